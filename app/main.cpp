@@ -1,0 +1,48 @@
+#include "platform/files/FileIniStore.h"
+#include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtEventLoop.h"
+#include "platform/x11/X11Desktop.h"
+#include "shell/MainWindow.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    using namespace varno;
+
+    if (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0') {
+        std::fputs("varno: no X display (DISPLAY is not set); it drives the browser's X11 "
+                   "windows, so start it on a desktop, or try it with: xvfb-run -a ./varno\n",
+                   stderr);
+        return 1;
+    }
+    // Only X11 is driven for real: the browser runs under Wine, whose windows are X11 windows.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("varno"));
+    // No application display name: Qt would append it to every window title on X11.
+
+    auto x11 = X11Connection::Open();
+    if (!x11) {
+        std::fputs("varno: cannot open the X display named by DISPLAY\n", stderr);
+        return 1;
+    }
+    X11WindowService windows(*x11);
+    X11KeySender keys(*x11);
+    FileIniStore ini;
+    QtClipboard clipboard;
+    QtMessageBoxes messages;
+    QtEventLoop loop;
+    SystemClock clock;
+    ExitProgramEnd programEnd;
+
+    Form1 window({windows, keys, ini, clipboard, messages, loop, clock, programEnd},
+                 SettingsFolders::ForThisProgram());
+    messages.SetParent(&window);
+    if (!window.Load())
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,15 @@
+# Flags shared by every target of the project.
+add_library(varno_flags INTERFACE)
+target_compile_features(varno_flags INTERFACE cxx_std_20)
+target_compile_definitions(varno_flags INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_KEYWORDS)
+target_compile_options(varno_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+if(VARNO_WERROR)
+  target_compile_options(varno_flags INTERFACE -Werror)
+endif()
+if(VARNO_SANITIZE)
+  target_compile_options(varno_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(varno_flags INTERFACE -fsanitize=address,undefined)
+endif()

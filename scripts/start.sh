@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts varno with the sample settings files.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" build
+"$root/scripts/build.sh"
+exec "${VARNO_BUILD_DIR:-$root/build}/app/varno"

@@ -1,0 +1,173 @@
+#include "browser_link/BrowserLink.h"
+
+#include "browser_link/KeyRuns.h"
+#include "browser_link/TitleReadout.h"
+#include "platform/EventLoop.h"
+#include "platform/KeySender.h"
+#include "platform/MessageBoxes.h"
+#include "platform/WindowService.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace varno {
+
+namespace {
+
+// A window system that keeps handing out windows would otherwise hold the walk forever.
+constexpr int kMaxWalkedWindows = 100000;
+
+enum class Test { Position, Name, StartUp };
+
+struct VariantRules {
+    Test test;
+    bool activates;
+    bool yieldInsideMatch;
+    bool yieldAfterScan;
+    QString notFoundMessage; // empty: fail silently
+    int settleYields;        // after the activation
+    bool singleYieldFirst;   // one yield before the settle yields
+};
+
+const QString kAwMessage = QStringLiteral("MUST have AW browser running!!");
+
+VariantRules RulesOf(SearchVariant variant)
+{
+    switch (variant) {
+    case SearchVariant::Rotate:
+        return {Test::Position, true, false, false, {}, 4000, true};
+    case SearchVariant::StraightLineStart:
+        return {Test::Position, true, false, false, kAwMessage, 4000, true};
+    case SearchVariant::MoveToCoordsStart:
+        return {Test::Position, true, false, false, kAwMessage, 2000, true};
+    case SearchVariant::ClosingTeleport:
+        return {Test::Name, true, false, true, {}, 0, true};
+    case SearchVariant::FloorBuilderStart:
+        return {Test::Name, true, true, false, kAwMessage, 2000, true};
+    case SearchVariant::Pick:
+        return {Test::Name, true, false, false, kAwMessage, 2000, true};
+    case SearchVariant::Teleport:
+        return {Test::Name, true, false, true, kAwMessage, 0, false};
+    case SearchVariant::GetCoords:
+        return {Test::Name, false, false, false, {}, 0, false};
+    case SearchVariant::StartScript:
+        return {Test::Name, true, false, false,
+                QStringLiteral("MUST have Active Worlds browser running!!"), 2000, false};
+    case SearchVariant::StartUp:
+        return {Test::StartUp, false, false, false, {}, 0, false};
+    }
+    return {Test::Name, false, false, false, {}, 0, false};
+}
+
+bool PassesTest(Test test, const QString& entry)
+{
+    if (test == Test::Position)
+        return entry.contains(QStringLiteral("at")) && entry.contains(QStringLiteral("facing"));
+    return entry.contains(QStringLiteral("Active Worlds -"));
+}
+
+} // namespace
+
+QString MainWindowCaption()
+{
+    return QStringLiteral("Tolvane's Mavrion");
+}
+
+BrowserLink::BrowserLink(WindowService& windows, KeySender& keys, EventLoop& loop,
+                         MessageBoxes& messages, QComboBox* windowList, QLabel* statusLine)
+    : windows_(windows), keys_(keys), loop_(loop), messages_(messages), windowList_(windowList),
+      statusLine_(statusLine)
+{
+}
+
+void BrowserLink::ListTopLevelWindows()
+{
+    WindowHandle window = windows_.FirstWindow(windows_.OwnWindow());
+    for (int walked = 0; window != 0 && walked < kMaxWalkedWindows; ++walked) {
+        const int length = windows_.TitleLength(window);
+        // A title that grew since TitleLength is cut to the room given; one gone adds nothing.
+        const QString title = length > 0 ? windows_.TitleText(window, length + 1) : QString();
+        if (!title.isEmpty())
+            windowList_->addItem(title);
+        window = windows_.NextWindow(window);
+        loop_.YieldOnce();
+    }
+}
+
+bool BrowserLink::LocateBrowser(SearchVariant variant)
+{
+    const VariantRules rules = RulesOf(variant);
+    windowList_->clear();
+    ListTopLevelWindows();
+    BrowserTitle.clear();
+
+    for (int index = 0; index < windowList_->count(); ++index) {
+        const QString entry = windowList_->itemText(index);
+        if (rules.test == Test::StartUp && entry == u"AlphaWorld") {
+            // The older browser's window: bring it up and send it the key that switches it.
+            BrowserTitle = TrimTrailingBlanks(entry);
+            windows_.ActivateByTitle(BrowserTitle);
+            loop_.YieldOnce();
+            BrowserTitle.clear();
+            keys_.SendKeyString(QStringLiteral("{F11}"), false);
+            loop_.YieldOnce();
+            continue;
+        }
+        if (!PassesTest(rules.test, entry))
+            continue;
+        BrowserTitle = TrimTrailingBlanks(entry);
+        if (rules.yieldInsideMatch)
+            loop_.YieldOnce();
+        statusLine_->setText(QStringLiteral("Found: ") + BrowserTitle);
+    }
+
+    if (rules.yieldAfterScan)
+        loop_.YieldOnce();
+    if (!rules.activates)
+        return !BrowserTitle.isEmpty();
+
+    // An empty title would match an untitled window, and a window that vanished since the
+    // walk cannot take keys: both count as no browser, so no key goes to another window.
+    const bool found = !BrowserTitle.isEmpty() && windows_.ActivateByTitle(BrowserTitle);
+    if (!found) {
+        if (!rules.notFoundMessage.isEmpty())
+            messages_.ShowMessage(rules.notFoundMessage);
+        return false;
+    }
+    if (rules.singleYieldFirst)
+        loop_.YieldOnce();
+    loop_.DelayYields(rules.settleYields);
+    return true;
+}
+
+void BrowserLink::Send(const QString& keys)
+{
+    keys_.SendKeyString(keys, true);
+}
+
+void BrowserLink::SendUpRun()
+{
+    varno::SendUpRun(keys_, KeyRunCount);
+}
+
+void BrowserLink::SendDownRun()
+{
+    varno::SendDownRun(keys_, KeyRunCount);
+}
+
+void BrowserLink::SendLeftRun()
+{
+    varno::SendLeftRun(keys_, KeyRunCount);
+}
+
+void BrowserLink::SendRightRun()
+{
+    varno::SendRightRun(keys_, KeyRunCount);
+}
+
+void BrowserLink::ActivateMainWindow()
+{
+    windows_.ActivateByTitle(MainWindowCaption());
+}
+
+} // namespace varno

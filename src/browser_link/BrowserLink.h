@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QComboBox;
+class QLabel;
+
+namespace varno {
+
+class EventLoop;
+class KeySender;
+class MessageBoxes;
+class WindowService;
+
+/// The main window's caption, by which the tools bring it back to the front.
+QString MainWindowCaption();
+
+/// The callers of the browser search; each has its own title test, not-found action and settle.
+enum class SearchVariant {
+    Rotate,            ///< CCW and CW: position test, silent, 1 + 4000 yields
+    StraightLineStart, ///< position test, message, 1 + 4000 yields
+    MoveToCoordsStart, ///< position test, message, 1 + 2000 yields
+    ClosingTeleport,   ///< name test, silent, 1 yield after the scan and 1 after activating
+    FloorBuilderStart, ///< name test with a yield inside each match, message, 1 + 2000 yields
+    Pick,              ///< name test, message, 1 + 2000 yields
+    Teleport,          ///< name test, 1 yield after the scan, message; the caller waits
+    GetCoords,         ///< name test, no activation, no message
+    StartScript,       ///< name test, its own message, 2000 yields
+    StartUp,           ///< name test and "AlphaWorld"; nothing activated or reported
+};
+
+/// Finding, activating and typing into the browser: the window walk, the search in every
+/// variant, and the shared values that the browser link owns.
+class BrowserLink final {
+public:
+    /// `windowList` is the hidden Combo_ListItem and `statusLine` the main window's Label1.
+    BrowserLink(WindowService& windows, KeySender& keys, EventLoop& loop, MessageBoxes& messages,
+                QComboBox* windowList, QLabel* statusLine);
+    BrowserLink(const BrowserLink&) = delete;
+    BrowserLink& operator=(const BrowserLink&) = delete;
+
+    /// The title of the browser found by the last search, trailing blanks removed.
+    QString BrowserTitle;
+    /// The repeat count of the next key run.
+    qint16 KeyRunCount = 0;
+
+    /// Appends one entry per titled top-level window to the window list, front to back.
+    void ListTopLevelWindows();
+    /// The search of `variant`. True when a browser was found and (where the variant
+    /// activates) brought to the front, after the variant's settle delay; on failure the
+    /// variant's message has been shown and the caller only returns to idle.
+    bool LocateBrowser(SearchVariant variant);
+
+    /// Sends a key string with wait.
+    void Send(const QString& keys);
+    /// The key runs with KeyRunCount as their count.
+    void SendUpRun();
+    void SendDownRun();
+    void SendLeftRun();
+    void SendRightRun();
+    /// Brings the main window back to the front by its caption.
+    void ActivateMainWindow();
+
+private:
+    WindowService& windows_;
+    KeySender& keys_;
+    EventLoop& loop_;
+    MessageBoxes& messages_;
+    QComboBox* windowList_;
+    QLabel* statusLine_;
+};
+
+} // namespace varno

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace varno {
+
+/// An opaque window of the desktop's window system; 0 stands for no window.
+using WindowHandle = std::uint64_t;
+
+/// The desktop's window system, as far as the browser link and the main window need it.
+class WindowService {
+public:
+    WindowService() = default;
+    WindowService(const WindowService&) = delete;
+    WindowService& operator=(const WindowService&) = delete;
+    virtual ~WindowService() = default;
+
+    /// Tells the service which window is the program's own main window.
+    virtual void RegisterOwnWindow(WindowHandle own) = 0;
+    /// The handle of the program's own main window (0 before it has one).
+    virtual WindowHandle OwnWindow() = 0;
+    /// The top-level window at the front of the stacking order, or 0.
+    virtual WindowHandle FirstWindow(WindowHandle own) = 0;
+    /// The top-level window behind `window` in the stacking order, or 0 after the last.
+    virtual WindowHandle NextWindow(WindowHandle window) = 0;
+    /// The length of the window's title in characters; 0 for an untitled or vanished window.
+    virtual int TitleLength(WindowHandle window) = 0;
+    /// What a buffer of `capacity` characters receives: at most capacity - 1 characters of the title.
+    virtual QString TitleText(WindowHandle window, int capacity) = 0;
+    /// Brings the top-level window titled exactly `title` to the front with the keyboard focus.
+    /// False when no such window exists any more or it could not be activated.
+    virtual bool ActivateByTitle(const QString& title) = 0;
+    /// Keeps the window above all ordinary windows (on) or returns it among them (off),
+    /// without moving or resizing it.
+    virtual void SetTopmost(WindowHandle window, bool on) = 0;
+};
+
+} // namespace varno

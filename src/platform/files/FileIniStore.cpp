@@ -1,0 +1,221 @@
+#include "platform/files/FileIniStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <optional>
+#include <vector>
+
+namespace varno {
+
+namespace {
+
+// One line of the file: its bytes without the line end, and the line end as it stood.
+struct Line {
+    QByteArray text;
+    QByteArray end;
+};
+
+std::vector<Line> SplitLines(const QByteArray& data)
+{
+    std::vector<Line> lines;
+    qsizetype start = 0;
+    const qsizetype size = data.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        Line line{data.mid(start, i - start), {}};
+        if (c == '\r' && i + 1 < size && data.at(i + 1) == '\n') {
+            line.end = QByteArrayLiteral("\r\n");
+            ++i;
+        } else {
+            line.end = QByteArray(1, c);
+        }
+        lines.push_back(std::move(line));
+        start = i + 1;
+    }
+    if (start < size)
+        lines.push_back({data.mid(start), {}});
+    return lines;
+}
+
+QString Decode(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes);
+    return text;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArray Trimmed(const QByteArray& bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && IsBlank(bytes.at(begin)))
+        ++begin;
+    while (end > begin && IsBlank(bytes.at(end - 1)))
+        --end;
+    return bytes.mid(begin, end - begin);
+}
+
+// The section name of a header line "[name]", if the line is one.
+std::optional<QString> SectionOf(const Line& line)
+{
+    const QByteArray text = Trimmed(line.text);
+    if (!text.startsWith('['))
+        return std::nullopt;
+    const qsizetype close = text.indexOf(']');
+    if (close < 0)
+        return std::nullopt;
+    return Decode(Trimmed(text.mid(1, close - 1)));
+}
+
+// Where "=" stands in an entry line, or -1 for a line that is no entry.
+qsizetype EqualsOf(const Line& line)
+{
+    const QByteArray text = Trimmed(line.text);
+    if (text.isEmpty() || text.startsWith(';') || text.startsWith('#'))
+        return -1;
+    return line.text.indexOf('=');
+}
+
+bool NameMatches(const Line& line, qsizetype equals, const QString& name)
+{
+    return Decode(Trimmed(line.text.left(equals))).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+QString ValueOf(const Line& line, qsizetype equals)
+{
+    qsizetype begin = equals + 1;
+    while (begin < line.text.size() && IsBlank(line.text.at(begin)))
+        ++begin;
+    return Decode(line.text.mid(begin));
+}
+
+struct Found {
+    std::optional<std::size_t> entryLine;     // the line holding the entry
+    std::optional<std::size_t> lastOfSection; // the last entry or header line of the first section
+};
+
+Found Find(const std::vector<Line>& lines, const QString& section, const QString& entry)
+{
+    Found found;
+    bool inSection = false;
+    bool inFirstSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (const auto name = SectionOf(lines[i])) {
+            inSection = name->compare(section, Qt::CaseInsensitive) == 0;
+            inFirstSection = inSection && !found.lastOfSection;
+            if (inFirstSection)
+                found.lastOfSection = i;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype equals = EqualsOf(lines[i]);
+        if (equals < 0)
+            continue;
+        if (inFirstSection)
+            found.lastOfSection = i;
+        if (NameMatches(lines[i], equals, entry)) {
+            found.entryLine = i;
+            return found;
+        }
+    }
+    return found;
+}
+
+std::optional<QByteArray> ReadFile(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
+QString SafeIniValue(const QString& value)
+{
+    QString safe = value;
+    safe.replace(u'\r', u' ').replace(u'\n', u' ');
+    safe.remove(QChar(u'\0'));
+    return safe;
+}
+
+QString FileIniStore::ReadEntry(const QString& path, const QString& section, const QString& entry)
+{
+    const auto data = ReadFile(path);
+    if (!data)
+        return {};
+    const std::vector<Line> lines = SplitLines(*data);
+    const Found found = Find(lines, section, entry);
+    if (!found.entryLine)
+        return {};
+    const Line& line = lines[*found.entryLine];
+    return ValueOf(line, EqualsOf(line));
+}
+
+bool FileIniStore::WriteEntry(const QString& path, const QString& section, const QString& entry,
+                              const QString& value)
+{
+    if (QFileInfo(path).isDir())
+        return false;
+    const QByteArray data = ReadFile(path).value_or(QByteArray());
+    std::vector<Line> lines = SplitLines(data);
+    // New lines end like the file's first line, so a file edited on Windows keeps CRLF.
+    const QByteArray lineEnd = !lines.empty() && !lines.front().end.isEmpty()
+                                   ? lines.front().end
+                                   : QByteArrayLiteral("\n");
+    const QByteArray safeValue = SafeIniValue(value).toUtf8();
+
+    const Found found = Find(lines, section, entry);
+    if (found.entryLine) {
+        Line& line = lines[*found.entryLine];
+        const qsizetype equals = EqualsOf(line);
+        line.text = line.text.left(equals + 1) + safeValue;
+    } else {
+        Line added{SafeIniValue(entry).toUtf8() + '=' + safeValue, lineEnd};
+        std::size_t at = lines.size();
+        if (found.lastOfSection) {
+            at = *found.lastOfSection + 1;
+        } else {
+            if (!lines.empty() && lines.back().end.isEmpty())
+                lines.back().end = lineEnd;
+            lines.push_back({'[' + SafeIniValue(section).toUtf8() + ']', lineEnd});
+            at = lines.size();
+        }
+        if (at > 0 && lines[at - 1].end.isEmpty())
+            lines[at - 1].end = lineEnd;
+        if (at == lines.size())
+            added.end = lineEnd;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
+    }
+
+    QByteArray out;
+    out.reserve(data.size() + safeValue.size() + 64);
+    for (const Line& line : lines)
+        out += line.text + line.end;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(out) != out.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit(); // flushes to disk, then renames over the old file
+}
+
+} // namespace varno

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/IniStore.h"
+
+namespace varno {
+
+/// IniStore over real INI text files.
+///
+/// A small line editor of our own, because the INI libraries at hand (QSettings, SimpleIni)
+/// rewrite the whole file in their own layout, and ours must leave every line it does not
+/// touch byte for byte as it was: comments, blank lines, odd spacing, CRLF or CR line ends and
+/// a missing final line end.
+///
+/// Rules: a section starts at a line "[name]" (blanks around it allowed); an entry is a line
+/// "name=value" inside a section, the name trimmed of blanks and tabs, the value everything
+/// after the first "=" with its leading blanks and tabs skipped. Lines starting with ";" or "#"
+/// are comments. Names match without regard to case; the first matching entry wins, also
+/// across repeated sections of one name. A value is read as UTF-8, or as Latin-1 where it is
+/// not valid UTF-8.
+///
+/// Writing stores the value as UTF-8 with each line break (CR or LF) turned into a blank and
+/// NUL removed, so a value can never add or break lines of the file. The new file is written
+/// beside the old one, flushed to disk and renamed over it, so a write interrupted at any point
+/// leaves the old file or the new one, never a mix.
+class FileIniStore final : public IniStore {
+public:
+    QString ReadEntry(const QString& path, const QString& section, const QString& entry) override;
+    bool WriteEntry(const QString& path, const QString& section, const QString& entry,
+                    const QString& value) override;
+};
+
+/// The form in which WriteEntry stores `value`: line breaks as blanks, no NUL.
+QString SafeIniValue(const QString& value);
+
+} // namespace varno

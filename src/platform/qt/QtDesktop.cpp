@@ -1,0 +1,59 @@
+#include "platform/qt/QtDesktop.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace varno {
+
+namespace {
+const QString kBoxCaption = QStringLiteral("VARNO");
+}
+
+void QtClipboard::Clear()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void QtClipboard::SetText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void QtMessageBoxes::ShowMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, kBoxCaption, text, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+Answer QtMessageBoxes::AskYesNoCancel(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+QDateTime SystemClock::Now()
+{
+    return QDateTime::currentDateTime();
+}
+
+void ExitProgramEnd::EndNow()
+{
+    // Settings writes are complete on disk before they return, so nothing is lost here; keys
+    // are never held between two key strings, so none stays pressed either.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+} // namespace varno

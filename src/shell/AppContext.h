@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <QString>
+
+namespace varno {
+
+class BrowserLink;
+
+/// The running state that the tools with a Start/Stop button enter and leave: the working
+/// notice in front of the panel buttons, and About, Command22 and ObjectList disabled.
+class RunningState {
+public:
+    RunningState() = default;
+    RunningState(const RunningState&) = delete;
+    RunningState& operator=(const RunningState&) = delete;
+    virtual ~RunningState() = default;
+
+    virtual void EnterRunningState() = 0;
+    virtual void LeaveRunningState() = 0;
+};
+
+/// What every panel shares: the platform services, the browser link, the running state and
+/// the form-level values of the main window. Lives as long as the main window.
+struct AppContext {
+    AppContext(Services services_, BrowserLink& link_, RunningState& running_)
+        : services(services_), link(link_), running(running_)
+    {
+    }
+
+    Services services;
+    BrowserLink& link;
+    RunningState& running;
+
+    bool StopRequested = false;
+    QString MoveDirection = QStringLiteral("right");
+    QString OnTopSetting;
+    QString SettingsPath;
+    QString ObjectListPath;
+
+    /// Sets StopRequested and wakes the waits in progress so that they see it at once.
+    void RequestStop();
+    /// Ends the program at once, as every "Quit Program" button does.
+    void QuitProgram();
+};
+
+} // namespace varno

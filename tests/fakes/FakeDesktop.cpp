@@ -1,0 +1,180 @@
+#include "fakes/FakeDesktop.h"
+
+#include "browser_link/KeyNotation.h"
+
+#include <QCoreApplication>
+
+namespace varno::test {
+
+QStringList EventLog::All() const
+{
+    QStringList all;
+    for (const Event& event : events)
+        all << event.what;
+    return all;
+}
+
+QStringList EventLog::Only(const QString& prefix) const
+{
+    QStringList only;
+    for (const Event& event : events) {
+        if (event.what.startsWith(prefix))
+            only << event.what.mid(prefix.size());
+    }
+    return only;
+}
+
+WindowHandle ScriptedWindowService::AddWindow(const QString& title)
+{
+    const WindowHandle handle = nextHandle_++;
+    windows.push_back({handle, title, std::nullopt});
+    return handle;
+}
+
+void ScriptedWindowService::SetTitles(const QStringList& titles)
+{
+    windows.clear();
+    for (const QString& title : titles)
+        AddWindow(title);
+}
+
+const FakeWindow* ScriptedWindowService::Find(WindowHandle window) const
+{
+    for (const FakeWindow& candidate : windows) {
+        if (candidate.handle == window)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+WindowHandle ScriptedWindowService::FirstWindow(WindowHandle)
+{
+    return windows.empty() ? 0 : windows.front().handle;
+}
+
+WindowHandle ScriptedWindowService::NextWindow(WindowHandle window)
+{
+    for (std::size_t i = 0; i + 1 < windows.size(); ++i) {
+        if (windows[i].handle == window)
+            return windows[i + 1].handle;
+    }
+    return 0;
+}
+
+int ScriptedWindowService::TitleLength(WindowHandle window)
+{
+    const FakeWindow* found = Find(window);
+    return found ? static_cast<int>(found->title.size()) : 0;
+}
+
+QString ScriptedWindowService::TitleText(WindowHandle window, int capacity)
+{
+    const FakeWindow* found = Find(window);
+    if (!found || capacity <= 0)
+        return {};
+    const QString title = found->titleAtSecondQuery.value_or(found->title);
+    return title.left(capacity - 1);
+}
+
+bool ScriptedWindowService::ActivateByTitle(const QString& title)
+{
+    log_.Add(QStringLiteral("activate ") + title);
+    if (refuseActivation.contains(title))
+        return false;
+    for (const FakeWindow& window : windows) {
+        if (window.title == title) {
+            activeTitle = title;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScriptedWindowService::SetTopmost(WindowHandle window, bool on)
+{
+    topmostCalls.emplace_back(window, on);
+    log_.Add(QStringLiteral("topmost ") + (on ? QStringLiteral("on") : QStringLiteral("off")));
+}
+
+QStringList RecordingKeySender::Keys() const
+{
+    QStringList keys;
+    for (const Sent& one : sent)
+        keys << one.keys;
+    return keys;
+}
+
+bool RecordingKeySender::SendKeyString(const QString& keys, bool wait)
+{
+    if (!ParseKeyString(keys)) {
+        refused << keys;
+        return false;
+    }
+    sent.push_back({keys, wait});
+    log_.Add((wait ? QStringLiteral("keys ") : QStringLiteral("keys! ")) + keys);
+    if (onSend)
+        onSend(static_cast<int>(sent.size()));
+    return true;
+}
+
+void FakeEventLoop::YieldOnce()
+{
+    ++yields;
+    QCoreApplication::processEvents(); // so widgets show what a real yield would show
+    if (onYield)
+        onYield(yields);
+}
+
+void FakeEventLoop::DelayYields(int count)
+{
+    for (int i = 0; i < count; ++i)
+        YieldOnce();
+}
+
+void FakeEventLoop::Pause(double seconds, const std::function<bool()>& interrupted)
+{
+    log_.Add(QStringLiteral("pause ") + QString::number(seconds));
+    const double start = log_.now;
+    YieldOnce();
+    for (;;) {
+        if (interrupted && interrupted())
+            return;
+        if (log_.now - start >= seconds - 1e-9)
+            return;
+        log_.now += kStep;
+        YieldOnce();
+    }
+}
+
+void RecordingMessageBoxes::ShowMessage(const QString& text)
+{
+    messages << text;
+    log_.Add(QStringLiteral("message ") + text);
+    if (onMessage)
+        onMessage(text);
+}
+
+Answer RecordingMessageBoxes::AskYesNoCancel(const QString& text, const QString& caption)
+{
+    questions << caption + QStringLiteral(": ") + text;
+    log_.Add(QStringLiteral("question ") + text);
+    if (nextAnswers.empty())
+        return Answer::Cancel;
+    const Answer answer = nextAnswers.front();
+    nextAnswers.pop_front();
+    return answer;
+}
+
+void FakeClipboard::Clear()
+{
+    text.clear();
+    ++clears;
+}
+
+void FakeProgramEnd::EndNow()
+{
+    ++ends;
+    log_.Add(QStringLiteral("end"));
+}
+
+} // namespace varno::test

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/EventLoop.h"
+#include "platform/KeySender.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Services.h"
+#include "platform/WindowService.h"
+#include "platform/files/FileIniStore.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <functional>
+#include <vector>
+
+namespace varno::test {
+
+/// One thing the fakes saw, in order: "keys {DOWN}", "keys! {F11}" (sent without wait),
+/// "pause 0.5", "activate Tolvane's Mavrion", "message MUST have ...", at the fake time it
+/// happened.
+struct Event {
+    double time;
+    QString what;
+};
+
+/// The shared record of the fakes and the fake monotonic clock.
+class EventLog {
+public:
+    double now = 0.0;
+    std::vector<Event> events;
+
+    void Add(const QString& what) { events.push_back({now, what}); }
+    /// Every event as text, in order.
+    QStringList All() const;
+    /// Only the events that start with `prefix` ("keys "), with the prefix cut off.
+    QStringList Only(const QString& prefix) const;
+    void Clear() { events.clear(); }
+};
+
+/// A window of the scripted window list.
+struct FakeWindow {
+    WindowHandle handle = 0;
+    QString title;
+    /// When set, TitleText gives this instead of `title` (a title that changed between queries).
+    std::optional<QString> titleAtSecondQuery;
+};
+
+/// A scripted list of top-level windows, front to back.
+class ScriptedWindowService final : public WindowService {
+public:
+    explicit ScriptedWindowService(EventLog& log) : log_(log) {}
+
+    std::vector<FakeWindow> windows;
+    WindowHandle own = 0;
+    /// The title of the window that got the focus last.
+    QString activeTitle;
+    /// Titles that ActivateByTitle refuses although a window has them (vanished meanwhile).
+    QStringList refuseActivation;
+    std::vector<std::pair<WindowHandle, bool>> topmostCalls;
+
+    /// Appends a window at the back of the stacking order and gives its handle.
+    WindowHandle AddWindow(const QString& title);
+    /// Replaces the whole list by windows with these titles, front to back.
+    void SetTitles(const QStringList& titles);
+
+    void RegisterOwnWindow(WindowHandle window) override { own = window; }
+    WindowHandle OwnWindow() override { return own; }
+    WindowHandle FirstWindow(WindowHandle own) override;
+    WindowHandle NextWindow(WindowHandle window) override;
+    int TitleLength(WindowHandle window) override;
+    QString TitleText(WindowHandle window, int capacity) override;
+    bool ActivateByTitle(const QString& title) override;
+    void SetTopmost(WindowHandle window, bool on) override;
+
+private:
+    const FakeWindow* Find(WindowHandle window) const;
+
+    EventLog& log_;
+    WindowHandle nextHandle_ = 100;
+};
+
+/// Records every key string; refuses malformed ones as the real sender does.
+class RecordingKeySender final : public KeySender {
+public:
+    explicit RecordingKeySender(EventLog& log) : log_(log) {}
+
+    struct Sent {
+        QString keys;
+        bool wait;
+    };
+    std::vector<Sent> sent;
+    QStringList refused;
+    /// Called after each recorded send, with the number of sends so far (1 for the first).
+    std::function<void(int)> onSend;
+
+    /// The key strings sent, in order.
+    QStringList Keys() const;
+
+    bool SendKeyString(const QString& keys, bool wait) override;
+
+private:
+    EventLog& log_;
+};
+
+/// Yields that call a test's hook; pauses that advance the fake clock in small steps.
+class FakeEventLoop final : public EventLoop {
+public:
+    explicit FakeEventLoop(EventLog& log) : log_(log) {}
+
+    /// The fake time one step of a pause takes.
+    static constexpr double kStep = 0.01;
+
+    int yields = 0;
+    int wakeUps = 0;
+    /// Called at every yield with the number of yields so far.
+    std::function<void(int)> onYield;
+
+    void YieldOnce() override;
+    void DelayYields(int yields) override;
+    void Pause(double seconds, const std::function<bool()>& interrupted = {}) override;
+    void WakeUp() override { ++wakeUps; }
+
+private:
+    EventLog& log_;
+};
+
+/// Message boxes that record their texts and give the answers a test has queued.
+class RecordingMessageBoxes final : public MessageBoxes {
+public:
+    explicit RecordingMessageBoxes(EventLog& log) : log_(log) {}
+
+    QStringList messages;
+    QStringList questions; ///< "caption: text"
+    std::deque<Answer> nextAnswers; ///< when empty, questions are answered Cancel
+    std::function<void(const QString&)> onMessage;
+
+    void ShowMessage(const QString& text) override;
+    Answer AskYesNoCancel(const QString& text, const QString& caption) override;
+
+private:
+    EventLog& log_;
+};
+
+class FakeClipboard final : public Clipboard {
+public:
+    QString text;
+    int clears = 0;
+    void Clear() override;
+    void SetText(const QString& newText) override { text = newText; }
+};
+
+class FakeClock final : public Clock {
+public:
+    QDateTime now = QDateTime(QDate(1996, 12, 21), QTime(14, 3, 7));
+    QDateTime Now() override { return now; }
+};
+
+/// Records that the program was ended; unlike the real one it returns.
+class FakeProgramEnd final : public ProgramEnd {
+public:
+    explicit FakeProgramEnd(EventLog& log) : log_(log) {}
+    int ends = 0;
+    void EndNow() override;
+
+private:
+    EventLog& log_;
+};
+
+/// Every fake at once, with real INI files.
+struct FakeDesktop {
+    EventLog log;
+    ScriptedWindowService windows{log};
+    RecordingKeySender keys{log};
+    FileIniStore ini;
+    FakeClipboard clipboard;
+    RecordingMessageBoxes messages{log};
+    FakeEventLoop loop{log};
+    FakeClock clock;
+    FakeProgramEnd programEnd{log};
+
+    Services services() { return {windows, keys, ini, clipboard, messages, loop, clock, programEnd}; }
+};
+
+} // namespace varno::test
