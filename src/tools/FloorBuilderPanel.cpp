@@ -1,14 +1,237 @@
 #include "tools/FloorBuilderPanel.h"
 
+#include "browser_link/BrowserLink.h"
+#include "browser_link/NumberValue.h"
+#include "platform/EventLoop.h"
+#include "platform/MessageBoxes.h"
 #include "shell/AppContext.h"
+#include "shell/Look.h"
+#include "tools/Pick.h"
+#include "tools/ToolPictures.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 
 namespace varno {
 
-FloorBuilderPanel::FloorBuilderPanel(AppContext& context, QWidget* parent) : QGroupBox(parent), context_(context)
+namespace {
+
+const QString kStop = QStringLiteral("Stop");
+const QString kStart = QStringLiteral("Start");
+
+constexpr int kMaxSide = 100;
+constexpr int kMaxObjectSize = 50;
+
+bool SideInRange(qint16 value)
 {
-    setObjectName(QStringLiteral("Frame3D2"));
+    return value >= 1 && value <= kMaxSide;
 }
 
-void FloorBuilderPanel::Opened() {}
+} // namespace
+
+FloorBuilderPanel::FloorBuilderPanel(AppContext& context, QWidget* parent)
+    : QGroupBox(parent), context_(context)
+{
+    setObjectName(QStringLiteral("Frame3D2"));
+    setTitle(QStringLiteral("Floor Builder"));
+    setFont(DialogFont());
+    SetTextColour(this, colours::kBlack);
+    PlaceTwips(this, 360, 480, 3975, 3135);
+    BuildControls();
+}
+
+void FloorBuilderPanel::BuildControls()
+{
+    // First, so that every control lies in front of the outlines.
+    auto* shape1 = new ToolOutline(colours::kBlack, this);
+    shape1->setObjectName(QStringLiteral("Shape1"));
+    PlaceTwips(shape1, 2445, 345, 1335, 1095);
+    auto* shape2 = new ToolOutline(colours::kGreen, this);
+    shape2->setObjectName(QStringLiteral("Shape2"));
+    PlaceTwips(shape2, 2445, 345, 255, 255);
+
+    const Qt::Alignment left = Qt::AlignLeft;
+    const Qt::Alignment right = Qt::AlignRight;
+    const Qt::Alignment centre = Qt::AlignHCenter;
+
+    AddLabel(this, QStringLiteral("Label5"), QStringLiteral("Object Size"), {240, 360, 1095, 255},
+             colours::kGreen, right, false);
+    sizeBox_ = new QComboBox(this);
+    sizeBox_->setObjectName(QStringLiteral("FBOBSize"));
+    sizeBox_->setEditable(true);
+    sizeBox_->setInsertPolicy(QComboBox::NoInsert);
+    sizeBox_->setEditText(QStringLiteral("20"));
+    KeepTextWhenFilled(sizeBox_);
+    PlaceTwips(sizeBox_, 1440, 300, 600, 315);
+
+    AddLabel(this, QStringLiteral("Label6"), QStringLiteral("Floor Width"), {240, 720, 1095, 255},
+             colours::kBlue, right, false);
+    width_ = new QLineEdit(this);
+    width_->setObjectName(QStringLiteral("FBWidth"));
+    PlaceTwips(width_, 1440, 720, 585, 285);
+
+    AddLabel(this, QStringLiteral("Label7"), QStringLiteral("Floor Depth"), {240, 1080, 1095, 255},
+             colours::kRed, right, false);
+    depth_ = new QLineEdit(this);
+    depth_->setObjectName(QStringLiteral("FBDepth"));
+    PlaceTwips(depth_, 1440, 1095, 585, 285);
+
+    status1_ = AddLabel(this, QStringLiteral("Status1"), QStringLiteral("Status"), {345, 1410, 1725, 255},
+                        colours::kGreen, left, false);
+    AddLabel(this, QStringLiteral("Label10"),
+             QStringLiteral("Always start in upper left corner of floor/area.  Floor will be built to "
+                            "the RIGHT and TOWARDS you.  Best to 'fly' up and look down on to when "
+                            "building."),
+             {150, 1665, 2325, 975}, colours::kDarkRed, centre, false);
+    AddLabel(this, QStringLiteral("Label8"), QStringLiteral("Width"), {2895, 240, 615, 255},
+             colours::kBlue, centre, false);
+    AddLabel(this, QStringLiteral("Label9"), QStringLiteral("Depth"), {2190, 930, 585, 255},
+             colours::kRed, left, false);
+
+    QPushButton* pick = AddButton(this, QStringLiteral("PickIt"), QStringLiteral("Pick"), {2835, 690, 630, 375});
+    command7_ = AddButton(this, QStringLiteral("Command7"), kStart, {2760, 1515, 810, 570});
+    QPushButton* quit = AddButton(this, QStringLiteral("Command8"), QStringLiteral("Quit Program"),
+                                  {2730, 2745, 1095, 300});
+
+    // Pick stays usable during a run: it then acts inside one of the run's yields.
+    connect(pick, &QPushButton::clicked, this, [this] { PickObject(context_, *sizeBox_); });
+    connect(command7_, &QPushButton::clicked, this, &FloorBuilderPanel::StartOrStop);
+    connect(quit, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
+}
+
+void FloorBuilderPanel::Opened()
+{
+    width_->setFocus();
+}
+
+void FloorBuilderPanel::ShowStatus(const QString& text, const QColor& colour)
+{
+    SetTextColour(status1_, colour);
+    status1_->setText(text);
+}
+
+void FloorBuilderPanel::StartOrStop()
+{
+    if (command7_->text() == kStop) {
+        stopClicked_ = true;
+        context_.RequestStop();
+        command7_->setText(kStart);
+        ShowStatus(QStringLiteral("Ready..."), colours::kGreen);
+        context_.running.LeaveRunningState();
+        return;
+    }
+    // A stopped run still finishing its cell: a new run would clear its stop request and mix
+    // its keys into the old run's, so the click is dropped.
+    if (runInProgress_)
+        return;
+    runInProgress_ = true;
+    const auto runOver = qScopeGuard([this] { runInProgress_ = false; });
+    Run();
+}
+
+bool FloorBuilderPanel::StopSeen() const
+{
+    return stopClicked_ || context_.StopRequested;
+}
+
+void FloorBuilderPanel::RefuseStart()
+{
+    context_.StopRequested = true;
+    command7_->setText(kStart);
+    ShowStatus(QStringLiteral("Ready..."), colours::kGreen);
+    context_.running.LeaveRunningState();
+}
+
+void FloorBuilderPanel::Run()
+{
+    BrowserLink& link = context_.link;
+    MessageBoxes& messages = context_.services.messages;
+
+    context_.StopRequested = false;
+    stopClicked_ = false;
+    command7_->setText(kStop);
+    context_.running.EnterRunningState();
+
+    const qint16 depth = CountValue(depth_->text());
+    const qint16 width = CountValue(width_->text());
+    link.KeyRunCount = CountValue(sizeBox_->currentText());
+
+    if (!SideInRange(depth) || !SideInRange(width)) {
+        messages.ShowMessage(QStringLiteral("Floor Depth and Width MUST be between 0 and 100 !!"));
+        // Width last, so that it keeps the focus when both are wrong.
+        if (!SideInRange(depth))
+            depth_->setFocus();
+        if (!SideInRange(width))
+            width_->setFocus();
+        RefuseStart();
+        return;
+    }
+    if (link.KeyRunCount < 1 || link.KeyRunCount > kMaxObjectSize) {
+        messages.ShowMessage(QStringLiteral("Object Size must be between 1 and 50!! Try again.."));
+        RefuseStart();
+        sizeBox_->setFocus();
+        return;
+    }
+    if (!link.LocateBrowser(SearchVariant::FloorBuilderStart)) {
+        RefuseStart();
+        return;
+    }
+
+    SetTextColour(status1_, colours::kRed);
+    // Serpentine: right passes on the odd rows, left passes on the even ones; every advance
+    // makes the first copy of the next row.
+    int row = 0;
+    while (true) {
+        RowPass(row, width, &BrowserLink::SendRightRun);
+        if (StopSeen())
+            break;
+        Advance();
+        ++row;
+        if (row == depth)
+            break;
+        RowPass(row, width, &BrowserLink::SendLeftRun);
+        if (StopSeen())
+            break;
+        ++row;
+        Advance();
+        if (row >= depth)
+            break;
+    }
+
+    command7_->setText(kStart);
+    // The last advance made one copy too many; it is still the selected object.
+    link.Send(QStringLiteral("{DELETE}"));
+    ShowStatus(QStringLiteral("Ready...."), colours::kGreen);
+    context_.running.LeaveRunningState();
+    link.ActivateMainWindow();
+}
+
+void FloorBuilderPanel::RowPass(int row, int width, void (BrowserLink::*keyRun)())
+{
+    BrowserLink& link = context_.link;
+    EventLoop& loop = context_.services.loop;
+    for (int column = 1; column <= width - 1; ++column) {
+        status1_->setText(QStringLiteral("Working.....%1,%2  ").arg(row + 1).arg(column));
+        loop.YieldOnce();
+        if (StopSeen())
+            return;
+        link.Send(QStringLiteral("{INSERT}"));
+        link.Send(QStringLiteral("{DOWN}"));
+        (link.*keyRun)();
+        loop.YieldOnce();
+        loop.YieldOnce();
+    }
+}
+
+void FloorBuilderPanel::Advance()
+{
+    BrowserLink& link = context_.link;
+    link.Send(QStringLiteral("{INSERT}"));
+    link.Send(QStringLiteral("{DOWN}"));
+    link.SendDownRun();
+}
 
 } // namespace varno

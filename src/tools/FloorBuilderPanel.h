@@ -3,10 +3,14 @@
 #include <QGroupBox>
 
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace varno {
 
 struct AppContext;
+class BrowserLink;
 
 /// The Floor Builder panel with Pick: lays floors of copies of the selected object.
 class FloorBuilderPanel final : public QGroupBox {
@@ -21,8 +25,29 @@ public:
     QComboBox* SizeBox() const { return sizeBox_; }
 
 private:
+    void BuildControls();
+    /// Command7 Click: Start, or Stop while a run goes on.
+    void StartOrStop();
+    void Run();
+    /// Lays one row pass of width - 1 copies, each moved by `keyRun`.
+    void RowPass(int row, int width, void (BrowserLink::*keyRun)());
+    /// The copy that starts the next row, one object size towards the viewer.
+    void Advance();
+    void RefuseStart();
+    void ShowStatus(const QString& text, const QColor& colour);
+    /// The run's stop check: a Stop click on this panel, or a stop asked elsewhere.
+    bool StopSeen() const;
+
     AppContext& context_;
     QComboBox* sizeBox_ = nullptr;
+    QLineEdit* width_ = nullptr;
+    QLineEdit* depth_ = nullptr;
+    QLabel* status1_ = nullptr;
+    QPushButton* command7_ = nullptr;
+    /// Set for the whole of a run, also while a stopped run still finishes its cell.
+    bool runInProgress_ = false;
+    /// The Stop click of the run in progress; another tool starting meanwhile cannot clear it.
+    bool stopClicked_ = false;
 };
 
 } // namespace varno

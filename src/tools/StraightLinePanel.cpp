@@ -1,14 +1,298 @@
 #include "tools/StraightLinePanel.h"
 
+#include "browser_link/BrowserLink.h"
+#include "browser_link/NumberValue.h"
+#include "platform/EventLoop.h"
+#include "platform/MessageBoxes.h"
 #include "shell/AppContext.h"
+#include "shell/Look.h"
+#include "tools/ToolPictures.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+
+#include <array>
+#include <cmath>
 
 namespace varno {
 
-StraightLinePanel::StraightLinePanel(AppContext& context, QWidget* parent) : QGroupBox(parent), context_(context)
+namespace {
+
+/// A direction word with its button, its arrow and the key run of one step.
+struct Direction {
+    const char16_t* word;
+    const char16_t* button;
+    const char16_t* caption;
+    const char16_t* arrow;
+    ArrowDirection picture;
+    void (BrowserLink::*keyRun)();
+};
+
+const QString kStop = QStringLiteral("Stop");
+const QString kStart = QStringLiteral("Start");
+
+constexpr int kMinCount = 1;
+constexpr int kMaxCount = 100;
+
+const std::array<Direction, 4>& Directions()
 {
-    setObjectName(QStringLiteral("Frame3D1"));
+    static const std::array<Direction, 4> directions{{
+        {u"left", u"Command2", u"Left", u"LeftArrow", ArrowDirection::Left, &BrowserLink::SendLeftRun},
+        {u"right", u"Command3", u"Right", u"RightArrow", ArrowDirection::Right,
+         &BrowserLink::SendRightRun},
+        {u"back", u"Command4", u"Back", u"BackArrow", ArrowDirection::Up, &BrowserLink::SendUpRun},
+        {u"forward", u"Command5", u"Forward", u"ForwardArrow", ArrowDirection::Down,
+         &BrowserLink::SendDownRun},
+    }};
+    return directions;
 }
 
-void StraightLinePanel::Opened() {}
+} // namespace
+
+StraightLinePanel::StraightLinePanel(AppContext& context, QWidget* parent)
+    : QGroupBox(parent), context_(context)
+{
+    setObjectName(QStringLiteral("Frame3D1"));
+    setTitle(QStringLiteral("Straight Line"));
+    setFont(DialogFont());
+    SetTextColour(this, colours::kBlack);
+    PlaceTwips(this, 360, 480, 3975, 3135);
+    BuildControls();
+}
+
+void StraightLinePanel::BuildControls()
+{
+    // First, so that every control lies in front of the outline.
+    auto* shape3 = new ToolOutline(colours::kBlue, this);
+    shape3->setObjectName(QStringLiteral("Shape3"));
+    PlaceTwips(shape3, 2295, 1350, 1590, 1335);
+
+    const Qt::Alignment left = Qt::AlignLeft;
+    const Qt::Alignment right = Qt::AlignRight;
+    const Qt::Alignment centre = Qt::AlignHCenter;
+
+    status_ = AddLabel(this, QStringLiteral("Status"), QStringLiteral("Status"), {135, 225, 1215, 255},
+                       colours::kMediumRed, left, false);
+    commandOk_ = AddButton(this, QStringLiteral("Command_Ok"), QStringLiteral("&Start"),
+                           {2880, 225, 735, 510});
+    AddLabel(this, QStringLiteral("Label2"), QStringLiteral("How many?"), {60, 480, 1290, 255},
+             colours::kBlue, right, false);
+
+    text1_ = new QLineEdit(this);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    PlaceTwips(text1_, 1350, 420, 600, 315);
+
+    QPushButton* increment = AddButton(this, QStringLiteral("Increment"), QStringLiteral("Inc"),
+                                       {1980, 315, 495, 255});
+    QPushButton* decrement = AddButton(this, QStringLiteral("Decrement"), QStringLiteral("Dec"),
+                                       {1980, 555, 495, 255});
+    AddLabel(this, QStringLiteral("Label4"), QStringLiteral("How far apart?"), {45, 855, 1320, 255},
+             colours::kBlue, right, false);
+
+    stepBox_ = new QComboBox(this);
+    stepBox_->setObjectName(QStringLiteral("StepSZsl"));
+    stepBox_->setEditable(true);
+    stepBox_->setInsertPolicy(QComboBox::NoInsert);
+    stepBox_->setEditText(QStringLiteral("20"));
+    KeepTextWhenFilled(stepBox_);
+    PlaceTwips(stepBox_, 1350, 780, 615, 315);
+
+    QLabel* label21 = AddLabel(this, QStringLiteral("Label21"),
+                               QStringLiteral("Object(s) MUST be selected FIRST!"),
+                               {2655, 765, 1230, 510}, colours::kDarkRed, centre, true);
+    QFont arial;
+    arial.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                       QStringLiteral("DejaVu Sans")});
+    arial.setStyleHint(QFont::SansSerif);
+    arial.setPointSizeF(7.5);
+    label21->setFont(arial);
+
+    QPushButton* ccw = AddButton(this, QStringLiteral("CCW"), QStringLiteral("CCW"), {135, 1395, 540, 345});
+    AddLabel(this, QStringLiteral("Label20"), QStringLiteral("<-- 90 -->"), {660, 1425, 855, 255},
+             colours::kBlue, left, false);
+    QPushButton* cw = AddButton(this, QStringLiteral("CW"), QStringLiteral("CW"), {1440, 1395, 495, 315});
+
+    AddLabel(this, QStringLiteral("Label13"), QStringLiteral("Single-Select"), {2475, 1395, 1140, 240},
+             colours::kRed, left, true);
+    const auto addOption = [this](const QString& name, const QString& caption, Twips place,
+                                  const QColor& colour) {
+        auto* option = new QRadioButton(caption, this);
+        option->setObjectName(name);
+        SetTextColour(option, colour);
+        PlaceTwips(option, place.left, place.top, place.width, place.height);
+        return option;
+    };
+    makeLine_ = addOption(QStringLiteral("MakeLine"), QStringLiteral("Make Line"), {2520, 1665, 1200, 240},
+                          colours::kRed);
+    makeCopy_ = addOption(QStringLiteral("MakeCopy"), QStringLiteral("Copy It!"), {2520, 1890, 1050, 225},
+                          colours::kRed);
+    AddLabel(this, QStringLiteral("Label3"), QStringLiteral("Multi-Select"), {2610, 2160, 1095, 240},
+             colours::kBlue, left, true);
+    makeMove_ = addOption(QStringLiteral("MakeMove"), QStringLiteral("Move It!"), {2520, 2340, 1110, 285},
+                          colours::kBlue);
+    auto* modes = new QButtonGroup(this);
+    modes->addButton(makeLine_);
+    modes->addButton(makeCopy_);
+    modes->addButton(makeMove_);
+    makeLine_->setChecked(true);
+
+    const std::array<Twips, 4> directionPlaces{{
+        {135, 2175, 540, 255},  // Left
+        {1380, 2175, 570, 255}, // Right
+        {660, 1815, 735, 255},  // Back
+        {660, 2535, 735, 255},  // Forward
+    }};
+    for (std::size_t i = 0; i < Directions().size(); ++i) {
+        const Direction& direction = Directions()[i];
+        QPushButton* button = AddButton(this, QString::fromUtf16(direction.button),
+                                        QString::fromUtf16(direction.caption), directionPlaces[i]);
+        connect(button, &QPushButton::clicked, this, [this, i] { ChooseDirection(i); });
+
+        auto* arrow = new QLabel(this);
+        arrow->setObjectName(QString::fromUtf16(direction.arrow));
+        arrow->setPixmap(ArrowPixmap(direction.picture));
+        arrow->setAlignment(Qt::AlignCenter);
+        MakeTransparent(arrow);
+        PlaceTwips(arrow, 765, 2025, 480, 480);
+        arrow->setVisible(context_.MoveDirection == QString::fromUtf16(direction.word));
+        arrows_ << arrow;
+    }
+
+    QPushButton* quit = AddButton(this, QStringLiteral("Command1"), QStringLiteral("&Quit Program"),
+                                  {2520, 2745, 1140, 285});
+
+    connect(commandOk_, &QPushButton::clicked, this, &StraightLinePanel::StartOrStop);
+    connect(increment, &QPushButton::clicked, this, [this] { StepCount(+1); });
+    connect(decrement, &QPushButton::clicked, this, [this] { StepCount(-1); });
+    connect(ccw, &QPushButton::clicked, this, [this] { Rotate(QStringLiteral("{PGUP 6}")); });
+    connect(cw, &QPushButton::clicked, this, [this] { Rotate(QStringLiteral("{PGDN 6}")); });
+    connect(quit, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
+}
+
+void StraightLinePanel::Opened()
+{
+    makeLine_->setChecked(true);
+    text1_->setFocus();
+}
+
+void StraightLinePanel::StartOrStop()
+{
+    if (commandOk_->text() == kStop) {
+        stopClicked_ = true;
+        context_.RequestStop();
+        commandOk_->setText(kStart);
+        context_.running.LeaveRunningState();
+        return;
+    }
+    // A stopped run still finishing its item: a new run would clear its stop request and mix
+    // its keys into the old run's, so the click waits for nothing and is dropped.
+    if (runInProgress_)
+        return;
+
+    const qint16 count = CountValue(text1_->text());
+    if (count < kMinCount || count > kMaxCount) {
+        context_.services.messages.ShowMessage(
+            QStringLiteral("The range for this parameter is between 1 and 100 !!"));
+        text1_->clear();
+        return;
+    }
+    runInProgress_ = true;
+    const auto runOver = qScopeGuard([this] { runInProgress_ = false; });
+    Run(count);
+}
+
+bool StraightLinePanel::StopSeen() const
+{
+    return stopClicked_ || context_.StopRequested;
+}
+
+void StraightLinePanel::Run(qint16 count)
+{
+    BrowserLink& link = context_.link;
+    EventLoop& loop = context_.services.loop;
+
+    context_.StopRequested = false;
+    stopClicked_ = false;
+    commandOk_->setText(kStop);
+    context_.running.EnterRunningState();
+
+    // No bounds here: a step the key runs do not take simply moves nothing.
+    link.KeyRunCount = CountValue(stepBox_->currentText());
+
+    if (!link.LocateBrowser(SearchVariant::StraightLineStart)) {
+        context_.StopRequested = true;
+        commandOk_->setText(kStart);
+        context_.running.LeaveRunningState();
+        return;
+    }
+
+    SetTextColour(status_, colours::kRed);
+    // Taken once: a direction chosen during the run counts from the next run on.
+    const QString word = context_.MoveDirection;
+    void (BrowserLink::*keyRun)() = nullptr;
+    for (const Direction& direction : Directions()) {
+        if (word == QString::fromUtf16(direction.word))
+            keyRun = direction.keyRun;
+    }
+
+    // The options are read afresh at every test, so a mode clicked meanwhile counts at once.
+    for (int item = 1; item <= count; ++item) {
+        status_->setText(QStringLiteral("Working.....") + QString::number(item));
+        loop.YieldOnce();
+        if (StopSeen())
+            break;
+        if (makeLine_->isChecked() || (makeCopy_->isChecked() && item == 1)) {
+            link.Send(QStringLiteral("{INSERT}"));
+            link.Send(QStringLiteral("{DOWN}"));
+        }
+        if (keyRun)
+            (link.*keyRun)();
+        loop.YieldOnce();
+    }
+
+    commandOk_->setText(kStart);
+    if (!makeMove_->isChecked()) {
+        // The last copy made is one too many: it is still selected and goes again.
+        link.Send(QStringLiteral("{INSERT}"));
+        link.Send(QStringLiteral("{DOWN}"));
+        link.Send(QStringLiteral("{DELETE}"));
+    }
+    SetTextColour(status_, colours::kGreen);
+    status_->setText(QStringLiteral("Done"));
+    context_.running.LeaveRunningState();
+    link.ActivateMainWindow();
+}
+
+void StraightLinePanel::Rotate(const QString& keys)
+{
+    if (!context_.link.LocateBrowser(SearchVariant::Rotate))
+        return;
+    context_.link.Send(keys);
+    context_.services.loop.YieldOnce();
+}
+
+void StraightLinePanel::ChooseDirection(std::size_t index)
+{
+    for (std::size_t i = 0; i < Directions().size(); ++i)
+        arrows_[static_cast<qsizetype>(i)]->setVisible(i == index);
+    context_.MoveDirection = QString::fromUtf16(Directions()[index].word);
+}
+
+void StraightLinePanel::StepCount(double delta)
+{
+    double value = NumberValue(text1_->text()) + delta;
+    // Bounded only on the side the button moves towards; the other side an infinity typed in
+    // ("1e999") would reach is bounded too rather than written out as "inf".
+    if (delta > 0 ? value > kMaxCount : value < kMinCount)
+        value = delta > 0 ? kMaxCount : kMinCount;
+    else if (!std::isfinite(value))
+        value = value > 0 ? kMaxCount : kMinCount;
+    text1_->setText(QString::number(value, 'g', 15));
+}
 
 } // namespace varno

@@ -2,7 +2,13 @@
 
 #include <QGroupBox>
 
+#include <cstddef>
+
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 namespace varno {
 
@@ -21,8 +27,32 @@ public:
     QComboBox* StepBox() const { return stepBox_; }
 
 private:
+    void BuildControls();
+    /// Command_Ok Click: Start, or Stop while a run goes on.
+    void StartOrStop();
+    void Run(qint16 count);
+    /// The run's stop check: a Stop click on this panel, or a stop asked elsewhere.
+    bool StopSeen() const;
+    /// CCW and CW: turn the selection with `keys`, silently nothing without a browser.
+    void Rotate(const QString& keys);
+    /// A direction button: its arrow alone shown and its word stored in MoveDirection.
+    void ChooseDirection(std::size_t index);
+    /// Increment and Decrement: `delta` added, bounded at the side it moves to.
+    void StepCount(double delta);
+
     AppContext& context_;
     QComboBox* stepBox_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* commandOk_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QRadioButton* makeLine_ = nullptr;
+    QRadioButton* makeCopy_ = nullptr;
+    QRadioButton* makeMove_ = nullptr;
+    QList<QLabel*> arrows_;
+    /// Set for the whole of a run, also while a stopped run still finishes its item.
+    bool runInProgress_ = false;
+    /// The Stop click of the run in progress; another tool starting meanwhile cannot clear it.
+    bool stopClicked_ = false;
 };
 
 } // namespace varno
