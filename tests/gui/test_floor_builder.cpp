@@ -1,0 +1,450 @@
+#include "fakes/PanelHarness.h"
+#include "shell/Look.h"
+#include "tools/FloorBuilderPanel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+using namespace varno;
+using namespace varno::test;
+
+namespace {
+
+const QString kBrowser = QStringLiteral("Active Worlds - AW at 1N 2E facing N");
+const QString kSides = QStringLiteral("Floor Depth and Width MUST be between 0 and 100 !!");
+const QString kSize = QStringLiteral("Object Size must be between 1 and 50!! Try again..");
+const QString kNoBrowser = QStringLiteral("MUST have AW browser running!!");
+
+/// Clicks at chosen points of a run, and the texts Status1 shows. A point is "the n-th yield
+/// after the k-th key string" (k = 0: counted from the start), so every click runs inside one
+/// of the run's yields, as a real click would.
+class RunScript {
+public:
+    RunScript(PanelHarness& h, QLabel* status) : status_(status)
+    {
+        h.desktop.keys.onSend = [this](int sent) {
+            keysSent_ = sent;
+            yieldsSinceKey_ = 0;
+        };
+        h.desktop.loop.onYield = [this](int) { OnYield(); };
+    }
+
+    void At(int keyNumber, int yieldNumber, std::function<void()> action)
+    {
+        actions_.push_back({keyNumber, yieldNumber, std::move(action), false});
+    }
+
+    /// Every text the status label showed at a yield or at the end, without repeats.
+    QStringList StatusTexts()
+    {
+        Sample();
+        return statusTexts_;
+    }
+    /// The texts from the first new one shown after `keyNumber` key strings were sent.
+    QStringList StatusTextsAfterKey(int keyNumber)
+    {
+        Sample();
+        return statusTexts_.mid(firstAfterKey_.value(keyNumber, static_cast<int>(statusTexts_.size())));
+    }
+
+private:
+    struct Action {
+        int keyNumber;
+        int yieldNumber;
+        std::function<void()> run;
+        bool done;
+    };
+
+    void OnYield()
+    {
+        ++yieldsSinceKey_;
+        Sample();
+        for (Action& action : actions_) {
+            if (!action.done && action.keyNumber == keysSent_ && action.yieldNumber == yieldsSinceKey_) {
+                action.done = true; // before running: the action may yield in turn
+                action.run();
+                Sample();
+            }
+        }
+    }
+
+    void Sample()
+    {
+        if (statusTexts_.isEmpty() || statusTexts_.last() != status_->text()) {
+            if (!firstAfterKey_.contains(keysSent_))
+                firstAfterKey_.insert(keysSent_, static_cast<int>(statusTexts_.size()));
+            statusTexts_ << status_->text();
+        }
+    }
+
+    QLabel* status_;
+    std::vector<Action> actions_;
+    int keysSent_ = 0;
+    int yieldsSinceKey_ = 0;
+    QStringList statusTexts_;
+    QHash<int, int> firstAfterKey_;
+};
+
+QStringList Cell(const QString& run)
+{
+    return {QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), run};
+}
+
+QStringList Repeat(const QStringList& keys, int times)
+{
+    QStringList all;
+    for (int i = 0; i < times; ++i)
+        all << keys;
+    return all;
+}
+
+const QStringList kRight = Cell(QStringLiteral("{RIGHT 20}"));
+const QStringList kLeft = Cell(QStringLiteral("{LEFT 20}"));
+const QStringList kAdvance = Cell(QStringLiteral("{DOWN 20}"));
+const QStringList kDelete{QStringLiteral("{DELETE}")};
+
+} // namespace
+
+class TestFloorBuilder final : public QObject {
+    Q_OBJECT
+
+private:
+    struct Panel {
+        PanelHarness h;
+        FloorBuilderPanel* panel;
+
+        Panel() : panel(new FloorBuilderPanel(h.context, &h.host)) {}
+
+        template <typename T = QWidget>
+        T* Get(const char* name)
+        {
+            auto* widget = panel->findChild<T*>(QString::fromLatin1(name));
+            if (!widget)
+                qFatal("no control %s", name);
+            return widget;
+        }
+        void Click(const char* name) { Get<QAbstractButton>(name)->click(); }
+        QLabel* Status() { return Get<QLabel>("Status1"); }
+        QString Caption() { return Get<QPushButton>("Command7")->text(); }
+        void WithBrowser() { h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser}); }
+        void Start(const QString& depth, const QString& width, const QString& size = QStringLiteral("20"))
+        {
+            Get<QLineEdit>("FBDepth")->setText(depth);
+            Get<QLineEdit>("FBWidth")->setText(width);
+            Get<QComboBox>("FBOBSize")->setEditText(size);
+            Click("Command7");
+        }
+    };
+
+private Q_SLOTS:
+    void controlsStandAtTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("twips");
+        const auto row = [](const char* name, const char* text, int l, int t, int w, int h) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text) << QRect(l, t, w, h);
+        };
+        row("Label5", "Object Size", 240, 360, 1095, 255);
+        row("FBOBSize", "20", 1440, 300, 600, 315);
+        row("Label6", "Floor Width", 240, 720, 1095, 255);
+        row("FBWidth", "", 1440, 720, 585, 285);
+        row("Label7", "Floor Depth", 240, 1080, 1095, 255);
+        row("FBDepth", "", 1440, 1095, 585, 285);
+        row("Status1", "Status", 345, 1410, 1725, 255);
+        row("Label10",
+            "Always start in upper left corner of floor/area.  Floor will be built to the RIGHT and "
+            "TOWARDS you.  Best to 'fly' up and look down on to when building.",
+            150, 1665, 2325, 975);
+        row("Shape1", "", 2445, 345, 1335, 1095);
+        row("Shape2", "", 2445, 345, 255, 255);
+        row("Label8", "Width", 2895, 240, 615, 255);
+        row("Label9", "Depth", 2190, 930, 585, 255);
+        row("PickIt", "Pick", 2835, 690, 630, 375);
+        row("Command7", "Start", 2760, 1515, 810, 570);
+        row("Command8", "Quit Program", 2730, 2745, 1095, 300);
+    }
+    void controlsStandAtTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QRect, twips);
+        Panel p;
+        QCOMPARE(p.panel->title(), QStringLiteral("Floor Builder"));
+        auto* widget = p.panel->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        const QRect pixels(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()), TwipsToPixels(twips.width()),
+                           TwipsToPixels(twips.height()));
+        QCOMPARE(widget->geometry(), pixels);
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            QCOMPARE(label->text(), text);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            QCOMPARE(button->text(), text);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            QCOMPARE(edit->text(), text);
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            QVERIFY(combo->isEditable());
+            QCOMPARE(combo->currentText(), text);
+        }
+    }
+
+    void controlsHaveTheirLook()
+    {
+        Panel p;
+        QCOMPARE(TextColour(p.Status()), colours::kGreen);
+        QCOMPARE(TextColour(p.Get("Label5")), colours::kGreen);
+        QCOMPARE(TextColour(p.Get("Label6")), colours::kBlue);
+        QCOMPARE(TextColour(p.Get("Label7")), colours::kRed);
+        QCOMPARE(TextColour(p.Get("Label10")), colours::kDarkRed);
+        for (const char* shape : {"Shape1", "Shape2"})
+            QVERIFY2(p.Get(shape)->testAttribute(Qt::WA_TransparentForMouseEvents), shape);
+        // The Pick button lies inside the floor sketch and still takes its clicks.
+        const QPoint onPick = p.Get("PickIt")->geometry().center();
+        QCOMPARE(p.panel->childAt(onPick), p.Get("PickIt"));
+    }
+
+    void floorsAreBuiltInRows_data()
+    {
+        QTest::addColumn<QString>("depth");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("working");
+        QTest::newRow("depth 1 width 3") << "1" << "3" << "20" << Repeat(kRight, 2) + kAdvance + kDelete
+                                         << QStringList{QStringLiteral("Working.....1,1  "),
+                                                        QStringLiteral("Working.....1,2  ")};
+        QTest::newRow("depth 2 width 2") << "2" << "2" << "20" << kRight + kAdvance + kLeft + kAdvance + kDelete
+                                         << QStringList{QStringLiteral("Working.....1,1  "),
+                                                        QStringLiteral("Working.....2,1  ")};
+        QTest::newRow("depth 3 width 3 turns twice")
+            << "3" << "3" << "20"
+            << Repeat(kRight, 2) + kAdvance + Repeat(kLeft, 2) + kAdvance + Repeat(kRight, 2) + kAdvance + kDelete
+            << QStringList{QStringLiteral("Working.....1,1  "), QStringLiteral("Working.....1,2  "),
+                           QStringLiteral("Working.....2,1  "), QStringLiteral("Working.....2,2  "),
+                           QStringLiteral("Working.....3,1  "), QStringLiteral("Working.....3,2  ")};
+        QTest::newRow("width 1 is a column") << "3" << "1" << "20" << Repeat(kAdvance, 3) + kDelete << QStringList();
+        QTest::newRow("depth 1 width 1") << "1" << "1" << "20" << kAdvance + kDelete << QStringList();
+        QTest::newRow("depth 2.5 reads as 2") << "2.5" << "2" << "20" << kRight + kAdvance + kLeft + kAdvance + kDelete
+                                              << QStringList{QStringLiteral("Working.....1,1  "),
+                                                             QStringLiteral("Working.....2,1  ")};
+        QTest::newRow("size 1") << "1" << "2" << "1"
+                                << Cell(QStringLiteral("{RIGHT}")) + Cell(QStringLiteral("{DOWN}")) + kDelete
+                                << QStringList{QStringLiteral("Working.....1,1  ")};
+        QTest::newRow("size 50") << "1" << "2" << "50"
+                                 << Cell(QStringLiteral("{RIGHT 50}")) + Cell(QStringLiteral("{DOWN 50}")) + kDelete
+                                 << QStringList{QStringLiteral("Working.....1,1  ")};
+    }
+    void floorsAreBuiltInRows()
+    {
+        QFETCH(QString, depth);
+        QFETCH(QString, width);
+        QFETCH(QString, size);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, working);
+        Panel p;
+        p.WithBrowser();
+        RunScript script(p.h, p.Status());
+        p.Start(depth, width, size);
+
+        QCOMPARE(p.h.desktop.keys.Keys(), keys);
+        for (const auto& sent : p.h.desktop.keys.sent)
+            QVERIFY(sent.wait);
+        QCOMPARE(script.StatusTexts(),
+                 QStringList{QStringLiteral("Status")} + working + QStringList{QStringLiteral("Ready....")});
+        QCOMPARE(TextColour(p.Status()), colours::kGreen);
+        QCOMPARE(p.Caption(), QStringLiteral("Start"));
+        QCOMPARE(p.h.running.enters, 1);
+        QVERIFY(!p.h.running.running);
+        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")), (QStringList{kBrowser, MainWindowCaption()}));
+        QVERIFY(p.h.desktop.messages.messages.isEmpty());
+    }
+
+    void statusIsRedWhileWorking()
+    {
+        Panel p;
+        p.WithBrowser();
+        QColor during;
+        p.h.desktop.keys.onSend = [&](int) { during = TextColour(p.Status()); };
+        p.Start(QStringLiteral("1"), QStringLiteral("2"));
+        QCOMPARE(during, colours::kRed);
+    }
+
+    void largestFloorIsAccepted()
+    {
+        Panel p;
+        p.WithBrowser();
+        p.Start(QStringLiteral("100"), QStringLiteral("100"));
+        const QStringList keys = p.h.desktop.keys.Keys();
+        // 99 cells and one advance per row, three keys each, and the closing delete.
+        QCOMPARE(keys.size(), 100 * 100 * 3 + 1);
+        QCOMPARE(keys.mid(keys.size() - 7), kLeft + kAdvance + kDelete);
+        QCOMPARE(p.Status()->text(), QStringLiteral("Ready...."));
+    }
+
+    void badFieldsRefuseTheStart_data()
+    {
+        QTest::addColumn<QString>("depth");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("depth 0") << "0" << "5" << "20" << kSides << "FBDepth";
+        QTest::newRow("depth 101") << "101" << "5" << "20" << kSides << "FBDepth";
+        QTest::newRow("width 0") << "5" << "0" << "20" << kSides << "FBWidth";
+        QTest::newRow("width 101") << "5" << "101" << "20" << kSides << "FBWidth";
+        QTest::newRow("both wrong: width keeps the focus") << "0" << "101" << "20" << kSides << "FBWidth";
+        QTest::newRow("both empty") << "" << "" << "20" << kSides << "FBWidth";
+        QTest::newRow("depth 0.4") << "0.4" << "5" << "20" << kSides << "FBDepth";
+        QTest::newRow("depth beyond 16 bits") << "65536" << "5" << "20" << kSides << "FBDepth";
+        QTest::newRow("sides before size") << "0" << "5" << "60" << kSides << "FBDepth";
+        QTest::newRow("size 60") << "5" << "5" << "60" << kSize << "FBOBSize";
+        QTest::newRow("size 51") << "5" << "5" << "51" << kSize << "FBOBSize";
+        QTest::newRow("size 0") << "5" << "5" << "0" << kSize << "FBOBSize";
+        QTest::newRow("size letters") << "5" << "5" << "big" << kSize << "FBOBSize";
+        QTest::newRow("size beyond 16 bits") << "5" << "5" << "99999" << kSize << "FBOBSize";
+    }
+    void badFieldsRefuseTheStart()
+    {
+        QFETCH(QString, depth);
+        QFETCH(QString, width);
+        QFETCH(QString, size);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Panel p;
+        p.h.host.show();
+        p.WithBrowser();
+        p.Get("Command7")->setFocus(); // where a real click leaves it
+        p.Start(depth, width, size);
+
+        QCOMPARE(p.h.desktop.messages.messages, QStringList{message});
+        QCOMPARE(p.h.host.focusWidget()->objectName(), focus);
+        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
+        QVERIFY(p.h.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
+        QCOMPARE(p.Status()->text(), QStringLiteral("Ready..."));
+        QCOMPARE(TextColour(p.Status()), colours::kGreen);
+        QCOMPARE(p.Caption(), QStringLiteral("Start"));
+        QVERIFY(p.h.context.StopRequested);
+        QCOMPARE(p.h.running.enters, 1);
+        QVERIFY(!p.h.running.running);
+    }
+
+    void noBrowserRefusesTheStart()
+    {
+        Panel p;
+        p.h.desktop.windows.SetTitles({QStringLiteral("active worlds - lower case")});
+        p.Start(QStringLiteral("2"), QStringLiteral("2"));
+        QCOMPARE(p.h.desktop.messages.messages, QStringList{kNoBrowser});
+        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
+        QCOMPARE(p.Status()->text(), QStringLiteral("Ready..."));
+        QCOMPARE(p.Caption(), QStringLiteral("Start"));
+        QVERIFY(p.h.context.StopRequested);
+        QVERIFY(!p.h.running.running);
+    }
+
+    void stopEndsTheRunAtItsNextCheck_data()
+    {
+        QTest::addColumn<QString>("depth");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<int>("afterKey");
+        QTest::addColumn<int>("atYield");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("statusAfter");
+        const QString ready3 = QStringLiteral("Ready...");
+        const QString ready4 = QStringLiteral("Ready....");
+        QTest::newRow("third cell of a right pass, before its copy")
+            << "2" << "5" << 6 << 3 << Repeat(kRight, 2) + kDelete
+            << QStringList{QStringLiteral("Working.....1,3  "), ready3, ready4};
+        QTest::newRow("third cell of a right pass, after its copy")
+            << "2" << "5" << 9 << 1 << Repeat(kRight, 3) + kDelete
+            << QStringList{ready3, QStringLiteral("Working.....1,4  "), ready4};
+        QTest::newRow("after the last cell of a pass: no advance")
+            << "2" << "3" << 6 << 2 << Repeat(kRight, 2) + kDelete << QStringList{ready3, ready4};
+        QTest::newRow("first cell of a left pass")
+            << "3" << "3" << 12 << 1 << Repeat(kRight, 2) + kAdvance + kLeft + kDelete
+            << QStringList{ready3, QStringLiteral("Working.....2,2  "), ready4};
+        QTest::newRow("during the settle delay")
+            << "2" << "5" << 0 << 500 << kDelete
+            << QStringList{QStringLiteral("Status"), ready3, QStringLiteral("Working.....1,1  "), ready4};
+    }
+    void stopEndsTheRunAtItsNextCheck()
+    {
+        QFETCH(QString, depth);
+        QFETCH(QString, width);
+        QFETCH(int, afterKey);
+        QFETCH(int, atYield);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, statusAfter);
+        Panel p;
+        p.WithBrowser();
+        RunScript script(p.h, p.Status());
+        bool idleAtOnce = false;
+        script.At(afterKey, atYield, [&] {
+            p.Click("Command7");
+            idleAtOnce = p.Caption() == QStringLiteral("Start") && !p.h.running.running &&
+                         p.Status()->text() == QStringLiteral("Ready...") && TextColour(p.Status()) == colours::kGreen;
+        });
+        p.Start(depth, width);
+
+        QVERIFY(idleAtOnce);
+        QCOMPARE(p.h.desktop.keys.Keys(), keys);
+        QCOMPARE(script.StatusTextsAfterKey(afterKey), statusAfter);
+        QCOMPARE(TextColour(p.Status()), colours::kGreen);
+        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")).last(), MainWindowCaption());
+    }
+
+    void startWhileAStoppedRunWindsDownIsIgnored()
+    {
+        Panel p;
+        p.WithBrowser();
+        RunScript script(p.h, p.Status());
+        script.At(9, 1, [&] { p.Click("Command7"); }); // Stop, after the third cell's copy
+        script.At(9, 2, [&] { p.Click("Command7"); }); // Start again before the run has ended
+        p.Start(QStringLiteral("2"), QStringLiteral("5"));
+
+        const QStringList stopped = Repeat(kRight, 3) + kDelete;
+        QCOMPARE(p.h.desktop.keys.Keys(), stopped);
+        QCOMPARE(p.h.running.enters, 1);
+        QCOMPARE(p.Caption(), QStringLiteral("Start"));
+        QCOMPARE(p.Status()->text(), QStringLiteral("Ready...."));
+
+        // Once the old run has ended, Start works again.
+        p.Start(QStringLiteral("1"), QStringLiteral("2"));
+        QCOMPARE(p.h.desktop.keys.Keys(), stopped + kRight + kAdvance + kDelete);
+        QCOMPARE(p.h.running.enters, 2);
+    }
+
+    void openingFocusesTheWidth()
+    {
+        Panel p;
+        p.h.host.show();
+        p.Get("FBDepth")->setFocus();
+        p.panel->Opened();
+        QCOMPARE(p.h.host.focusWidget(), p.Get("FBWidth"));
+    }
+
+    void sizeBoxKeepsItsTextWhenFilled()
+    {
+        Panel p;
+        for (int n = 1; n <= 50; ++n)
+            p.panel->SizeBox()->addItem(QString::number(n));
+        QCOMPARE(p.panel->SizeBox()->currentText(), QStringLiteral("20"));
+        p.panel->SizeBox()->setCurrentIndex(0);
+        QCOMPARE(p.panel->SizeBox()->currentText(), QStringLiteral("1"));
+    }
+
+    void quitProgramEndsAtOnce()
+    {
+        Panel p;
+        p.Click("Command8");
+        QCOMPARE(p.h.desktop.programEnd.ends, 1);
+    }
+};
+
+QTEST_MAIN(TestFloorBuilder)
+#include "test_floor_builder.moc"

@@ -1,0 +1,106 @@
+#include "fakes/PanelHarness.h"
+#include "tools/FloorBuilderPanel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace varno;
+using namespace varno::test;
+
+namespace {
+
+const QString kBrowser = QStringLiteral("Active Worlds - AW at 1N 2E facing N");
+
+} // namespace
+
+class TestPick final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pickCopiesAndMovesTowardsTheViewer_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QStringList>("keys");
+        const QString insert = QStringLiteral("{INSERT}");
+        const QString down = QStringLiteral("{DOWN}");
+        QTest::newRow("20") << "20" << QStringList{insert, down, QStringLiteral("{DOWN 20}")};
+        QTest::newRow("1") << "1" << QStringList{insert, down, down};
+        QTest::newRow("55: no run") << "55" << QStringList{insert, down};
+        QTest::newRow("60") << "60" << QStringList{insert, down, QStringLiteral("{DOWN 60}")};
+        QTest::newRow("not a number") << "wide" << QStringList{insert, down};
+        QTest::newRow("beyond 16 bits") << "65556" << QStringList{insert, down};
+    }
+    void pickCopiesAndMovesTowardsTheViewer()
+    {
+        QFETCH(QString, size);
+        QFETCH(QStringList, keys);
+        PanelHarness h;
+        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser});
+        panel->SizeBox()->setEditText(size);
+        panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+
+        QCOMPARE(h.desktop.keys.Keys(), keys);
+        QVERIFY(h.desktop.messages.messages.isEmpty());
+        // The browser keeps the focus, and Pick has no running state and no status.
+        QCOMPARE(h.desktop.log.Only(QStringLiteral("activate ")), QStringList{kBrowser});
+        QCOMPARE(h.running.enters, 0);
+        QCOMPARE(panel->findChild<QWidget*>(QStringLiteral("Status1"))->property("text").toString(),
+                 QStringLiteral("Status"));
+    }
+
+    void pickWithoutBrowserOnlyTellsSo()
+    {
+        PanelHarness h;
+        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        h.desktop.windows.SetTitles({QStringLiteral("xterm")});
+        panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+        QCOMPARE(h.desktop.messages.messages, QStringList{QStringLiteral("MUST have AW browser running!!")});
+        QVERIFY(h.desktop.keys.Keys().isEmpty());
+    }
+
+    void sizeIsReadAfterTheBrowserSettled()
+    {
+        PanelHarness h;
+        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        h.desktop.windows.SetTitles({kBrowser});
+        h.desktop.loop.onYield = [&](int yields) {
+            if (yields == 1000)
+                panel->SizeBox()->setEditText(QStringLiteral("7"));
+        };
+        panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+        QCOMPARE(h.desktop.keys.Keys().last(), QStringLiteral("{DOWN 7}"));
+        QCOMPARE(h.link.KeyRunCount, qint16(7));
+    }
+
+    void pickDuringAFloorBuilderRunSendsBetweenItsKeys()
+    {
+        PanelHarness h;
+        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        h.desktop.windows.SetTitles({kBrowser});
+        bool pending = false;
+        h.desktop.keys.onSend = [&](int sent) { pending = sent == 3; };
+        h.desktop.loop.onYield = [&](int) {
+            if (pending) {
+                pending = false;
+                panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+            }
+        };
+        panel->findChild<QLineEdit*>(QStringLiteral("FBDepth"))->setText(QStringLiteral("1"));
+        panel->findChild<QLineEdit*>(QStringLiteral("FBWidth"))->setText(QStringLiteral("3"));
+        panel->findChild<QPushButton*>(QStringLiteral("Command7"))->click();
+
+        const QStringList cell{QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), QStringLiteral("{RIGHT 20}")};
+        // Pick's keys and the Floor Builder's advance are the same three.
+        const QStringList towardsViewer{QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"),
+                                        QStringLiteral("{DOWN 20}")};
+        QCOMPARE(h.desktop.keys.Keys(),
+                 cell + towardsViewer + cell + towardsViewer + QStringList{QStringLiteral("{DELETE}")});
+        QCOMPARE(h.running.enters, 1);
+    }
+};
+
+QTEST_MAIN(TestPick)
+#include "test_pick.moc"

@@ -1,0 +1,619 @@
+#include "fakes/PanelHarness.h"
+#include "shell/Look.h"
+#include "tools/FloorBuilderPanel.h"
+#include "tools/StraightLinePanel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+using namespace varno;
+using namespace varno::test;
+
+namespace {
+
+const QString kBrowser = QStringLiteral("Active Worlds - AW at 1N 2E facing N");
+const QString kRange = QStringLiteral("The range for this parameter is between 1 and 100 !!");
+const QString kNoBrowser = QStringLiteral("MUST have AW browser running!!");
+
+/// Clicks and other actions at chosen points of a run, and the texts the status label shows.
+/// A point is "the n-th yield after the k-th key string" (k = 0: counted from the start), so
+/// every action runs inside one of the run's yields, as a real click would.
+class RunScript {
+public:
+    RunScript(PanelHarness& h, QLabel* status) : h_(h), status_(status)
+    {
+        h.desktop.keys.onSend = [this](int sent) {
+            keysSent_ = sent;
+            yieldsSinceKey_ = 0;
+        };
+        h.desktop.loop.onYield = [this](int) { OnYield(); };
+    }
+
+    void At(int keyNumber, int yieldNumber, std::function<void()> action)
+    {
+        actions_.push_back({keyNumber, yieldNumber, std::move(action), false});
+    }
+
+    /// Every text the status label showed at a yield or at the end, without repeats.
+    QStringList StatusTexts()
+    {
+        Sample();
+        return statusTexts_;
+    }
+    /// The texts from the first one shown after `keyNumber` key strings were sent.
+    QStringList StatusTextsAfterKey(int keyNumber)
+    {
+        Sample();
+        return statusTexts_.mid(firstAfterKey_.value(keyNumber, statusTexts_.size()));
+    }
+
+private:
+    struct Action {
+        int keyNumber;
+        int yieldNumber;
+        std::function<void()> run;
+        bool done;
+    };
+
+    void OnYield()
+    {
+        ++yieldsSinceKey_;
+        Sample();
+        for (Action& action : actions_) {
+            if (!action.done && action.keyNumber == keysSent_ && action.yieldNumber == yieldsSinceKey_) {
+                action.done = true; // before running: the action may yield in turn
+                action.run();
+                Sample();
+            }
+        }
+    }
+
+    void Sample()
+    {
+        if (statusTexts_.isEmpty() || statusTexts_.last() != status_->text()) {
+            if (!firstAfterKey_.contains(keysSent_))
+                firstAfterKey_.insert(keysSent_, static_cast<int>(statusTexts_.size()));
+            statusTexts_ << status_->text();
+        }
+    }
+
+    PanelHarness& h_;
+    QLabel* status_;
+    std::vector<Action> actions_;
+    int keysSent_ = 0;
+    int yieldsSinceKey_ = 0;
+    QStringList statusTexts_;
+    QHash<int, int> firstAfterKey_;
+};
+
+QStringList Repeat(const QStringList& keys, int times)
+{
+    QStringList all;
+    for (int i = 0; i < times; ++i)
+        all << keys;
+    return all;
+}
+
+const QStringList kCopy{QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}")};
+const QStringList kClosing{QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), QStringLiteral("{DELETE}")};
+
+QStringList WorkingTexts(int from, int to)
+{
+    QStringList texts;
+    for (int i = from; i <= to; ++i)
+        texts << QStringLiteral("Working.....") + QString::number(i);
+    return texts;
+}
+
+} // namespace
+
+class TestStraightLine final : public QObject {
+    Q_OBJECT
+
+private:
+    struct Panel {
+        PanelHarness h;
+        StraightLinePanel* panel;
+
+        Panel() : panel(new StraightLinePanel(h.context, &h.host)) {}
+
+        template <typename T = QWidget>
+        T* Get(const char* name)
+        {
+            auto* widget = panel->findChild<T*>(QString::fromLatin1(name));
+            if (!widget)
+                qFatal("no control %s", name);
+            return widget;
+        }
+        void Click(const char* name) { Get<QAbstractButton>(name)->click(); }
+        QLabel* Status() { return Get<QLabel>("Status"); }
+        void WithBrowser() { h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser}); }
+        /// Sets up and starts one run.
+        void Start(const char* mode, const char* directionButton, const QString& step, const QString& count)
+        {
+            Click(mode);
+            Click(directionButton);
+            Get<QComboBox>("StepSZsl")->setEditText(step);
+            Get<QLineEdit>("Text1")->setText(count);
+            Click("Command_Ok");
+        }
+        QString Caption() { return Get<QPushButton>("Command_Ok")->text(); }
+    };
+
+private Q_SLOTS:
+    void controlsStandAtTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("twips");
+        const auto row = [](const char* name, const char* text, int l, int t, int w, int h) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text) << QRect(l, t, w, h);
+        };
+        row("Status", "Status", 135, 225, 1215, 255);
+        row("Command_Ok", "&Start", 2880, 225, 735, 510);
+        row("Label2", "How many?", 60, 480, 1290, 255);
+        row("Text1", "", 1350, 420, 600, 315);
+        row("Increment", "Inc", 1980, 315, 495, 255);
+        row("Decrement", "Dec", 1980, 555, 495, 255);
+        row("Label4", "How far apart?", 45, 855, 1320, 255);
+        row("StepSZsl", "20", 1350, 780, 615, 315);
+        row("Label21", "Object(s) MUST be selected FIRST!", 2655, 765, 1230, 510);
+        row("CCW", "CCW", 135, 1395, 540, 345);
+        row("Label20", "<-- 90 -->", 660, 1425, 855, 255);
+        row("CW", "CW", 1440, 1395, 495, 315);
+        row("Shape3", "", 2295, 1350, 1590, 1335);
+        row("Label13", "Single-Select", 2475, 1395, 1140, 240);
+        row("MakeLine", "Make Line", 2520, 1665, 1200, 240);
+        row("MakeCopy", "Copy It!", 2520, 1890, 1050, 225);
+        row("Label3", "Multi-Select", 2610, 2160, 1095, 240);
+        row("MakeMove", "Move It!", 2520, 2340, 1110, 285);
+        row("Command4", "Back", 660, 1815, 735, 255);
+        row("Command2", "Left", 135, 2175, 540, 255);
+        row("Command3", "Right", 1380, 2175, 570, 255);
+        row("Command5", "Forward", 660, 2535, 735, 255);
+        row("RightArrow", "", 765, 2025, 480, 480);
+        row("LeftArrow", "", 765, 2025, 480, 480);
+        row("BackArrow", "", 765, 2025, 480, 480);
+        row("ForwardArrow", "", 765, 2025, 480, 480);
+        row("Command1", "&Quit Program", 2520, 2745, 1140, 285);
+    }
+    void controlsStandAtTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QRect, twips);
+        Panel p;
+        QCOMPARE(p.panel->title(), QStringLiteral("Straight Line"));
+        auto* widget = p.panel->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        const QRect pixels(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()), TwipsToPixels(twips.width()),
+                           TwipsToPixels(twips.height()));
+        QCOMPARE(widget->geometry(), pixels);
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull())
+            QCOMPARE(label->text(), text);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            QCOMPARE(button->text(), text);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            QCOMPARE(edit->text(), text);
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            QVERIFY(combo->isEditable());
+            QCOMPARE(combo->currentText(), text);
+        }
+    }
+
+    void labelsHaveTheirLook()
+    {
+        Panel p;
+        QCOMPARE(TextColour(p.Status()), colours::kMediumRed);
+        QCOMPARE(TextColour(p.Get("Label2")), colours::kBlue);
+        QCOMPARE(TextColour(p.Get("Label21")), colours::kDarkRed);
+        QCOMPARE(TextColour(p.Get("MakeLine")), colours::kRed);
+        QCOMPARE(TextColour(p.Get("MakeMove")), colours::kBlue);
+        QCOMPARE(p.Get("Label21")->font().pointSizeF(), 7.5);
+        QCOMPARE(p.Get<QLabel>("Label2")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        for (const char* transparent : {"Label21", "Label13", "Label3"})
+            QVERIFY2(!p.Get(transparent)->autoFillBackground(), transparent);
+        QVERIFY(p.Get("Status")->autoFillBackground());
+        QVERIFY(p.Get("Shape3")->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(p.Get<QRadioButton>("MakeLine")->isChecked());
+    }
+
+    void directionButtonsShowOneArrow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("arrow");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("Left") << "Command2" << "LeftArrow" << "left";
+        QTest::newRow("Right") << "Command3" << "RightArrow" << "right";
+        QTest::newRow("Back") << "Command4" << "BackArrow" << "back";
+        QTest::newRow("Forward") << "Command5" << "ForwardArrow" << "forward";
+    }
+    void directionButtonsShowOneArrow()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, arrow);
+        QFETCH(QString, word);
+        Panel p;
+        const QStringList arrows{QStringLiteral("RightArrow"), QStringLiteral("LeftArrow"),
+                                 QStringLiteral("BackArrow"), QStringLiteral("ForwardArrow")};
+        const auto shown = [&p, &arrows] {
+            QStringList visible;
+            for (const QString& name : arrows) {
+                if (!p.panel->findChild<QLabel*>(name)->isHidden())
+                    visible << name;
+            }
+            return visible;
+        };
+        QCOMPARE(shown(), QStringList{QStringLiteral("RightArrow")});
+        p.Click("Command2"); // away from the start, so every button has something to change
+        p.Click(button.toLatin1().constData());
+        QCOMPARE(shown(), QStringList{arrow});
+        QCOMPARE(p.h.context.MoveDirection, word);
+        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
+
+        const QImage picture = p.panel->findChild<QLabel*>(arrow)->pixmap().toImage();
+        QCOMPARE(picture.size(), QSize(32, 32));
+        QCOMPARE(picture.pixelColor(16, 16), colours::kBlue);
+        QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);
+    }
+
+    void runSendsTheModesKeys_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QStringList>("keys");
+        const QString right20 = QStringLiteral("{RIGHT 20}");
+        QTest::newRow("Make Line right 20 x3")
+            << "MakeLine" << "Command3" << "20" << "3" << 3 << Repeat(kCopy + QStringList{right20}, 3) + kClosing;
+        QTest::newRow("Copy It! right 20 x3")
+            << "MakeCopy" << "Command3" << "20" << "3" << 3 << kCopy + Repeat({right20}, 3) + kClosing;
+        QTest::newRow("Move It! right 20 x3") << "MakeMove" << "Command3" << "20" << "3" << 3 << Repeat({right20}, 3);
+        QTest::newRow("Make Line forward 5 x2")
+            << "MakeLine" << "Command5" << "5" << "2" << 2
+            << Repeat(kCopy + QStringList{QStringLiteral("{DOWN 5}")}, 2) + kClosing;
+        QTest::newRow("Move It! back 20 x3")
+            << "MakeMove" << "Command4" << "20" << "3" << 3 << Repeat({QStringLiteral("{UP 20}")}, 3);
+        QTest::newRow("Copy It! left step 1 x2")
+            << "MakeCopy" << "Command2" << "1" << "2" << 2 << kCopy + Repeat({QStringLiteral("{LEFT}")}, 2) + kClosing;
+        QTest::newRow("step 55 moves nothing") << "MakeLine" << "Command3" << "55" << "2" << 2 << Repeat(kCopy, 2) + kClosing;
+        QTest::newRow("step 60") << "MakeMove" << "Command3" << "60" << "2" << 2 << Repeat({QStringLiteral("{RIGHT 60}")}, 2);
+        QTest::newRow("step beyond 16 bits moves nothing") << "MakeMove" << "Command3" << "70000" << "2" << 2 << QStringList();
+        QTest::newRow("step not a number") << "MakeCopy" << "Command3" << "far" << "2" << 2 << kCopy + kClosing;
+        QTest::newRow("count 2.5 makes 2") << "MakeMove" << "Command3" << "20" << "2.5" << 2 << Repeat({right20}, 2);
+        QTest::newRow("count 100") << "MakeMove" << "Command3" << "50" << "100" << 100
+                                   << Repeat({QStringLiteral("{RIGHT 50}")}, 100);
+    }
+    void runSendsTheModesKeys()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, direction);
+        QFETCH(QString, step);
+        QFETCH(QString, count);
+        QFETCH(int, items);
+        QFETCH(QStringList, keys);
+        Panel p;
+        p.WithBrowser();
+        RunScript script(p.h, p.Status());
+        p.Start(mode.toLatin1().constData(), direction.toLatin1().constData(), step, count);
+
+        QCOMPARE(p.h.desktop.keys.Keys(), keys);
+        for (const auto& sent : p.h.desktop.keys.sent)
+            QVERIFY(sent.wait);
+        QCOMPARE(script.StatusTexts(), QStringList{QStringLiteral("Status")} + WorkingTexts(1, items) +
+                                           QStringList{QStringLiteral("Done")});
+        QCOMPARE(TextColour(p.Status()), colours::kGreen);
+        QCOMPARE(p.Caption(), QStringLiteral("Start"));
+        QCOMPARE(p.h.running.enters, 1);
+        QVERIFY(!p.h.running.running);
+        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")), (QStringList{kBrowser, MainWindowCaption()}));
+        QVERIFY(p.h.desktop.messages.messages.isEmpty());
+    }
+
+    void statusIsRedWhileWorking()
+    {
+        Panel p;
+        p.WithBrowser();
+        QColor during;
+        p.h.desktop.keys.onSend = [&](int) { during = TextColour(p.Status()); };
+        p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("1"));
+        QCOMPARE(during, colours::kRed);
+        QVERIFY(p.h.running.enters == 1 && p.h.running.leaves >= 1);
+    }
+
+    void countOutOfRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::newRow("empty") << "";
+        QTest::newRow("0.4") << "0.4";
+        QTest::newRow("0") << "0";
+        QTest::newRow("101") << "101";
+        QTest::newRow("negative") << "-3";
+        QTest::newRow("letters") << "many";
+        QTest::newRow("beyond 16 bits") << "65537";
+        QTest::newRow("huge exponent") << "1e999";
+    }
+    void countOutOfRangeIsRefused()
+    {
+        QFETCH(QString, count);
+        Panel p;
+        p.WithBrowser();
+        p.Start("MakeLine", "Command3", QStringLiteral("20"), count);
+        QCOMPARE(p.h.desktop.messages.messages, QStringList{kRange});
+        QCOMPARE(p.Get<QLineEdit>("Text1")->text(), QString());
+        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
+        QVERIFY(p.h.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
+        QCOMPARE(p.h.running.enters, 0);
+        QCOMPARE(p.Caption(), QStringLiteral("&Start"));
+        QCOMPARE(p.Status()->text(), QStringLiteral("Status"));
+    }
+
+    void noBrowserEndsTheRunBeforeItStarts()
+    {
+        Panel p;
+        p.h.desktop.windows.SetTitles({QStringLiteral("Active Worlds - no position here")});
+        p.Start("MakeCopy", "Command3", QStringLiteral("20"), QStringLiteral("5"));
+        QCOMPARE(p.h.desktop.messages.messages, QStringList{kNoBrowser});
+        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
+        QVERIFY(p.h.context.StopRequested);
+        QCOMPARE(p.Caption(), QStringLiteral("Start"));
+        QCOMPARE(p.h.running.enters, 1);
+        QVERIFY(!p.h.running.running);
+        QCOMPARE(p.Status()->text(), QStringLiteral("Status"));
+        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")), QStringList());
+    }
+
+    void stopDuringItem3Of10_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("keysOfThreeItems");
+        QTest::addColumn<QStringList>("keys");
+        const QString right = QStringLiteral("{RIGHT 20}");
+        QTest::newRow("Make Line") << "MakeLine" << 9 << Repeat(kCopy + QStringList{right}, 3) + kClosing;
+        QTest::newRow("Copy It!") << "MakeCopy" << 5 << kCopy + Repeat({right}, 3) + kClosing;
+        QTest::newRow("Move It!") << "MakeMove" << 3 << Repeat({right}, 3);
+    }
+    void stopDuringItem3Of10()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, keysOfThreeItems);
+        QFETCH(QStringList, keys);
+        Panel p;
+        p.WithBrowser();
+        RunScript script(p.h, p.Status());
+        bool idleAtOnce = false;
+        // Inside the yield after item 3's key run, with the count box emptied first.
+        script.At(keysOfThreeItems, 1, [&] {
+            p.Get<QLineEdit>("Text1")->clear();
+            p.Click("Command_Ok");
+            idleAtOnce = p.Caption() == QStringLiteral("Start") && !p.h.running.running;
+        });
+        p.Start(mode.toLatin1().constData(), "Command3", QStringLiteral("20"), QStringLiteral("10"));
+
+        QVERIFY(idleAtOnce);
+        QCOMPARE(p.h.desktop.keys.Keys(), keys);
+        QCOMPARE(script.StatusTextsAfterKey(keysOfThreeItems),
+                 (QStringList{QStringLiteral("Working.....4"), QStringLiteral("Done")}));
+        QCOMPARE(TextColour(p.Status()), colours::kGreen);
+        QVERIFY(p.h.desktop.messages.messages.isEmpty());
+        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")).last(), MainWindowCaption());
+    }
+
+    void stopDuringTheSettleDelayMakesNoItem()
+    {
+        Panel p;
+        p.WithBrowser();
+        RunScript script(p.h, p.Status());
+        script.At(0, 1000, [&] { p.Click("Command_Ok"); });
+        p.Start("MakeCopy", "Command3", QStringLiteral("20"), QStringLiteral("10"));
+        QCOMPARE(p.h.desktop.keys.Keys(), kClosing);
+        QCOMPARE(script.StatusTexts(), (QStringList{QStringLiteral("Status"), QStringLiteral("Working.....1"),
+                                                    QStringLiteral("Done")}));
+    }
+
+    void startWhileAStoppedRunWindsDownIsIgnored()
+    {
+        Panel p;
+        p.WithBrowser();
+        RunScript script(p.h, p.Status());
+        script.At(5, 1, [&] { p.Click("Command_Ok"); });                      // Stop, after item 3
+        script.At(5, 2, [&] { p.Click("Command_Ok"); });                      // Start, as item 4 begins
+        p.Start("MakeCopy", "Command3", QStringLiteral("20"), QStringLiteral("10"));
+
+        const QString right = QStringLiteral("{RIGHT 20}");
+        const QStringList stopped = kCopy + Repeat({right}, 3) + kClosing;
+        QCOMPARE(p.h.desktop.keys.Keys(), stopped);
+        QCOMPARE(p.h.running.enters, 1);
+        QCOMPARE(p.Caption(), QStringLiteral("Start"));
+        QCOMPARE(p.Status()->text(), QStringLiteral("Done"));
+
+        // Once the old run has ended, Start works again.
+        p.Get<QLineEdit>("Text1")->setText(QStringLiteral("2"));
+        p.Click("Command_Ok");
+        QCOMPARE(p.h.desktop.keys.Keys(), stopped + kCopy + Repeat({right}, 2) + kClosing);
+        QCOMPARE(p.h.running.enters, 2);
+    }
+
+    void stopHoldsWhenAnotherToolRunsMeanwhile()
+    {
+        // The stopped run winds down; inside its last yield a whole Floor Builder run starts,
+        // clearing the shared stop request, and ends.
+        Panel p;
+        p.WithBrowser();
+        auto* floor = new FloorBuilderPanel(p.h.context, &p.h.host);
+        floor->findChild<QLineEdit*>(QStringLiteral("FBDepth"))->setText(QStringLiteral("1"));
+        floor->findChild<QLineEdit*>(QStringLiteral("FBWidth"))->setText(QStringLiteral("1"));
+        RunScript script(p.h, p.Status());
+        script.At(1, 1, [&] { p.Click("Command_Ok"); });
+        script.At(1, 2, [&] { floor->findChild<QPushButton*>(QStringLiteral("Command7"))->click(); });
+        p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("10"));
+
+        QCOMPARE(p.h.desktop.keys.Keys(),
+                 (QStringList{QStringLiteral("{RIGHT 20}"), QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"),
+                              QStringLiteral("{DOWN 20}"), QStringLiteral("{DELETE}")}));
+        QCOMPARE(p.Status()->text(), QStringLiteral("Done"));
+    }
+
+    void modeClickedDuringARunCountsAtTheNextTest_data()
+    {
+        QTest::addColumn<QString>("startMode");
+        QTest::addColumn<QString>("laterMode");
+        QTest::addColumn<int>("afterKey");
+        QTest::addColumn<QStringList>("keys");
+        const QString right = QStringLiteral("{RIGHT 20}");
+        QTest::newRow("Make Line, then Move It! after item 2")
+            << "MakeLine" << "MakeMove" << 6 << Repeat(kCopy + QStringList{right}, 2) + Repeat({right}, 2);
+        QTest::newRow("Move It!, then Copy It! after item 1: no copy, but the closing keys")
+            << "MakeMove" << "MakeCopy" << 1 << Repeat({right}, 4) + kClosing;
+        QTest::newRow("Copy It!, then Make Line after item 2")
+            << "MakeCopy" << "MakeLine" << 4 << kCopy + Repeat({right}, 2) + Repeat(kCopy + QStringList{right}, 2) + kClosing;
+    }
+    void modeClickedDuringARunCountsAtTheNextTest()
+    {
+        QFETCH(QString, startMode);
+        QFETCH(QString, laterMode);
+        QFETCH(int, afterKey);
+        QFETCH(QStringList, keys);
+        Panel p;
+        p.WithBrowser();
+        RunScript script(p.h, p.Status());
+        script.At(afterKey, 1, [&] { p.Click(laterMode.toLatin1().constData()); });
+        p.Start(startMode.toLatin1().constData(), "Command3", QStringLiteral("20"), QStringLiteral("4"));
+        QCOMPARE(p.h.desktop.keys.Keys(), keys);
+    }
+
+    void directionClickedDuringARunCountsFromTheNextRun()
+    {
+        Panel p;
+        p.WithBrowser();
+        RunScript script(p.h, p.Status());
+        bool arrowAtOnce = false;
+        script.At(1, 1, [&] {
+            p.Click("Command2");
+            arrowAtOnce = !p.Get("LeftArrow")->isHidden() && p.Get("RightArrow")->isHidden();
+        });
+        p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("3"));
+        QVERIFY(arrowAtOnce);
+        QCOMPARE(p.h.desktop.keys.Keys(), Repeat({QStringLiteral("{RIGHT 20}")}, 3));
+        QCOMPARE(p.h.context.MoveDirection, QStringLiteral("left"));
+
+        p.Click("Command_Ok");
+        QCOMPARE(p.h.desktop.keys.Keys().mid(3), Repeat({QStringLiteral("{LEFT 20}")}, 3));
+    }
+
+    void rotateButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("browser");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("CCW") << "CCW" << true << QStringList{QStringLiteral("{PGUP 6}")};
+        QTest::newRow("CW") << "CW" << true << QStringList{QStringLiteral("{PGDN 6}")};
+        QTest::newRow("CCW without a browser") << "CCW" << false << QStringList();
+        QTest::newRow("CW without a browser") << "CW" << false << QStringList();
+    }
+    void rotateButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, browser);
+        QFETCH(QStringList, keys);
+        Panel p;
+        if (browser)
+            p.WithBrowser();
+        else
+            p.h.desktop.windows.SetTitles({QStringLiteral("Active Worlds - no position")});
+        p.Click(button.toLatin1().constData());
+        QCOMPARE(p.h.desktop.keys.Keys(), keys);
+        QVERIFY(p.h.desktop.messages.messages.isEmpty());
+        QCOMPARE(p.h.running.enters + p.h.running.leaves, 0);
+        QCOMPARE(p.Status()->text(), QStringLiteral("Status"));
+        // The browser keeps the focus: nothing brings the main window back.
+        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")),
+                 browser ? QStringList{kBrowser} : QStringList());
+    }
+
+    void rotateDuringARunSendsBetweenItsKeys()
+    {
+        Panel p;
+        p.WithBrowser();
+        RunScript script(p.h, p.Status());
+        script.At(1, 1, [&] { p.Click("CW"); });
+        p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("2"));
+        QCOMPARE(p.h.desktop.keys.Keys(), (QStringList{QStringLiteral("{RIGHT 20}"), QStringLiteral("{PGDN 6}"),
+                                                       QStringLiteral("{RIGHT 20}")}));
+        QCOMPARE(p.Status()->text(), QStringLiteral("Done"));
+    }
+
+    void incrementAndDecrement_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Inc empty") << "Increment" << "" << "1";
+        QTest::newRow("Inc letters") << "Increment" << "abc" << "1";
+        QTest::newRow("Inc 7") << "Increment" << " 7" << "8";
+        QTest::newRow("Inc 99") << "Increment" << "99" << "100";
+        QTest::newRow("Inc 100") << "Increment" << "100" << "100";
+        QTest::newRow("Inc 500") << "Increment" << "500" << "100";
+        QTest::newRow("Inc keeps decimals") << "Increment" << "2.5" << "3.5";
+        QTest::newRow("Inc has no lower bound") << "Increment" << "-5" << "-4";
+        QTest::newRow("Inc infinity") << "Increment" << "1e999" << "100";
+        QTest::newRow("Inc minus infinity") << "Increment" << "-1e999" << "1";
+        QTest::newRow("Dec empty") << "Decrement" << "" << "1";
+        QTest::newRow("Dec 1") << "Decrement" << "1" << "1";
+        QTest::newRow("Dec 50") << "Decrement" << "50" << "49";
+        QTest::newRow("Dec 1.5") << "Decrement" << "1.5" << "1";
+        QTest::newRow("Dec keeps decimals") << "Decrement" << "3.25" << "2.25";
+        QTest::newRow("Dec has no upper bound") << "Decrement" << "500" << "499";
+    }
+    void incrementAndDecrement()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        Panel p;
+        p.Get<QLineEdit>("Text1")->setText(before);
+        p.Click(button.toLatin1().constData());
+        QCOMPARE(p.Get<QLineEdit>("Text1")->text(), after);
+    }
+
+    void openingSelectsMakeLineAndFocusesTheCount()
+    {
+        Panel p;
+        p.h.host.show();
+        p.Click("MakeMove");
+        p.Get("StepSZsl")->setFocus();
+        p.panel->Opened();
+        QVERIFY(p.Get<QRadioButton>("MakeLine")->isChecked());
+        QCOMPARE(p.h.host.focusWidget(), p.Get("Text1"));
+    }
+
+    void stepBoxKeepsItsTextWhenFilled()
+    {
+        Panel p;
+        for (int n = 1; n <= 50; ++n)
+            p.panel->StepBox()->addItem(QString::number(n));
+        QCOMPARE(p.panel->StepBox()->currentText(), QStringLiteral("20"));
+        QCOMPARE(p.panel->StepBox()->count(), 50);
+        p.panel->StepBox()->setCurrentIndex(4);
+        QCOMPARE(p.panel->StepBox()->currentText(), QStringLiteral("5"));
+    }
+
+    void quitProgramEndsAtOnce()
+    {
+        Panel p;
+        p.Click("Command1");
+        QCOMPARE(p.h.desktop.programEnd.ends, 1);
+    }
+};
+
+QTEST_MAIN(TestStraightLine)
+#include "test_straight_line.moc"
