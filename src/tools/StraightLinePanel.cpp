@@ -190,7 +190,7 @@ void StraightLinePanel::StartOrStop()
         return;
     }
     // A stopped run still finishing its item: a new run would clear its stop request and mix
-    // its keys into the old run's, so the click waits for nothing and is dropped.
+    // its keys into the old run's, so the click is dropped.
     if (runInProgress_)
         return;
 
