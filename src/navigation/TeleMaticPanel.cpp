@@ -1,16 +1,295 @@
 #include "navigation/TeleMaticPanel.h"
 
+#include "browser_link/BrowserLink.h"
+#include "browser_link/KeyNotation.h"
+#include "browser_link/NumberValue.h"
+#include "browser_link/TitleReadout.h"
+#include "platform/Clock.h"
+#include "platform/EventLoop.h"
+#include "platform/IniStore.h"
+#include "platform/MessageBoxes.h"
+#include "platform/files/FileIniStore.h"
+#include "settings/SettingsLayout.h"
 #include "shell/AppContext.h"
+#include "shell/Look.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include <limits>
 
 namespace varno {
 
-TeleMaticPanel::TeleMaticPanel(AppContext& context, QWidget* parent) : QGroupBox(parent), context_(context)
+namespace {
+
+constexpr double kTeleportPause = 0.5;
+// The count is stored and read as a 16-bit number.
+constexpr int kMaxLocations = std::numeric_limits<qint16>::max();
+
+// What follows the position in a new entry's location: the facing as an angle counter-clockwise
+// from north; nothing when the avatar faces north or the facing is not one of the eight words.
+QString FacingAngle(const QString& facing)
 {
-    setObjectName(QStringLiteral("Frame3D4"));
+    static const std::pair<const char16_t*, const char16_t*> kAngles[] = {
+        {u"NW", u"45"},  {u"W", u"90"},  {u"SW", u"135"}, {u"S", u"180"},
+        {u"SE", u"225"}, {u"E", u"270"}, {u"NE", u"315"},
+    };
+    for (const auto& [word, angle] : kAngles) {
+        if (facing == QStringView(word))
+            return QStringView(angle).toString();
+    }
+    return {};
 }
 
-void TeleMaticPanel::Opened() {}
+template <typename Control>
+Control* AddControl(QWidget* parent, const QString& name, int left, int top, int width, int height)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(name);
+    control->setFont(DialogFont());
+    PlaceTwips(control, left, top, width, height);
+    return control;
+}
 
-void TeleMaticPanel::EmptyList() {}
+} // namespace
+
+TeleMaticPanel::TeleMaticPanel(AppContext& context, QWidget* parent)
+    : QGroupBox(parent), context_(context)
+{
+    setObjectName(QStringLiteral("Frame3D4"));
+    setTitle(QStringLiteral("TeleMatic"));
+    setFont(DialogFont());
+    SetTextColour(this, colours::kBlack);
+    PlaceTwips(this, 360, 480, 3975, 3135);
+
+    tmLabel_ = AddControl<QLineEdit>(this, QStringLiteral("TMLabel"), 120, 240, 3735, 285);
+    tmLabel_->setText(QStringLiteral("Text5"));
+    tmLocation_ = AddControl<QLineEdit>(this, QStringLiteral("TMLocation"), 120, 600, 3735, 285);
+    tmLocation_->setText(QStringLiteral("Text6"));
+    coordsList_ = AddControl<QListWidget>(this, QStringLiteral("CoordsList"), 120, 960, 3735, 1590);
+    coordsList_->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto* getCoords = AddControl<QPushButton>(this, QStringLiteral("GetCoords"), 120, 2640, 1815, 375);
+    getCoords->setText(QStringLiteral("&Get Current Coords"));
+    auto* tmDelete = AddControl<QPushButton>(this, QStringLiteral("TMDelete"), 1920, 2640, 885, 375);
+    tmDelete->setText(QStringLiteral("&Delete"));
+    auto* command10 = AddControl<QPushButton>(this, QStringLiteral("Command10"), 2805, 2640, 1065, 375);
+    command10->setText(QStringLiteral("Quit Program"));
+
+    // Data only: never part of the visible layout.
+    coordNum_ = new QListWidget(this);
+    coordNum_->setObjectName(QStringLiteral("CoordNum"));
+    coordNum_->setVisible(false);
+
+    tmLabel_->installEventFilter(this);
+    tmLocation_->installEventFilter(this);
+    connect(coordsList_, &QListWidget::itemSelectionChanged, this, &TeleMaticPanel::CoordsListClick);
+    connect(coordsList_, &QListWidget::itemDoubleClicked, this, &TeleMaticPanel::CoordsListDblClick);
+    connect(getCoords, &QPushButton::clicked, this, &TeleMaticPanel::GetCoordsClick);
+    connect(tmDelete, &QPushButton::clicked, this, &TeleMaticPanel::TMDeleteClick);
+    connect(command10, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
+}
+
+void TeleMaticPanel::Opened()
+{
+    if (LocationCount() > 0)
+        SelectEntry(0);
+    LoadTeleMatic();
+}
+
+void TeleMaticPanel::EmptyList()
+{
+    coordsList_->clear();
+    coordNum_->clear();
+}
+
+int TeleMaticPanel::LocationCount() const
+{
+    return coordsList_->count();
+}
+
+int TeleMaticPanel::SelectedEntry() const
+{
+    const QList<QListWidgetItem*> selected = coordsList_->selectedItems();
+    return selected.isEmpty() ? -1 : coordsList_->row(selected.first());
+}
+
+void TeleMaticPanel::SelectEntry(int index)
+{
+    coordsList_->setCurrentRow(index);
+}
+
+void TeleMaticPanel::AppendEntry(const QString& label, const QString& location)
+{
+    coordsList_->addItem(label);
+    coordNum_->addItem(location);
+}
+
+void TeleMaticPanel::LoadTeleMatic()
+{
+    IniStore& ini = context_.services.ini;
+    const QString& path = context_.SettingsPath;
+    const QString section = settings::TeleMaticSection();
+    // A negative stored count loads nothing, like 0, and is not carried into the next save.
+    const int count = CountValue(ini.ReadEntry(path, section, settings::LocationCountEntry()));
+
+    EmptyList();
+    if (count > 0) {
+        for (int n = 1; n <= count; ++n) {
+            AppendEntry(ini.ReadEntry(path, section, settings::ItemEntry(settings::LabelPrefix(), n)),
+                        ini.ReadEntry(path, section, settings::ItemEntry(settings::LocationPrefix(), n)));
+        }
+    } else {
+        context_.services.messages.ShowMessage(
+            QStringLiteral("NO TELEPORT COORDS LOADED!!!     Your VARNO.INI file MUST be in your "
+                           "\\windows\\ folder!!"));
+    }
+
+    context_.services.loop.YieldOnce();
+    coordsList_->viewport()->update();
+    if (LocationCount() > 0)
+        SelectEntry(0);
+    context_.services.loop.YieldOnce();
+}
+
+void TeleMaticPanel::SaveTeleMatic()
+{
+    IniStore& ini = context_.services.ini;
+    const QString& path = context_.SettingsPath;
+    const QString section = settings::TeleMaticSection();
+    const int count = LocationCount();
+
+    ini.WriteEntry(path, section, settings::LocationCountEntry(), settings::StoredCount(count));
+    for (int n = 1; n <= count; ++n) {
+        ini.WriteEntry(path, section, settings::ItemEntry(settings::LabelPrefix(), n),
+                       coordsList_->item(n - 1)->text());
+        ini.WriteEntry(path, section, settings::ItemEntry(settings::LocationPrefix(), n),
+                       coordNum_->item(n - 1)->text());
+    }
+
+    context_.services.loop.YieldOnce();
+    coordsList_->viewport()->update();
+}
+
+void TeleMaticPanel::CoordsListClick()
+{
+    const int entry = SelectedEntry();
+    if (entry < 0)
+        return;
+    tmLocation_->setText(coordNum_->item(entry)->text());
+    tmLabel_->setText(coordsList_->item(entry)->text());
+}
+
+void TeleMaticPanel::CoordsListDblClick()
+{
+    const int entry = SelectedEntry();
+    // A second teleport inside the pauses of this one would mix the two key sequences.
+    if (entry < 0 || teleporting_)
+        return;
+    const QString location = coordNum_->item(entry)->text();
+    // The key sender would refuse it after "{F10}" "t" "t", leaving the prompt to an "{ENTER}".
+    if (!ParseKeyString(location)) {
+        context_.services.messages.ShowMessage(
+            QStringLiteral("This location cannot be typed into the browser. Check its braces "
+                           "{ } and the characters + ^ % ~ ( )."));
+        return;
+    }
+
+    teleporting_ = true;
+    const auto done = qScopeGuard([this] { teleporting_ = false; });
+    if (!context_.link.LocateBrowser(SearchVariant::Teleport))
+        return;
+    EventLoop& loop = context_.services.loop;
+    loop.YieldOnce();
+    loop.Pause(kTeleportPause);
+    for (const QString& keys : {QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"),
+                                location}) {
+        loop.YieldOnce();
+        context_.link.Send(keys);
+        loop.Pause(kTeleportPause);
+    }
+    loop.YieldOnce();
+    context_.link.Send(QStringLiteral("{ENTER}"));
+    loop.YieldOnce();
+}
+
+void TeleMaticPanel::GetCoordsClick()
+{
+    BrowserLink& link = context_.link;
+    link.LocateBrowser(SearchVariant::GetCoords);
+    if (link.BrowserTitle.size() < 5)
+        return;
+    const std::optional<TitleReadout> readout = ReadTitle(link.BrowserTitle);
+    // Without a readout there is no position to store; a count at its limit cannot grow.
+    if (!readout || LocationCount() >= kMaxLocations)
+        return;
+
+    QString location = readout->PositionText;
+    if (const QString angle = FacingAngle(readout->Facing); !angle.isEmpty())
+        location += u' ' + angle;
+    AppendEntry(context_.services.clock.Now().toString(QStringLiteral("MM-dd-yyyy  HH:mm:ss")),
+                location);
+
+    context_.services.loop.YieldOnce();
+    SelectEntry(LocationCount() - 1);
+    tmLabel_->setFocus();
+    tmLabel_->selectAll(); // typing a name replaces the date at once
+}
+
+void TeleMaticPanel::TMDeleteClick()
+{
+    if (SelectedEntry() < 0)
+        return;
+    const Answer answer = context_.services.messages.AskYesNoCancel(
+        QStringLiteral("Delete this Record?"), QStringLiteral("Delete Teleport Entry"));
+    const int entry = SelectedEntry();
+    if (answer == Answer::Yes && entry >= 0) {
+        tmLabel_->clear();
+        tmLocation_->clear();
+        // Unselected first: removing the current item would select and show its neighbour.
+        coordsList_->setCurrentRow(-1);
+        coordsList_->clearSelection();
+        delete coordsList_->takeItem(entry);
+        delete coordNum_->takeItem(entry);
+        SaveTeleMatic();
+    }
+    context_.services.loop.YieldOnce();
+    coordsList_->viewport()->update();
+}
+
+void TeleMaticPanel::ConfirmEdit(QListWidget* list, QLineEdit* box)
+{
+    const int entry = SelectedEntry();
+    if (entry < 0)
+        return;
+    // The form the settings file keeps: a pasted line break would be Enter in the teleport keys.
+    const QString text = SafeIniValue(box->text());
+    if (text != box->text())
+        box->setText(text);
+    list->item(entry)->setText(text);
+
+    // Saved before the yields, so that a panel switch inside them cannot empty the list first.
+    SaveTeleMatic();
+    coordsList_->setFocus();
+    context_.services.loop.YieldOnce();
+}
+
+bool TeleMaticPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == tmLabel_ || watched == tmLocation_)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == tmLabel_)
+                ConfirmEdit(coordsList_, tmLabel_);
+            else
+                ConfirmEdit(coordNum_, tmLocation_);
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
 
 } // namespace varno

@@ -2,12 +2,17 @@
 
 #include <QGroupBox>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace varno {
 
 struct AppContext;
+struct AxisWalk;
 
-/// The Object Mover panel: walks the selected object to typed coordinates.
+/// The Object Mover panel: walks the selected object to typed coordinates, then teleports
+/// the avatar there.
 class MoveToCoordsPanel final : public QGroupBox {
     Q_OBJECT
 
@@ -18,7 +23,24 @@ public:
     void Opened();
 
 private:
+    void Command12Click();
+    void StopBranch();
+    void MoveToCoords();
+    /// One axis of the walk; gives up at the first step that finds StopRequested set.
+    void WalkAxis(const AxisWalk& walk);
+    /// The teleport keys after the walk; false when the browser could not be brought up.
+    bool ClosingTeleport(const QString& target);
+    void EnterRunningState();
+    /// Caption "Start" and the running state left, unless a Stop click has left it already.
+    void ReturnToIdle();
+
     AppContext& context_;
+    QLabel* mvStatus_ = nullptr;
+    QLineEdit* text2_ = nullptr;
+    QPushButton* command12_ = nullptr;
+    /// From the Start click to the end of the closing teleport, also after a Stop.
+    bool runInProgress_ = false;
+    bool holdsRunningState_ = false;
 };
 
 } // namespace varno

@@ -1,0 +1,406 @@
+#include "fakes/PanelHarness.h"
+#include "shell/Look.h"
+#include "tools/MoveToCoordsPanel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace varno;
+using namespace varno::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString BrowserAt(const QString& position, const QString& facing = QStringLiteral("N"))
+{
+    return QStringLiteral("Active Worlds - AW at ") + position + QStringLiteral(" facing ") + facing;
+}
+
+QStringList Repeat(const QString& keys, int times)
+{
+    QStringList all;
+    for (int i = 0; i < times; ++i)
+        all << keys;
+    return all;
+}
+
+QStringList Teleport(const QString& target)
+{
+    return {QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"), target,
+            QStringLiteral("{ENTER}")};
+}
+
+const QString kUp = QStringLiteral("{UP 20}");
+const QString kDown = QStringLiteral("{DOWN 20}");
+const QString kLeft = QStringLiteral("{LEFT 20}");
+const QString kRight = QStringLiteral("{RIGHT 20}");
+const QString kOwnWindow = QStringLiteral("Tolvane's Mavrion");
+
+// The panel over the fakes, with a browser standing at `position` behind an unrelated window.
+struct Mover {
+    explicit Mover(const QString& position)
+    {
+        h.desktop.windows.SetTitles({QStringLiteral("xterm"), BrowserAt(position)});
+        h.host.show();
+    }
+
+    void Run(const QString& typed)
+    {
+        text2->setText(typed);
+        ClickStartStop();
+    }
+    void ClickStartStop() { QTest::mouseClick(command12, Qt::LeftButton); }
+    const QStringList& Messages() const { return h.desktop.messages.messages; }
+    QStringList Keys() const { return h.desktop.keys.Keys(); }
+
+    PanelHarness h;
+    MoveToCoordsPanel panel{h.context, &h.host};
+    QPushButton* command12 = panel.findChild<QPushButton*>(QStringLiteral("Command12"));
+    QLineEdit* text2 = panel.findChild<QLineEdit*>(QStringLiteral("Text2"));
+    QLabel* mvStatus = panel.findChild<QLabel*>(QStringLiteral("MVStatus"));
+};
+
+} // namespace
+
+class TestMoveToCoords final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("colour"); // labels only
+
+        QTest::newRow("MVStatus") << u"MVStatus"_s << QRect(405, 270, 2940, 255) << u"Status"_s << colours::kGreen;
+        QTest::newRow("Text2") << u"Text2"_s << QRect(1890, 585, 1965, 285) << u""_s << QColor();
+        QTest::newRow("Label14") << u"Label14"_s << QRect(165, 630, 1800, 360) << u"Move To Coords"_s << colours::kBlack;
+        QTest::newRow("Label15") << u"Label15"_s << QRect(1590, 945, 2280, 270) << u"example:  32034n 32485e"_s
+                                 << colours::kBlue;
+        QTest::newRow("Label16") << u"Label16"_s << QRect(75, 1275, 2880, 930)
+                                 << u"The Object you use MUST be STRAIGHT with reference to North/South!!   "
+                                    u"Use small moves at first till you know you have a good object!!"_s
+                                 << colours::kBlue;
+        QTest::newRow("Command12") << u"Command12"_s << QRect(3015, 1275, 735, 510) << u"Start"_s << QColor();
+        QTest::newRow("Label19") << u"Label19"_s << QRect(150, 2220, 3720, 555)
+                                 << u"Always face exactly NORTH, before starting this routine.  And have your "
+                                    u"object Pre-Selected....."_s
+                                 << colours::kRed;
+        QTest::newRow("Command13") << u"Command13"_s << QRect(2775, 2760, 1080, 270) << u"Quit Program"_s << QColor();
+    }
+
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        QFETCH(QString, text);
+        QFETCH(QColor, colour);
+
+        Mover m(QStringLiteral("0N 0E"));
+        QCOMPARE(m.panel.title(), QStringLiteral("Object Mover"));
+        auto* control = m.panel.findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), QRect(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()),
+                                            TwipsToPixels(twips.width()), TwipsToPixels(twips.height())));
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(TextColour(label), colour);
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QCOMPARE(button->text(), text);
+        } else {
+            QCOMPARE(qobject_cast<QLineEdit*>(control)->text(), text);
+        }
+    }
+
+    void quitProgramEndsAtOnce()
+    {
+        Mover m(QStringLiteral("0N 0E"));
+        QTest::mouseClick(m.panel.findChild<QPushButton*>(QStringLiteral("Command13")), Qt::LeftButton);
+        QCOMPARE(m.h.desktop.programEnd.ends, 1);
+        QVERIFY(m.Keys().isEmpty());
+    }
+
+    void walks_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("keys");
+
+        QTest::newRow("north then west in the east")
+            << u"32034N 32485E"_s << u"32040n 32480e"_s << Repeat(kUp, 6) + Repeat(kLeft, 5) + Teleport(u"32040N 32480E"_s);
+        QTest::newRow("larger south is further south")
+            << u"100S 5W"_s << u"120S 5W"_s << Repeat(kDown, 20) + Teleport(u"120S 5W"_s);
+        QTest::newRow("smaller south goes north")
+            << u"100S 5W"_s << u"90S 5W"_s << Repeat(kUp, 10) + Teleport(u"90S 5W"_s);
+        QTest::newRow("smaller north goes south")
+            << u"100N 5E"_s << u"90N 5E"_s << Repeat(kDown, 10) + Teleport(u"90N 5E"_s);
+        QTest::newRow("smaller west goes east")
+            << u"0N 10W"_s << u"0N 4W"_s << Repeat(kRight, 6) + Teleport(u"0N 4W"_s);
+        QTest::newRow("larger east goes east")
+            << u"0N 10E"_s << u"0N 13E"_s << Repeat(kRight, 3) + Teleport(u"0N 13E"_s);
+        QTest::newRow("same place walks nothing")
+            << u"32034N 32485E"_s << u"32034N 32485E"_s << Teleport(u"32034N 32485E"_s);
+        QTest::newRow("other east-west hemisphere only walks north")
+            << u"100N 200E"_s << u"150N 200W"_s << Repeat(kUp, 50) + Teleport(u"150N 200W"_s);
+        QTest::newRow("origin GROUND") << u"GROUND ZERO"_s << u"3N 4W"_s << Repeat(kUp, 3) + Repeat(kLeft, 4) + Teleport(u"3N 4W"_s);
+        QTest::newRow("origin ground lower case") << u"ground zero"_s << u"0n 2w"_s << Repeat(kLeft, 2) + Teleport(u"0N 2W"_s);
+        QTest::newRow("2.5 walks 2") << u"10N 0E"_s << u"12.5N 0E"_s << Repeat(kUp, 2) + Teleport(u"12.5N 0E"_s);
+        QTest::newRow("3.5 walks 4") << u"10N 0E"_s << u"13.5N 0E"_s << Repeat(kUp, 4) + Teleport(u"13.5N 0E"_s);
+        QTest::newRow("fractional current") << u"10.5N 0E"_s << u"13N 0E"_s << Repeat(kUp, 2) + Teleport(u"13N 0E"_s);
+        QTest::newRow("0N 0W accepted") << u"0N 0W"_s << u"0N 0W"_s << Teleport(u"0N 0W"_s);
+        QTest::newRow("lower case typed") << u"0N 0E"_s << u"5n 3e"_s << Repeat(kUp, 5) + Repeat(kRight, 3) + Teleport(u"5N 3E"_s);
+        QTest::newRow("two blanks between the tokens")
+            << u"0N 0E"_s << u"5N  3E"_s << Repeat(kUp, 5) + Repeat(kRight, 3) + Teleport(u"5N  3E"_s);
+        QTest::newRow("trailing blanks dropped") << u"0N 0E"_s << u"1N 1E   "_s << Repeat(kUp, 1) + Repeat(kRight, 1) + Teleport(u"1N 1E"_s);
+        QTest::newRow("letter no hemisphere skips east-west")
+            << u"0N 0E"_s << u"2N 3X"_s << Repeat(kUp, 2) + Teleport(u"2N 3X"_s);
+        QTest::newRow("largest walk") << u"0N 0E"_s << u"32766.5N 0E"_s << Repeat(kUp, 32766) + Teleport(u"32766.5N 0E"_s);
+    }
+
+    void walks()
+    {
+        QFETCH(QString, position);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, keys);
+
+        Mover m(position);
+        m.Run(typed);
+
+        QCOMPARE(m.Keys(), keys);
+        QVERIFY(m.Messages().isEmpty());
+        QCOMPARE(m.mvStatus->text(), QStringLiteral("Done"));
+        QCOMPARE(TextColour(m.mvStatus), colours::kGreen);
+        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QCOMPARE(m.h.running.enters, 1);
+        QVERIFY(!m.h.running.running);
+        QVERIFY(!m.h.context.StopRequested);
+        QCOMPARE(m.h.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
+        for (const auto& sent : m.h.desktop.keys.sent)
+            QVERIFY(sent.wait);
+    }
+
+    void statusCountsDown()
+    {
+        Mover m(QStringLiteral("32034N 32485E"));
+        QStringList shown;
+        m.h.desktop.keys.onSend = [&](int) { shown << m.mvStatus->text(); };
+        m.Run(QStringLiteral("32040n 32480e"));
+
+        QStringList expected;
+        for (int left = 5; left >= 0; --left)
+            expected << QStringLiteral("Going North.....%1").arg(left);
+        for (int left = 4; left >= 0; --left)
+            expected << QStringLiteral("Going West.....%1").arg(left);
+        QCOMPARE(shown.mid(0, 11), expected);
+    }
+
+    // Another hemisphere, an unreadable title or a token that is no coordinate: no keys, no word.
+    void endsQuietly_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("typed");
+
+        QTest::newRow("other north-south hemisphere") << BrowserAt(u"5S 10W"_s) << u"5N 10W"_s;
+        QTest::newRow("lower-case letters in the title") << BrowserAt(u"5n 10w"_s) << u"6N 10W"_s;
+        QTest::newRow("no hemisphere letter") << BrowserAt(u"5N 10W"_s) << u"5X 10W"_s;
+        QTest::newRow("single word GROUND") << BrowserAt(u"GROUND"_s) << u"0N 0W"_s;
+        QTest::newRow("no readout") << u"Beatrice facing the sea - Active Worlds -"_s << u"5N 10W"_s;
+    }
+
+    void endsQuietly()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, typed);
+
+        Mover m(QStringLiteral("0N 0E"));
+        m.h.desktop.windows.SetTitles({title});
+        m.Run(typed);
+
+        QVERIFY(m.Keys().isEmpty());
+        QVERIFY(m.Messages().isEmpty());
+        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QVERIFY(!m.h.running.running);
+        QCOMPARE(m.mvStatus->text(), QStringLiteral("Status"));
+        QCOMPARE(TextColour(m.mvStatus), colours::kRed);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+
+        const QString format = QStringLiteral("Incorrect Format of Coords");
+        QTest::newRow("no blank") << u"0N 0E"_s << u"12N"_s << format;
+        QTest::newRow("one character before the blank") << u"0N 0E"_s << u"N 5W"_s << format;
+        QTest::newRow("one character after the blank") << u"0N 0E"_s << u"12N W"_s << format;
+        QTest::newRow("leading blank") << u"0N 0E"_s << u" 5N 3E"_s << format;
+        QTest::newRow("empty") << u"0N 0E"_s << u""_s << format;
+        QTest::newRow("cannot be typed") << u"0N 0E"_s << u"5N {3E"_s << format;
+
+        const QString far = u"These coords are too far away: one run walks at most 32767 units "
+                               u"north-south and 32767 east-west."_s;
+        QTest::newRow("too far north") << u"0N 0E"_s << u"40000N 0E"_s << far;
+        QTest::newRow("too far east") << u"0N 0E"_s << u"0N 40000E"_s << far;
+        QTest::newRow("rounds beyond the range") << u"0N 0E"_s << u"32767.5N 0E"_s << far;
+        QTest::newRow("too far south from far north") << u"32767S 0E"_s << u"32767N 0E"_s << QString();
+        QTest::newRow("infinite") << u"0N 0E"_s << u"1e999N 0E"_s << far;
+    }
+
+    void refused()
+    {
+        QFETCH(QString, position);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+
+        Mover m(position);
+        m.Run(typed);
+
+        QVERIFY(m.Keys().isEmpty());
+        QCOMPARE(m.Messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QVERIFY(!m.h.running.running);
+        QCOMPARE(TextColour(m.mvStatus), colours::kRed);
+    }
+
+    void noBrowser()
+    {
+        Mover m(QStringLiteral("0N 0E"));
+        m.h.desktop.windows.SetTitles({QStringLiteral("xterm"), QStringLiteral("Active Worlds - AW")});
+        m.Run(QStringLiteral("5N 3E"));
+
+        QVERIFY(m.Keys().isEmpty());
+        QCOMPARE(m.Messages(), QStringList{QStringLiteral("MUST have AW browser running!!")});
+        QVERIFY(m.h.context.StopRequested);
+        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QVERIFY(!m.h.running.running);
+        QCOMPARE(TextColour(m.mvStatus), colours::kGreen);
+    }
+
+    void closingTeleportKeysAndPauses()
+    {
+        const QString browser = BrowserAt(QStringLiteral("5N 3E"));
+        Mover m(QStringLiteral("5N 3E"));
+        m.Run(QStringLiteral("5n 3e"));
+
+        const QStringList expected = {
+            u"activate "_s + browser, // the start search
+            u"activate "_s + browser, // the search before the teleport
+            u"pause 0.5"_s, u"keys {F10}"_s, u"pause 0.5"_s, u"keys t"_s, u"pause 0.5"_s, u"keys t"_s,
+            u"pause 0.5"_s, u"keys 5N 3E"_s, u"pause 0.5"_s, u"keys {ENTER}"_s,
+            u"activate "_s + kOwnWindow,
+        };
+        QCOMPARE(m.h.desktop.log.All(), expected);
+
+        // Each key comes half a second after the one before, on the fake clock.
+        double previous = 0.0;
+        for (const Event& event : m.h.desktop.log.events) {
+            if (!event.what.startsWith(QStringLiteral("keys ")))
+                continue;
+            QVERIFY2(event.time - previous >= 0.5 - 1e-6, qPrintable(event.what));
+            QVERIFY2(event.time - previous < 0.5 + 2 * FakeEventLoop::kStep, qPrintable(event.what));
+            previous = event.time;
+        }
+    }
+
+    void stopDuringNorthSouthWalk()
+    {
+        Mover m(QStringLiteral("32034N 32485E"));
+        m.h.desktop.keys.onSend = [&](int sends) {
+            if (sends == 3)
+                m.ClickStartStop();
+        };
+        QStringList westStatus;
+        m.h.desktop.log.Clear();
+        m.Run(QStringLiteral("32040n 32480e"));
+
+        QCOMPARE(m.Keys(), Repeat(kUp, 3) + Teleport(u"32040N 32480E"_s));
+        QVERIFY(m.h.context.StopRequested);
+        QCOMPARE(m.mvStatus->text(), QStringLiteral("Done"));
+        QCOMPARE(TextColour(m.mvStatus), colours::kGreen);
+        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QCOMPARE(m.h.running.enters, 1);
+        QCOMPARE(m.h.running.leaves, 1); // left by the Stop click, not left twice
+        QCOMPARE(m.h.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
+    }
+
+    // A Start click while a stopped run still types its teleport is ignored; once it has
+    // ended, Start runs again.
+    void startWhileStoppedRunTeleports()
+    {
+        Mover m(QStringLiteral("0N 0E"));
+        m.h.desktop.keys.onSend = [&](int sends) {
+            if (sends == 2)
+                m.ClickStartStop(); // Stop
+            if (m.h.desktop.keys.sent.back().keys == u"{F10}") {
+                m.ClickStartStop(); // Start, ignored
+                QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+            }
+        };
+        m.Run(QStringLiteral("9N 0E"));
+
+        QCOMPARE(m.Keys(), Repeat(kUp, 2) + Teleport(u"9N 0E"_s));
+        QCOMPARE(m.h.running.enters, 1);
+        QCOMPARE(m.mvStatus->text(), QStringLiteral("Done"));
+
+        m.h.desktop.keys.onSend = nullptr;
+        m.h.desktop.keys.sent.clear();
+        m.ClickStartStop();
+        QCOMPARE(m.Keys(), Repeat(kUp, 9) + Teleport(u"9N 0E"_s));
+        QCOMPARE(m.h.running.enters, 2);
+    }
+
+    // The browser gone before the teleport: its keys would go to another window, so none is
+    // typed and the status says so instead of u"Done"_s.
+    void browserGoneAtTeleport_data()
+    {
+        QTest::addColumn<bool>("windowClosed");
+        QTest::newRow("window closed") << true;
+        QTest::newRow("window cannot be activated") << false;
+    }
+
+    void browserGoneAtTeleport()
+    {
+        QFETCH(bool, windowClosed);
+
+        const QString browser = BrowserAt(QStringLiteral("0N 0E"));
+        Mover m(QStringLiteral("0N 0E"));
+        m.h.desktop.keys.onSend = [&](int sends) {
+            if (sends != 2)
+                return;
+            if (windowClosed)
+                m.h.desktop.windows.SetTitles({QStringLiteral("xterm")});
+            else
+                m.h.desktop.windows.refuseActivation << browser;
+        };
+        m.Run(QStringLiteral("1N 1E"));
+
+        QCOMPARE(m.Keys(), (QStringList{kUp, kRight}));
+        QVERIFY(m.Messages().isEmpty());
+        QCOMPARE(m.mvStatus->text(), QStringLiteral("No browser: teleport skipped"));
+        QCOMPARE(TextColour(m.mvStatus), colours::kRed);
+        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QVERIFY(!m.h.running.running);
+        QCOMPARE(m.h.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
+    }
+
+    void openedFocusesTarget()
+    {
+        Mover m(QStringLiteral("0N 0E"));
+        QApplication::setActiveWindow(&m.h.host);
+        QVERIFY(QTest::qWaitForWindowActive(&m.h.host));
+        m.panel.Opened();
+        QTRY_VERIFY(m.text2->hasFocus());
+    }
+
+    void endToEnd()
+    {
+        QSKIP("runs under Xvfb with the test peer once the X11 layer is in");
+    }
+};
+
+QTEST_MAIN(TestMoveToCoords)
+#include "test_move_to_coords.moc"

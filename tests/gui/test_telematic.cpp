@@ -1,0 +1,580 @@
+#include "fakes/PanelHarness.h"
+#include "navigation/TeleMaticPanel.h"
+#include "shell/Look.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace varno;
+using namespace varno::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kBrowser = u"Active Worlds - AW at 32034N 32485E facing NW"_s;
+const QString kNoEntries =
+    u"NO TELEPORT COORDS LOADED!!!     Your VARNO.INI file MUST be in your \\windows\\ folder!!"_s;
+
+// Three places between two other sections, a comment and a blank line.
+const QByteArray kThree = "; teleport places\n"
+                          "[Window]\n"
+                          "Top=120\n"
+                          "[TeleMatic]\n"
+                          "NumberOfLocations= 3\n"
+                          "Label 1=Home\n"
+                          "Location 1=1N 2E\n"
+                          "Label 2=Mall\n"
+                          "Location 2=3S 4W 90\n"
+                          "Label 3=Pier\n"
+                          "Location 3=5N 6E\n"
+                          "\n"
+                          "[BOTScript]\n"
+                          "NumberOfLines=1\n"
+                          "BSLine 1=SAY hi\n";
+
+QByteArray Replaced(QByteArray text, const QByteArray& line, const QByteArray& by)
+{
+    return text.replace(line, by);
+}
+
+QStringList Items(const QListWidget* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+// The panel over the fakes, shown and active, with the browser behind an unrelated window.
+struct Tele {
+    Tele()
+    {
+        h.desktop.windows.SetTitles({u"xterm"_s, kBrowser});
+        h.host.show();
+        QApplication::setActiveWindow(&h.host);
+    }
+
+    void Open(const QByteArray& file)
+    {
+        h.WriteSettings(file);
+        panel.Opened();
+    }
+    QStringList Labels() const { return Items(coordsList); }
+    QStringList Locations() const { return Items(coordNum); }
+    void ClickEntry(int row)
+    {
+        QTest::mouseClick(coordsList->viewport(), Qt::LeftButton, {},
+                          coordsList->visualItemRect(coordsList->item(row)).center());
+    }
+    // As a mouse gives it: press, release, double-click, release.
+    void DoubleClickAt(const QPoint& point)
+    {
+        QWidget* viewport = coordsList->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+    }
+    void DoubleClickEntry(int row) { DoubleClickAt(coordsList->visualItemRect(coordsList->item(row)).center()); }
+    void Retype(QLineEdit* box, const QString& text, Qt::Key key = Qt::Key_Return,
+                Qt::KeyboardModifiers modifiers = {})
+    {
+        box->setText(text);
+        QTest::keyClick(box, key, modifiers);
+    }
+    const QStringList& Messages() const { return h.desktop.messages.messages; }
+
+    PanelHarness h;
+    TeleMaticPanel panel{h.context, &h.host};
+    QLineEdit* tmLabel = panel.findChild<QLineEdit*>(u"TMLabel"_s);
+    QLineEdit* tmLocation = panel.findChild<QLineEdit*>(u"TMLocation"_s);
+    QListWidget* coordsList = panel.findChild<QListWidget*>(u"CoordsList"_s);
+    QListWidget* coordNum = panel.findChild<QListWidget*>(u"CoordNum"_s);
+    QPushButton* getCoords = panel.findChild<QPushButton*>(u"GetCoords"_s);
+    QPushButton* tmDelete = panel.findChild<QPushButton*>(u"TMDelete"_s);
+};
+
+} // namespace
+
+class TestTeleMatic final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("TMLabel") << u"TMLabel"_s << QRect(120, 240, 3735, 285) << u"Text5"_s;
+        QTest::newRow("TMLocation") << u"TMLocation"_s << QRect(120, 600, 3735, 285) << u"Text6"_s;
+        QTest::newRow("CoordsList") << u"CoordsList"_s << QRect(120, 960, 3735, 1590) << QString();
+        QTest::newRow("GetCoords") << u"GetCoords"_s << QRect(120, 2640, 1815, 375) << u"&Get Current Coords"_s;
+        QTest::newRow("TMDelete") << u"TMDelete"_s << QRect(1920, 2640, 885, 375) << u"&Delete"_s;
+        QTest::newRow("Command10") << u"Command10"_s << QRect(2805, 2640, 1065, 375) << u"Quit Program"_s;
+    }
+
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        QFETCH(QString, text);
+
+        Tele t;
+        QCOMPARE(t.panel.title(), u"TeleMatic"_s);
+        auto* control = t.panel.findChild<QWidget*>(name);
+        QVERIFY(control);
+        QVERIFY(control->isVisible());
+        QCOMPARE(control->geometry(), QRect(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()),
+                                            TwipsToPixels(twips.width()), TwipsToPixels(twips.height())));
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            QCOMPARE(button->text(), text);
+        else if (auto* box = qobject_cast<QLineEdit*>(control))
+            QCOMPARE(box->text(), text);
+    }
+
+    void coordNumStaysHiddenAndInStep()
+    {
+        Tele t;
+        t.Open(kThree);
+        QVERIFY(t.coordNum);
+        QVERIFY(!t.coordNum->isVisible());
+        QCOMPARE(t.Locations(), (QStringList{u"1N 2E"_s, u"3S 4W 90"_s, u"5N 6E"_s}));
+
+        t.panel.EmptyList();
+        QCOMPARE(t.coordsList->count(), 0);
+        QCOMPARE(t.coordNum->count(), 0);
+    }
+
+    void quitProgramEndsAtOnce()
+    {
+        Tele t;
+        QTest::mouseClick(t.panel.findChild<QPushButton*>(u"Command10"_s), Qt::LeftButton);
+        QCOMPARE(t.h.desktop.programEnd.ends, 1);
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("locations");
+        QTest::addColumn<bool>("notice");
+
+        QTest::newRow("two entries")
+            << QByteArray("[TeleMatic]\nNumberOfLocations= 2\nLabel 1=Home\nLocation 1=1N 2E\n"
+                          "Label 2=Mall\nLocation 2=3S 4W 90\n")
+            << QStringList{u"Home"_s, u"Mall"_s} << QStringList{u"1N 2E"_s, u"3S 4W 90"_s} << false;
+        QTest::newRow("names without the blank")
+            << QByteArray("[TeleMatic]\nNumberOfLocations=2\nLabel1=Home\nLocation1=1N 2E\n"
+                          "Label2=Mall\nLocation2=3S\n")
+            << QStringList{QString(), QString()} << QStringList{QString(), QString()} << false;
+        QTest::newRow("count beyond the entries")
+            << QByteArray("[TeleMatic]\nNumberOfLocations= 3\nLabel 1=A\nLocation 1=1N 1E\n"
+                          "Label 2=B\nLocation 2=2N 2E\n")
+            << QStringList{u"A"_s, u"B"_s, QString()} << QStringList{u"1N 1E"_s, u"2N 2E"_s, QString()}
+            << false;
+        QTest::newRow("entries above the count ignored")
+            << QByteArray("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=A\nLocation 1=1N 1E\n"
+                          "Label 2=B\nLocation 2=2N 2E\n")
+            << QStringList{u"A"_s} << QStringList{u"1N 1E"_s} << false;
+        QTest::newRow("count 2.5 reads 2")
+            << QByteArray("[telematic]\nnumberoflocations=2.5\nlabel 1=A\nlocation 1=1\nlabel 2=B\nlocation 2=2\n")
+            << QStringList{u"A"_s, u"B"_s} << QStringList{u"1"_s, u"2"_s} << false;
+        QTest::newRow("count 3.5 reads 4")
+            << QByteArray("[TeleMatic]\nNumberOfLocations=3.5\n")
+            << QStringList(4, QString()) << QStringList(4, QString()) << false;
+        QTest::newRow("no section") << QByteArray("[Window]\nTop=5\n") << QStringList() << QStringList() << true;
+        QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << true;
+        QTest::newRow("count 0")
+            << QByteArray("[TeleMatic]\nNumberOfLocations= 0\nLabel 1=A\n") << QStringList() << QStringList() << true;
+        QTest::newRow("negative count")
+            << QByteArray("[TeleMatic]\nNumberOfLocations=-2\n") << QStringList() << QStringList() << true;
+        QTest::newRow("count beyond 16 bits")
+            << QByteArray("[TeleMatic]\nNumberOfLocations=70000\n") << QStringList() << QStringList() << true;
+    }
+
+    void load()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, locations);
+        QFETCH(bool, notice);
+
+        Tele t;
+        t.Open(file);
+
+        QCOMPARE(t.Labels(), labels);
+        QCOMPARE(t.Locations(), locations);
+        QCOMPARE(t.Messages(), notice ? QStringList{kNoEntries} : QStringList());
+        if (labels.isEmpty()) {
+            QVERIFY(t.coordsList->selectedItems().isEmpty());
+            QCOMPARE(t.tmLabel->text(), u"Text5"_s);
+            QCOMPARE(t.tmLocation->text(), u"Text6"_s);
+        } else {
+            QCOMPARE(t.coordsList->currentRow(), 0);
+            QVERIFY(t.coordsList->item(0)->isSelected());
+            QCOMPARE(t.tmLabel->text(), labels.first());
+            QCOMPARE(t.tmLocation->text(), locations.first());
+        }
+        QVERIFY(t.h.desktop.keys.sent.empty());
+    }
+
+    void noFileAtAll()
+    {
+        Tele t;
+        t.panel.Opened();
+        QCOMPARE(t.Messages(), QStringList{kNoEntries});
+        QCOMPARE(t.coordsList->count(), 0);
+    }
+
+    void selectingShowsEntry()
+    {
+        Tele t;
+        t.Open(kThree);
+        t.ClickEntry(2);
+        QCOMPARE(t.tmLabel->text(), u"Pier"_s);
+        QCOMPARE(t.tmLocation->text(), u"5N 6E"_s);
+        t.coordsList->setCurrentRow(1); // a selection by code shows its entry too
+        QCOMPARE(t.tmLabel->text(), u"Mall"_s);
+        QCOMPARE(t.tmLocation->text(), u"3S 4W 90"_s);
+    }
+
+    void facing_data()
+    {
+        QTest::addColumn<QString>("facing");
+        QTest::addColumn<QString>("location");
+
+        QTest::newRow("N") << u"N"_s << u"32034N 32485E"_s;
+        QTest::newRow("NW") << u"NW"_s << u"32034N 32485E 45"_s;
+        QTest::newRow("W") << u"W"_s << u"32034N 32485E 90"_s;
+        QTest::newRow("SW") << u"SW"_s << u"32034N 32485E 135"_s;
+        QTest::newRow("S") << u"S"_s << u"32034N 32485E 180"_s;
+        QTest::newRow("SE") << u"SE"_s << u"32034N 32485E 225"_s;
+        QTest::newRow("E") << u"E"_s << u"32034N 32485E 270"_s;
+        QTest::newRow("NE") << u"NE"_s << u"32034N 32485E 315"_s;
+        QTest::newRow("trailing blanks") << u"SW   "_s << u"32034N 32485E 135"_s;
+        QTest::newRow("lower case") << u"sw"_s << u"32034N 32485E"_s;
+        QTest::newRow("further words") << u"SW now"_s << u"32034N 32485E"_s;
+        QTest::newRow("second blank") << u" SW"_s << u"32034N 32485E"_s;
+    }
+
+    // A new entry is added, selected and shown, but the file waits for the next save.
+    void facing()
+    {
+        QFETCH(QString, facing);
+        QFETCH(QString, location);
+
+        Tele t;
+        const QString title = u"Active Worlds - AW at 32034N 32485E facing "_s + facing;
+        t.h.desktop.windows.SetTitles({u"xterm"_s, title});
+        t.Open(kThree);
+        QTest::mouseClick(t.getCoords, Qt::LeftButton);
+
+        QCOMPARE(t.Labels().last(), u"12-21-1996  14:03:07"_s);
+        QCOMPARE(t.Locations().last(), location);
+        QCOMPARE(t.coordsList->count(), 4);
+        QVERIFY(t.coordsList->item(3)->isSelected());
+        QCOMPARE(t.tmLabel->text(), u"12-21-1996  14:03:07"_s);
+        QCOMPARE(t.tmLocation->text(), location);
+        QTRY_VERIFY(t.tmLabel->hasFocus());
+        QCOMPARE(t.tmLabel->selectedText(), t.tmLabel->text());
+        QCOMPARE(t.h.label1->text(), u"Found: "_s + title.trimmed());
+        QCOMPARE(t.h.ReadSettings(), kThree);
+        QVERIFY(t.h.desktop.log.Only(u"activate "_s).isEmpty());
+        QVERIFY(t.h.desktop.keys.sent.empty());
+    }
+
+    void getCoordsWithoutPosition_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("no browser") << QStringList{u"xterm"_s, u"active worlds - AW at 1N 1E facing N"_s};
+        QTest::newRow("title without position") << QStringList{u"Active Worlds - AW"_s};
+    }
+
+    void getCoordsWithoutPosition()
+    {
+        QFETCH(QStringList, titles);
+        Tele t;
+        t.Open(kThree);
+        t.h.desktop.windows.SetTitles(titles);
+        QTest::mouseClick(t.getCoords, Qt::LeftButton);
+        QCOMPARE(t.coordsList->count(), 3);
+        QCOMPARE(t.coordNum->count(), 3);
+        QCOMPARE(t.Messages(), QStringList());
+    }
+
+    void addAndSave()
+    {
+        Tele t;
+        t.h.desktop.clock.now = QDateTime(QDate(2001, 3, 4), QTime(5, 6, 7));
+        t.Open(kThree);
+        QTest::mouseClick(t.getCoords, Qt::LeftButton);
+        QTest::keyClick(t.tmLabel, Qt::Key_Return);
+
+        QCOMPARE(t.h.ReadSettings(),
+                 Replaced(Replaced(kThree, "NumberOfLocations= 3", "NumberOfLocations= 4"),
+                          "Location 3=5N 6E\n",
+                          "Location 3=5N 6E\nLabel 4=03-04-2001  05:06:07\nLocation 4=32034N 32485E 45\n"));
+    }
+
+    // A stored count below 0 loads nothing; an entry added then is saved, not lost to the count.
+    void negativeCountKeepsNewEntry()
+    {
+        Tele t;
+        t.Open("[TeleMatic]\nNumberOfLocations=-3\n");
+        QTest::mouseClick(t.getCoords, Qt::LeftButton);
+        t.Retype(t.tmLabel, u"Tower"_s);
+        QCOMPARE(t.h.ReadSettings(),
+                 QByteArray("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=Tower\nLocation 1=32034N 32485E 45\n"));
+    }
+
+    void editSaves_data()
+    {
+        QTest::addColumn<bool>("label");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+
+        QTest::newRow("label, Return") << true << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("label, Shift+Return") << true << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+        QTest::newRow("label, keypad Enter") << true << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("location, Return") << false << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("location, Ctrl+keypad Enter")
+            << false << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+    }
+
+    void editSaves()
+    {
+        QFETCH(bool, label);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+
+        Tele t;
+        t.Open(kThree);
+        t.ClickEntry(1);
+        t.Retype(label ? t.tmLabel : t.tmLocation, u"Market"_s, Qt::Key(key),
+                 Qt::KeyboardModifiers(modifiers));
+
+        const QByteArray line = label ? "Label 2=Mall" : "Location 2=3S 4W 90";
+        const QByteArray by = label ? "Label 2=Market" : "Location 2=Market";
+        QCOMPARE(t.h.ReadSettings(), Replaced(kThree, line, by));
+        QCOMPARE(label ? t.Labels().at(1) : t.Locations().at(1), u"Market"_s);
+        QCOMPARE(t.coordsList->count(), 3);
+        QTRY_VERIFY(t.coordsList->hasFocus());
+    }
+
+    void editWithoutEnterChangesNothing()
+    {
+        Tele t;
+        t.Open(kThree);
+        t.ClickEntry(1);
+        t.Retype(t.tmLabel, u"Market"_s, Qt::Key_Tab);
+        QCOMPARE(t.Labels().at(1), u"Mall"_s);
+        t.ClickEntry(2);
+        QCOMPARE(t.tmLabel->text(), u"Pier"_s);
+        QCOMPARE(t.h.ReadSettings(), kThree);
+    }
+
+    void deleteEntry_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("yes") << Answer::Yes;
+        QTest::newRow("no") << Answer::No;
+        QTest::newRow("cancel") << Answer::Cancel;
+    }
+
+    void deleteEntry()
+    {
+        QFETCH(Answer, answer);
+
+        Tele t;
+        t.Open(kThree);
+        t.ClickEntry(1);
+        t.h.desktop.messages.nextAnswers.push_back(answer);
+        QTest::mouseClick(t.tmDelete, Qt::LeftButton);
+
+        QCOMPARE(t.h.desktop.messages.questions, QStringList{u"Delete Teleport Entry: Delete this Record?"_s});
+        if (answer != Answer::Yes) {
+            QCOMPARE(t.Labels(), (QStringList{u"Home"_s, u"Mall"_s, u"Pier"_s}));
+            QCOMPARE(t.h.ReadSettings(), kThree);
+            return;
+        }
+        QCOMPARE(t.Labels(), (QStringList{u"Home"_s, u"Pier"_s}));
+        QCOMPARE(t.Locations(), (QStringList{u"1N 2E"_s, u"5N 6E"_s}));
+        QVERIFY(t.coordsList->selectedItems().isEmpty());
+        QCOMPARE(t.tmLabel->text(), QString());
+        QCOMPARE(t.tmLocation->text(), QString());
+        // The old third entry stays behind the new count.
+        QCOMPARE(t.h.ReadSettings(), QByteArray("; teleport places\n"
+                                                "[Window]\n"
+                                                "Top=120\n"
+                                                "[TeleMatic]\n"
+                                                "NumberOfLocations= 2\n"
+                                                "Label 1=Home\n"
+                                                "Location 1=1N 2E\n"
+                                                "Label 2=Pier\n"
+                                                "Location 2=5N 6E\n"
+                                                "Label 3=Pier\n"
+                                                "Location 3=5N 6E\n"
+                                                "\n"
+                                                "[BOTScript]\n"
+                                                "NumberOfLines=1\n"
+                                                "BSLine 1=SAY hi\n"));
+    }
+
+    void deletingTheLastEntryLeavesNotice()
+    {
+        Tele t;
+        t.Open("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=A\nLocation 1=1N 1E\n");
+        t.h.desktop.messages.nextAnswers.push_back(Answer::Yes);
+        QTest::mouseClick(t.tmDelete, Qt::LeftButton);
+        QCOMPARE(t.h.ReadSettings(),
+                 QByteArray("[TeleMatic]\nNumberOfLocations= 0\nLabel 1=A\nLocation 1=1N 1E\n"));
+        t.panel.Opened();
+        QCOMPARE(t.Messages(), QStringList{kNoEntries});
+        QCOMPARE(t.coordsList->count(), 0);
+    }
+
+    // Right after a delete no entry is selected: Enter, Delete and a double-click do nothing.
+    void nothingSelectedDoesNothing()
+    {
+        Tele t;
+        t.Open(kThree);
+        t.h.desktop.messages.nextAnswers.push_back(Answer::Yes);
+        QTest::mouseClick(t.tmDelete, Qt::LeftButton);
+        const QByteArray saved = t.h.ReadSettings();
+        t.h.desktop.log.Clear();
+
+        t.Retype(t.tmLabel, u"Nobody"_s);
+        t.Retype(t.tmLocation, u"9N 9E"_s, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::mouseClick(t.tmDelete, Qt::LeftButton);
+        const QRect last = t.coordsList->visualItemRect(t.coordsList->item(1));
+        t.DoubleClickAt(last.center() + QPoint(0, 5 * last.height())); // below the entries
+
+        QCOMPARE(t.Labels(), (QStringList{u"Mall"_s, u"Pier"_s}));
+        QCOMPARE(t.h.ReadSettings(), saved);
+        QCOMPARE(t.h.desktop.messages.questions.size(), 1);
+        QCOMPARE(t.h.desktop.log.All(), QStringList());
+    }
+
+    // Free text goes through the file in the store's safe form (line breaks as blanks; leading
+    // blanks dropped on reading) and touches no other line.
+    void freeTextRoundTrip_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("reloaded");
+
+        QTest::newRow("line feed") << u"a\nb"_s << QByteArray("a b") << u"a b"_s;
+        QTest::newRow("CRLF") << u"a\r\nb"_s << QByteArray("a  b") << u"a  b"_s;
+        QTest::newRow("forged entry") << u"x\nLabel 2=evil"_s << QByteArray("x Label 2=evil") << u"x Label 2=evil"_s;
+        QTest::newRow("forged section") << u"\n[Window]"_s << QByteArray(" [Window]") << u"[Window]"_s;
+        QTest::newRow("equals") << u"x=y=z"_s << QByteArray("x=y=z") << u"x=y=z"_s;
+        QTest::newRow("bracket") << u"[TeleMatic]"_s << QByteArray("[TeleMatic]") << u"[TeleMatic]"_s;
+        QTest::newRow("comment marks") << u";x #y"_s << QByteArray(";x #y") << u";x #y"_s;
+        QTest::newRow("leading blanks") << u"   lead"_s << QByteArray("   lead") << u"lead"_s;
+        QTest::newRow("trailing blanks") << u"tail   "_s << QByteArray("tail   ") << u"tail   "_s;
+        QTest::newRow("non-ASCII") << u"Caf\u00e9 \u00df"_s << QByteArray("Caf\xc3\xa9 \xc3\x9f") << u"Caf\u00e9 \u00df"_s;
+        QTest::newRow("empty") << QString() << QByteArray() << QString();
+    }
+
+    void freeTextRoundTrip()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, reloaded);
+
+        Tele t;
+        t.Open(kThree);
+        t.ClickEntry(0);
+        t.Retype(t.tmLabel, typed);
+        t.Retype(t.tmLocation, typed);
+        QCOMPARE(t.Labels().first(), QString::fromUtf8(stored)); // the list holds what the file holds
+        QCOMPARE(t.Locations().first(), QString::fromUtf8(stored));
+
+        QCOMPARE(t.h.ReadSettings(), Replaced(Replaced(kThree, "Label 1=Home", "Label 1=" + stored),
+                                              "Location 1=1N 2E", "Location 1=" + stored));
+        t.panel.Opened();
+        QCOMPARE(t.Labels(), (QStringList{reloaded, u"Mall"_s, u"Pier"_s}));
+        QCOMPARE(t.Locations(), (QStringList{reloaded, u"3S 4W 90"_s, u"5N 6E"_s}));
+    }
+
+    void teleportKeysAndPauses()
+    {
+        Tele t;
+        t.Open(kThree);
+        t.h.desktop.log.Clear();
+        t.DoubleClickEntry(1);
+
+        const QStringList expected = {
+            u"activate "_s + kBrowser, u"pause 0.5"_s,
+            u"keys {F10}"_s, u"pause 0.5"_s,
+            u"keys t"_s, u"pause 0.5"_s,
+            u"keys t"_s, u"pause 0.5"_s,
+            u"keys 3S 4W 90"_s, u"pause 0.5"_s,
+            u"keys {ENTER}"_s,
+        };
+        QCOMPARE(t.h.desktop.log.All(), expected);
+        QCOMPARE(t.h.label1->text(), u"Found: "_s + kBrowser);
+
+        // Each key comes half a second after the one before, on the fake clock.
+        double previous = t.h.desktop.log.events.front().time;
+        for (const Event& event : t.h.desktop.log.events) {
+            if (!event.what.startsWith(u"keys "_s))
+                continue;
+            QVERIFY2(event.time - previous >= 0.5 - 1e-6, qPrintable(event.what));
+            QVERIFY2(event.time - previous < 0.5 + 2 * FakeEventLoop::kStep, qPrintable(event.what));
+            previous = event.time;
+        }
+    }
+
+    void teleportRefused_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no browser") << QStringList{u"xterm"_s} << u"1N 2E"_s << u"MUST have AW browser running!!"_s;
+        QTest::newRow("location cannot be typed")
+            << QStringList{kBrowser} << u"{1N 2E"_s
+            << u"This location cannot be typed into the browser. Check its braces { } and the characters "
+               u"+ ^ % ~ ( )."_s;
+    }
+
+    void teleportRefused()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(QString, location);
+        QFETCH(QString, message);
+
+        Tele t;
+        t.Open(Replaced(kThree, "Location 1=1N 2E", "Location 1=" + location.toUtf8()));
+        t.h.desktop.windows.SetTitles(titles);
+        t.DoubleClickEntry(0);
+        QCOMPARE(t.Messages(), QStringList{message});
+        QVERIFY(t.h.desktop.keys.sent.empty());
+    }
+
+    // A double-click inside the pauses of a teleport would mix two key sequences: it is ignored.
+    void doubleClickDuringTeleportIgnored()
+    {
+        Tele t;
+        t.Open(kThree);
+        t.h.desktop.keys.onSend = [&](int sends) {
+            if (sends == 1)
+                t.DoubleClickEntry(2);
+        };
+        t.DoubleClickEntry(1);
+        QCOMPARE(t.h.desktop.keys.Keys(),
+                 (QStringList{u"{F10}"_s, u"t"_s, u"t"_s, u"3S 4W 90"_s, u"{ENTER}"_s}));
+    }
+
+    void endToEnd()
+    {
+        QSKIP("runs under Xvfb with the test peer once the X11 layer is in");
+    }
+};
+
+QTEST_MAIN(TestTeleMatic)
+#include "test_telematic.moc"
