@@ -27,6 +27,17 @@ QByteArray ReadBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The text as a Windows editor saves it in "Unicode": a byte-order mark, then UTF-16LE.
+QByteArray Utf16File(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestIniStore final : public QObject {
@@ -89,7 +100,7 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 byte-order mark")
             << QByteArray("\xEF\xBB\xBF[S]\nA=1\n") << QStringLiteral("S") << QStringLiteral("A") << QStringLiteral("1");
         QTest::newRow("UTF-16 file reads as empty")
-            << QByteArray("\xFF\xFE[\0S\0]\0\n\0A\0=\0001\0\n\0", 22) << QStringLiteral("S")
+            << Utf16File(QStringLiteral("[S]\nA=1\n")) << QStringLiteral("S")
             << QStringLiteral("A") << QString();
     }
     void readsEntry()
@@ -273,7 +284,7 @@ private Q_SLOTS:
         QTest::newRow("entry like a header") << plain << QStringLiteral("S") << QStringLiteral("[A]");
         QTest::newRow("entry with outer blank") << plain << QStringLiteral("S") << QStringLiteral("A ");
         QTest::newRow("empty entry") << plain << QStringLiteral("S") << QString();
-        QTest::newRow("UTF-16 file") << QByteArray("\xFF\xFE[\0S\0]\0\n\0", 10) << QStringLiteral("S") << QStringLiteral("A");
+        QTest::newRow("UTF-16 file") << Utf16File(QStringLiteral("[S]\nA=1\n")) << QStringLiteral("S") << QStringLiteral("A");
     }
     void refusesWhatItCannotStore()
     {
