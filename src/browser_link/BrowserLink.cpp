@@ -10,12 +10,16 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace varno {
 
 namespace {
 
 // A window system that keeps handing out windows would otherwise hold the walk forever.
 constexpr int kMaxWalkedWindows = 100000;
+// Keeps the buffer size of one title query sane whatever length a window reports.
+constexpr int kMaxTitleLength = 1 << 16;
 
 enum class Test { Position, Name, StartUp };
 
@@ -84,9 +88,13 @@ void BrowserLink::ListTopLevelWindows()
 {
     WindowHandle window = windows_.FirstWindow(windows_.OwnWindow());
     for (int walked = 0; window != 0 && walked < kMaxWalkedWindows; ++walked) {
-        const int length = windows_.TitleLength(window);
+        const int length = std::clamp(windows_.TitleLength(window), 0, kMaxTitleLength);
         // A title that grew since TitleLength is cut to the room given; one gone adds nothing.
-        const QString title = length > 0 ? windows_.TitleText(window, length + 1) : QString();
+        // The buffer's text ends at its terminator, and never holds more than the room.
+        QString title = length > 0 ? windows_.TitleText(window, length + 1) : QString();
+        if (const qsizetype terminator = title.indexOf(QChar(u'\0')); terminator >= 0)
+            title.truncate(terminator);
+        title.truncate(length);
         if (!title.isEmpty())
             windowList_->addItem(title);
         window = windows_.NextWindow(window);
@@ -106,10 +114,12 @@ bool BrowserLink::LocateBrowser(SearchVariant variant)
         if (rules.test == Test::StartUp && entry == u"AlphaWorld") {
             // The older browser's window: bring it up and send it the key that switches it.
             BrowserTitle = TrimTrailingBlanks(entry);
-            windows_.ActivateByTitle(BrowserTitle);
+            // A window gone since the walk gets no key: F11 would land in whatever is in front.
+            const bool activated = windows_.ActivateByTitle(BrowserTitle);
             loop_.YieldOnce();
             BrowserTitle.clear();
-            keys_.SendKeyString(QStringLiteral("{F11}"), false);
+            if (activated)
+                keys_.SendKeyString(QStringLiteral("{F11}"), false);
             loop_.YieldOnce();
             continue;
         }

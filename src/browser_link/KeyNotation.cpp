@@ -67,6 +67,9 @@ private:
                 return true;
             }
             ++at_;
+            // A CRLF line end is one Enter, given by its LF; a CR alone is a line end too.
+            if (c == u'\r' && at_ < keys_.size() && keys_.at(at_) == u'\n')
+                continue;
             if (c == u'+' || c == u'^' || c == u'%') {
                 pending |= c == u'+' ? Shift : c == u'^' ? Ctrl : Alt;
                 continue;
@@ -74,7 +77,15 @@ private:
             const unsigned modifiers = held | pending;
             pending = NoModifier;
             if (c == u'(') {
-                if (!Sequence(modifiers, true) || at_ >= keys_.size())
+                // An empty group holds its modifiers over no key at all: refused like a
+                // modifier at the end.
+                const std::size_t before = actions_.size();
+                if (depth_ == kMaxGroupDepth)
+                    return false; // a text of thousands of "(" must not exhaust the stack
+                ++depth_;
+                const bool group = Sequence(modifiers, true);
+                --depth_;
+                if (!group || at_ >= keys_.size() || actions_.size() == before)
                     return false;
                 ++at_; // the closing ")"
             } else if (c == u'{') {
@@ -87,7 +98,8 @@ private:
                 if (!Add(Named(NamedKey::Tab, modifiers)))
                     return false;
             } else if (c == u'\r') {
-                continue; // the CR of a CRLF line end; its LF is the Enter
+                if (!Add(Named(NamedKey::Enter, modifiers)))
+                    return false;
             } else if (c == u'}' || c.category() == QChar::Other_Control) {
                 return false;
             } else if (!Character(c, modifiers)) {
@@ -159,6 +171,13 @@ private:
     // The one character a brace holds ("{+}", "{é}"), or 0 when it holds more or a control.
     static char32_t SingleCharacter(const QString& text)
     {
+        // toUcs4 would turn a lone surrogate into U+FFFD, which would then be typed.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (text.at(i).isSurrogate())
+                return 0;
+        }
         const auto ucs4 = text.toUcs4();
         if (ucs4.size() != 1 || QChar::category(ucs4.front()) == QChar::Other_Control
             || QChar::category(ucs4.front()) == QChar::Other_Surrogate)
@@ -192,8 +211,11 @@ private:
         return true;
     }
 
+    static constexpr int kMaxGroupDepth = 32;
+
     const QString& keys_;
     qsizetype at_ = 0;
+    int depth_ = 0;
     long long presses_ = 0;
     std::vector<KeyAction> actions_;
 };

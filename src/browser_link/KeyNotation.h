@@ -40,9 +40,11 @@ inline constexpr int kMaxPresses = 100000;
 /// themselves; "{NAME}" and "{NAME n}" press a named key once or n times; "+", "^" and "%" hold
 /// Shift, Ctrl and Alt for the next character or parenthesised group; "~" is Enter; braces
 /// escape the reserved characters ("{+}", "{%}", "{^}", "{~}", "{(}", "{)}", "{{}", "{}}").
-/// A line feed is Enter and a tab is Tab. Gives nothing at all for a malformed string (an
-/// unclosed brace or group, an unknown name, a repeat count beyond kMaxRepeat, a modifier with
-/// no key after it), so that a caller sends all of a string or none of it.
+/// A line end (LF, CRLF or a lone CR) is Enter and a tab is Tab. Gives nothing at all for a
+/// malformed string (an unclosed or empty brace or group, a stray ")" or "}", an unknown name,
+/// a repeat count beyond kMaxRepeat, a modifier with no key after it, a control character, a
+/// lone surrogate, groups nested absurdly deep, more than kMaxPresses presses), so that a
+/// caller sends all of a string or none of it.
 std::optional<std::vector<KeyAction>> ParseKeyString(const QString& keys);
 
 /// The name of a key as written in braces ("DOWN", "PGUP", "F10").

@@ -8,16 +8,81 @@
 
 namespace varno {
 
-SettingsFolders SettingsFolders::ForThisProgram()
+namespace {
+
+// File names match as on the home platform's file system: ASCII letters without regard to
+// case, everything else exactly (so no locale's case rules can pick a look-alike name).
+bool SameFileName(const QString& stored, const QString& wanted)
 {
-    // Stand-in until the real search lands.
-    return {QCoreApplication::applicationDirPath(), QDir::homePath() + QStringLiteral("/.config/varno")};
+    if (stored.size() != wanted.size())
+        return false;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const char16_t a = stored.at(i).unicode();
+        const char16_t b = wanted.at(i).unicode();
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        if (lower(a) != lower(b))
+            return false;
+    }
+    return true;
 }
 
-std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders, MessageBoxes&)
+QString JoinPath(const QString& folder, const QString& name)
 {
-    return SettingsPaths{folders.executableFolder + u'/' + settings::SettingsFileName(),
-                         folders.executableFolder + u'/' + settings::ObjectListFileName()};
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+} // namespace
+
+SettingsFolders SettingsFolders::ForThisProgram()
+{
+    // The XDG rules: an unset, empty or relative XDG_CONFIG_HOME means ~/.config.
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return {QCoreApplication::applicationDirPath(), JoinPath(config, QStringLiteral("varno"))};
+}
+
+std::optional<QString> FindFileNamed(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return std::nullopt;
+    // The folder's own listing gives the name as stored, also on a case-blind file system.
+    // The name as written wins over other spellings that a case-sensitive folder may also hold.
+    const QStringList stored = dir.entryList(QDir::Files, QDir::Name);
+    if (stored.contains(name))
+        return JoinPath(folder, name);
+    for (const QString& candidate : stored) {
+        if (SameFileName(candidate, name))
+            return JoinPath(folder, candidate);
+    }
+    return std::nullopt;
+}
+
+std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders,
+                                                 MessageBoxes& messages)
+{
+    const auto locate = [&folders](const QString& name) -> std::optional<QString> {
+        if (auto path = FindFileNamed(folders.executableFolder, name))
+            return path;
+        return FindFileNamed(folders.secondFolder, name);
+    };
+
+    const auto settingsPath = locate(settings::SettingsFileName());
+    if (!settingsPath) {
+        messages.ShowMessage(QStringLiteral("VARNO.INI must be in the same folder that VARNO.EXE "
+                                            "is in, or in your MAIN WINDOWS Directory!"));
+        return std::nullopt;
+    }
+    const auto objectListPath = locate(settings::ObjectListFileName());
+    if (!objectListPath) {
+        messages.ShowMessage(QStringLiteral("RADO.INI must be in the same folder that VARNO.EXE "
+                                            "is in, or in your MAIN WINDOWS Directory!"));
+        return std::nullopt;
+    }
+    return SettingsPaths{*settingsPath, *objectListPath};
 }
 
 } // namespace varno

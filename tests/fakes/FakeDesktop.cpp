@@ -1,6 +1,7 @@
 #include "fakes/FakeDesktop.h"
 
 #include "browser_link/KeyNotation.h"
+#include "browser_link/TitleReadout.h"
 
 #include <QCoreApplication>
 
@@ -81,8 +82,10 @@ bool ScriptedWindowService::ActivateByTitle(const QString& title)
     log_.Add(QStringLiteral("activate ") + title);
     if (refuseActivation.contains(title))
         return false;
+    // The search activates a title with its trailing blanks removed, so a window whose title
+    // ends in blanks answers to it as well.
     for (const FakeWindow& window : windows) {
-        if (window.title == title) {
+        if (window.title == title || TrimTrailingBlanks(window.title) == title) {
             activeTitle = title;
             return true;
         }

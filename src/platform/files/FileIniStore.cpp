@@ -134,6 +134,38 @@ Found Find(const std::vector<Line>& lines, const QString& section, const QString
     return found;
 }
 
+// A UTF-8 byte-order mark, as Windows editors write it, belongs to no line.
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+bool IsUtf16(const QByteArray& data)
+{
+    return data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF");
+}
+
+bool HasLineBreakOrNul(const QString& name)
+{
+    return name.contains(u'\r') || name.contains(u'\n') || name.contains(QChar(u'\0'));
+}
+
+bool HasOuterBlanks(const QString& name)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    return name.isEmpty() || blank(name.front()) || blank(name.back());
+}
+
+// A name that, once written, would read back as another name (or as a header or comment)
+// would make every write add one more line, so such names are refused.
+bool IsStorableSection(const QString& name)
+{
+    return !HasOuterBlanks(name) && !HasLineBreakOrNul(name) && !name.contains(u']');
+}
+
+bool IsStorableEntry(const QString& name)
+{
+    return !HasOuterBlanks(name) && !HasLineBreakOrNul(name) && !name.contains(u'=')
+           && !name.startsWith(u';') && !name.startsWith(u'#') && !name.startsWith(u'[');
+}
+
 std::optional<QByteArray> ReadFile(const QString& path)
 {
     if (QFileInfo(path).isDir())
@@ -157,9 +189,10 @@ QString SafeIniValue(const QString& value)
 QString FileIniStore::ReadEntry(const QString& path, const QString& section, const QString& entry)
 {
     const auto data = ReadFile(path);
-    if (!data)
+    if (!data || IsUtf16(*data))
         return {};
-    const std::vector<Line> lines = SplitLines(*data);
+    const std::vector<Line> lines
+        = SplitLines(data->startsWith(kUtf8Mark) ? data->mid(kUtf8Mark.size()) : *data);
     const Found found = Find(lines, section, entry);
     if (!found.entryLine)
         return {};
@@ -170,10 +203,19 @@ QString FileIniStore::ReadEntry(const QString& path, const QString& section, con
 bool FileIniStore::WriteEntry(const QString& path, const QString& section, const QString& entry,
                               const QString& value)
 {
-    if (QFileInfo(path).isDir())
+    if (QFileInfo(path).isDir() || !IsStorableSection(section) || !IsStorableEntry(entry))
         return false;
-    const QByteArray data = ReadFile(path).value_or(QByteArray());
-    std::vector<Line> lines = SplitLines(data);
+    const std::optional<QByteArray> read = ReadFile(path);
+    // A file that is there but cannot be read must not be replaced by one entry.
+    if (!read && QFileInfo::exists(path))
+        return false;
+    const QByteArray data = read.value_or(QByteArray());
+    // Our line editor works on single-byte and UTF-8 text; a UTF-16 file is left alone
+    // rather than spoilt with lines in another encoding.
+    if (IsUtf16(data))
+        return false;
+    const QByteArray mark = data.startsWith(kUtf8Mark) ? kUtf8Mark : QByteArray();
+    std::vector<Line> lines = SplitLines(data.mid(mark.size()));
     // New lines end like the file's first line, so a file edited on Windows keeps CRLF.
     const QByteArray lineEnd = !lines.empty() && !lines.front().end.isEmpty()
                                    ? lines.front().end
@@ -186,14 +228,14 @@ bool FileIniStore::WriteEntry(const QString& path, const QString& section, const
         const qsizetype equals = EqualsOf(line);
         line.text = line.text.left(equals + 1) + safeValue;
     } else {
-        Line added{SafeIniValue(entry).toUtf8() + '=' + safeValue, lineEnd};
+        Line added{entry.toUtf8() + '=' + safeValue, lineEnd};
         std::size_t at = lines.size();
         if (found.lastOfSection) {
             at = *found.lastOfSection + 1;
         } else {
             if (!lines.empty() && lines.back().end.isEmpty())
                 lines.back().end = lineEnd;
-            lines.push_back({'[' + SafeIniValue(section).toUtf8() + ']', lineEnd});
+            lines.push_back({'[' + section.toUtf8() + ']', lineEnd});
             at = lines.size();
         }
         if (at > 0 && lines[at - 1].end.isEmpty())
@@ -203,7 +245,7 @@ bool FileIniStore::WriteEntry(const QString& path, const QString& section, const
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
     }
 
-    QByteArray out;
+    QByteArray out = mark;
     out.reserve(data.size() + safeValue.size() + 64);
     for (const Line& line : lines)
         out += line.text + line.end;

@@ -11,17 +11,24 @@ namespace varno {
 /// touch byte for byte as it was: comments, blank lines, odd spacing, CRLF or CR line ends and
 /// a missing final line end.
 ///
-/// Rules: a section starts at a line "[name]" (blanks around it allowed); an entry is a line
-/// "name=value" inside a section, the name trimmed of blanks and tabs, the value everything
-/// after the first "=" with its leading blanks and tabs skipped. Lines starting with ";" or "#"
-/// are comments. Names match without regard to case; the first matching entry wins, also
-/// across repeated sections of one name. A value is read as UTF-8, or as Latin-1 where it is
-/// not valid UTF-8.
+/// Rules: a section starts at a line "[name]" (blanks around it allowed, text after the "]"
+/// ignored); a line that starts with "[" but has no "]" is no header and is skipped. An entry
+/// is a line "name=value" inside a section, the name trimmed of blanks and tabs, the value
+/// everything after the first "=" with its leading blanks and tabs skipped (trailing blanks
+/// belong to the value; there is no quoting and no comment after a value). Lines starting with
+/// ";" or "#" are comments; lines before the first header belong to no section. Names match
+/// without regard to case; the first matching entry wins, also across repeated sections of
+/// one name, and a missing entry is added after the last entry of the first such section.
+/// Values are read as UTF-8, or as Latin-1 where they are not valid UTF-8; a UTF-8
+/// byte-order mark is kept and skipped; a UTF-16 file reads as empty and is never written.
 ///
 /// Writing stores the value as UTF-8 with each line break (CR or LF) turned into a blank and
-/// NUL removed, so a value can never add or break lines of the file. The new file is written
-/// beside the old one, flushed to disk and renamed over it, so a write interrupted at any point
-/// leaves the old file or the new one, never a mix.
+/// NUL removed, so a value can never add or break lines of the file. Section and entry names
+/// that could not be read back as themselves (outer blanks, a line break, "]" in a section,
+/// "=" or a leading ";", "#" or "[" in an entry) are refused, as is a file that exists but
+/// cannot be read. The new file is written beside the old one, flushed to disk and renamed
+/// over it, so a write interrupted at any point leaves the old file or the new one, never a
+/// mix.
 class FileIniStore final : public IniStore {
 public:
     QString ReadEntry(const QString& path, const QString& section, const QString& entry) override;

@@ -10,6 +10,10 @@
 
 namespace varno {
 
+namespace {
+constexpr double kLongestPause = 1e7; // seconds
+} // namespace
+
 void QtEventLoop::YieldOnce()
 {
     QCoreApplication::sendPostedEvents();
@@ -29,7 +33,9 @@ void QtEventLoop::Pause(double seconds, const std::function<bool()>& interrupted
     QElapsedTimer clock; // monotonic, so a pause across midnight or a clock change still ends
     clock.start();
     YieldOnce();
-    const double limitNs = std::isfinite(seconds) ? std::min(seconds, 1e7) * 1e9 : 0.0;
+    // Longer pauses (an endless one included) are cut to about four months, so the
+    // nanosecond count stays exact; NaN counts as no pause at all.
+    const double limitNs = std::isnan(seconds) ? 0.0 : std::min(seconds, kLongestPause) * 1e9;
     for (;;) {
         if (interrupted && interrupted())
             return;

@@ -1,0 +1,273 @@
+#include "fakes/PanelHarness.h"
+
+#include <QTest>
+
+using namespace varno;
+using namespace varno::test;
+
+Q_DECLARE_METATYPE(varno::SearchVariant)
+
+namespace {
+
+const QString kBrowser = QStringLiteral("Active Worlds - AW at 32034N 32485E facing NW");
+const QString kAwMessage = QStringLiteral("MUST have AW browser running!!");
+const QString kScriptMessage = QStringLiteral("MUST have Active Worlds browser running!!");
+
+QStringList ListedTitles(const PanelHarness& h)
+{
+    QStringList titles;
+    for (int i = 0; i < h.comboListItem->count(); ++i)
+        titles << h.comboListItem->itemText(i);
+    return titles;
+}
+
+} // namespace
+
+class TestBrowserSearch final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void choosesByTitleTest_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<SearchVariant>("variant");
+        QTest::addColumn<QString>("chosen"); // empty: nothing found
+
+        const auto name = SearchVariant::Pick;
+        const auto position = SearchVariant::StraightLineStart;
+        const auto startUp = SearchVariant::StartUp;
+        const QString unrelated = QStringLiteral("Flat for rent, facing the park");
+        const QString lowerCase = QStringLiteral("active worlds - AW at 1N 2E facing N");
+
+        QTest::newRow("name test") << QStringList{QStringLiteral("xterm"), kBrowser} << name << kBrowser;
+        QTest::newRow("name alone passes the name test")
+            << QStringList{QStringLiteral("Active Worlds -")} << name << QStringLiteral("Active Worlds -");
+        QTest::newRow("lower-case name fails the name test") << QStringList{lowerCase} << name << QString();
+        QTest::newRow("lower-case name passes the position test")
+            << QStringList{lowerCase} << position << lowerCase;
+        QTest::newRow("name without the dash fails")
+            << QStringList{QStringLiteral("Active Worlds AW at 1N 2E facing N")} << name << QString();
+        QTest::newRow("unrelated at and facing pass the position test")
+            << QStringList{unrelated} << position << unrelated;
+        QTest::newRow("unrelated title fails the name test") << QStringList{unrelated} << name << QString();
+        QTest::newRow("position test is case-sensitive")
+            << QStringList{QStringLiteral("AT home, Facing north")} << position << QString();
+        QTest::newRow("position test needs both words")
+            << QStringList{QStringLiteral("Active Worlds - AW at 1N 2E")} << position << QString();
+        QTest::newRow("start-up uses the name test")
+            << QStringList{unrelated, kBrowser} << startUp << kBrowser;
+        QTest::newRow("last match wins")
+            << QStringList{QStringLiteral("Active Worlds - one"), QStringLiteral("xterm"),
+                           QStringLiteral("Active Worlds - two")}
+            << name << QStringLiteral("Active Worlds - two");
+        QTest::newRow("last match wins for the position test")
+            << QStringList{kBrowser, unrelated} << position << unrelated;
+        QTest::newRow("trailing blanks removed")
+            << QStringList{QStringLiteral("Active Worlds - AW   ")} << name << QStringLiteral("Active Worlds - AW");
+        QTest::newRow("leading blanks kept")
+            << QStringList{QStringLiteral("  Active Worlds - AW")} << name << QStringLiteral("  Active Worlds - AW");
+    }
+    void choosesByTitleTest()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(SearchVariant, variant);
+        QFETCH(QString, chosen);
+        PanelHarness h;
+        h.label1->setText(QStringLiteral("before"));
+        h.desktop.windows.SetTitles(titles);
+
+        const bool found = h.link.LocateBrowser(variant);
+
+        QCOMPARE(h.link.BrowserTitle, chosen);
+        QCOMPARE(found, !chosen.isEmpty());
+        QCOMPARE(h.label1->text(), chosen.isEmpty() ? QStringLiteral("before") : QStringLiteral("Found: ") + chosen);
+        const QStringList activations = h.desktop.log.Only(QStringLiteral("activate "));
+        QCOMPARE(activations, chosen.isEmpty() || variant == SearchVariant::StartUp ? QStringList() : QStringList{chosen});
+    }
+
+    void listsTitledWindowsInWalkOrder()
+    {
+        PanelHarness h;
+        // Hidden windows are windows like any other to the walk; duplicates each count.
+        h.desktop.windows.SetTitles({QString(), QStringLiteral("xterm"), QString(),
+                                     QStringLiteral("hidden helper"), QStringLiteral("xterm")});
+        h.comboListItem->addItem(QStringLiteral("stale entry"));
+        h.link.LocateBrowser(SearchVariant::GetCoords);
+        QCOMPARE(ListedTitles(h), (QStringList{QStringLiteral("xterm"), QStringLiteral("hidden helper"),
+                                               QStringLiteral("xterm")}));
+        QCOMPARE(h.desktop.loop.yields, 5); // one per window walked, titled or not
+    }
+
+    void listsTitleAsFirstQueried_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("listed");
+
+        QTest::newRow("grown title is cut to the first length")
+            << QStringLiteral("Active Worlds - A") << kBrowser << QStringList{QStringLiteral("Active Worlds - A")};
+        QTest::newRow("shorter title is taken as it is")
+            << kBrowser << QStringLiteral("Active Worlds - B") << QStringList{QStringLiteral("Active Worlds - B")};
+        QTest::newRow("title gone adds nothing") << kBrowser << QString() << QStringList();
+    }
+    void listsTitleAsFirstQueried()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QStringList, listed);
+        PanelHarness h;
+        h.desktop.windows.AddWindow(first);
+        h.desktop.windows.windows.back().titleAtSecondQuery = second;
+        h.link.ListTopLevelWindows();
+        QCOMPARE(ListedTitles(h), listed);
+    }
+
+    // Yields are counted from the end of the walk (one per window); `activatedAfter` is the
+    // yield, counted the same way, that first sees the browser in front.
+    void runsVariant_data()
+    {
+        QTest::addColumn<SearchVariant>("variant");
+        QTest::addColumn<bool>("activates");
+        QTest::addColumn<int>("yieldsWhenFound");
+        QTest::addColumn<int>("activatedAfter");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("yieldsWhenMissing");
+
+        QTest::newRow("Rotate") << SearchVariant::Rotate << true << 4001 << 1 << QString() << 0;
+        QTest::newRow("StraightLineStart") << SearchVariant::StraightLineStart << true << 4001 << 1 << kAwMessage << 0;
+        QTest::newRow("MoveToCoordsStart") << SearchVariant::MoveToCoordsStart << true << 2001 << 1 << kAwMessage << 0;
+        QTest::newRow("ClosingTeleport") << SearchVariant::ClosingTeleport << true << 2 << 2 << QString() << 1;
+        QTest::newRow("FloorBuilderStart") << SearchVariant::FloorBuilderStart << true << 2002 << 2 << kAwMessage << 0;
+        QTest::newRow("Pick") << SearchVariant::Pick << true << 2001 << 1 << kAwMessage << 0;
+        QTest::newRow("Teleport") << SearchVariant::Teleport << true << 1 << -1 << kAwMessage << 1;
+        QTest::newRow("GetCoords") << SearchVariant::GetCoords << false << 0 << -1 << QString() << 0;
+        QTest::newRow("StartScript") << SearchVariant::StartScript << true << 2000 << 1 << kScriptMessage << 0;
+        QTest::newRow("StartUp") << SearchVariant::StartUp << false << 0 << -1 << QString() << 0;
+    }
+    void runsVariant()
+    {
+        QFETCH(SearchVariant, variant);
+        QFETCH(bool, activates);
+        QFETCH(int, yieldsWhenFound);
+        QFETCH(int, activatedAfter);
+        QFETCH(QString, message);
+        QFETCH(int, yieldsWhenMissing);
+        const QStringList others{QStringLiteral("xterm"), QStringLiteral("Tolvane's Mavrion")};
+
+        { // found
+            PanelHarness h;
+            h.desktop.windows.SetTitles(others + QStringList{kBrowser});
+            const int walk = 3;
+            int firstInFront = -1;
+            h.desktop.loop.onYield = [&](int n) {
+                if (firstInFront < 0 && !h.desktop.windows.activeTitle.isEmpty())
+                    firstInFront = n - walk;
+            };
+            QVERIFY(h.link.LocateBrowser(variant));
+            QCOMPARE(h.desktop.windows.activeTitle, activates ? kBrowser : QString());
+            QCOMPARE(h.desktop.loop.yields - walk, yieldsWhenFound);
+            QCOMPARE(firstInFront, activatedAfter);
+            QVERIFY(h.desktop.messages.messages.isEmpty());
+            QVERIFY(h.desktop.keys.sent.empty());
+        }
+        { // nothing matches
+            PanelHarness h;
+            h.desktop.windows.SetTitles(others);
+            QVERIFY(!h.link.LocateBrowser(variant));
+            QCOMPARE(h.desktop.messages.messages, message.isEmpty() ? QStringList() : QStringList{message});
+            QCOMPARE(h.desktop.loop.yields - 2, yieldsWhenMissing);
+            QVERIFY(h.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
+        }
+        if (activates) { // the window vanished between the walk and the activation
+            PanelHarness h;
+            h.desktop.windows.SetTitles(others + QStringList{kBrowser});
+            h.desktop.windows.refuseActivation << kBrowser;
+            QVERIFY(!h.link.LocateBrowser(variant));
+            QCOMPARE(h.desktop.messages.messages, message.isEmpty() ? QStringList() : QStringList{message});
+            // No settle delay; the Floor Builder's yield inside its match still runs.
+            const int matchYield = variant == SearchVariant::FloorBuilderStart ? 1 : 0;
+            QCOMPARE(h.desktop.loop.yields - 3, yieldsWhenMissing + matchYield);
+        }
+    }
+
+    void floorBuilderYieldsBeforeWritingLabel1()
+    {
+        PanelHarness h;
+        h.desktop.windows.SetTitles({QStringLiteral("Active Worlds - one"), QStringLiteral("Active Worlds - two")});
+        QStringList seen;
+        h.desktop.loop.onYield = [&](int n) {
+            if (n == 3 || n == 4)
+                seen << h.link.BrowserTitle + QStringLiteral(" | ") + h.label1->text();
+        };
+        QVERIFY(h.link.LocateBrowser(SearchVariant::FloorBuilderStart));
+        QCOMPARE(seen, (QStringList{QStringLiteral("Active Worlds - one | "),
+                                    QStringLiteral("Active Worlds - two | Found: Active Worlds - one")}));
+    }
+
+    void failedSearchKeepsLabel1ButEmptiesTitle()
+    {
+        PanelHarness h;
+        h.desktop.windows.SetTitles({kBrowser});
+        QVERIFY(h.link.LocateBrowser(SearchVariant::Pick));
+        h.desktop.windows.SetTitles({QStringLiteral("xterm")});
+        QVERIFY(!h.link.LocateBrowser(SearchVariant::Pick));
+        QCOMPARE(h.link.BrowserTitle, QString());
+        QCOMPARE(h.label1->text(), QStringLiteral("Found: ") + kBrowser);
+        QCOMPARE(ListedTitles(h), QStringList{QStringLiteral("xterm")});
+        QCOMPARE(h.desktop.messages.messages, QStringList{kAwMessage});
+    }
+
+    void startUpSwitchesAlphaWorld_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("browserTitle");
+        QTest::addColumn<QString>("label1");
+
+        const QString alpha = QStringLiteral("AlphaWorld");
+        QTest::newRow("alone") << QStringList{alpha} << QString() << QString();
+        QTest::newRow("browser after it") << QStringList{alpha, kBrowser} << kBrowser << QStringLiteral("Found: ") + kBrowser;
+        QTest::newRow("browser before it") << QStringList{kBrowser, alpha} << QString() << QStringLiteral("Found: ") + kBrowser;
+    }
+    void startUpSwitchesAlphaWorld()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(QString, browserTitle);
+        QFETCH(QString, label1);
+        PanelHarness h;
+        h.desktop.windows.SetTitles(titles);
+        QString titleAtF11 = QStringLiteral("unset");
+        h.desktop.keys.onSend = [&](int) { titleAtF11 = h.link.BrowserTitle; };
+
+        QCOMPARE(h.link.LocateBrowser(SearchVariant::StartUp), !browserTitle.isEmpty());
+
+        QCOMPARE(h.link.BrowserTitle, browserTitle);
+        QCOMPARE(h.label1->text(), label1);
+        QCOMPARE(titleAtF11, QString());
+        const QStringList expected{QStringLiteral("activate AlphaWorld"), QStringLiteral("keys! {F11}")};
+        QCOMPARE(h.desktop.log.All(), expected); // the start-up search activates nothing else
+        QCOMPARE(h.desktop.loop.yields, int(titles.size()) + 2);
+    }
+
+    void startUpSendsNoF11WhenAlphaWorldIsGone()
+    {
+        PanelHarness h;
+        h.desktop.windows.SetTitles({QStringLiteral("AlphaWorld")});
+        h.desktop.windows.refuseActivation << QStringLiteral("AlphaWorld");
+        QVERIFY(!h.link.LocateBrowser(SearchVariant::StartUp));
+        QVERIFY(h.desktop.keys.sent.empty());
+        QVERIFY(h.desktop.messages.messages.isEmpty());
+        QCOMPARE(h.link.BrowserTitle, QString());
+    }
+
+    void startUpTakesOnlyTheExactAlphaWorld()
+    {
+        PanelHarness h;
+        h.desktop.windows.SetTitles({QStringLiteral("AlphaWorld "), QStringLiteral("alphaworld"),
+                                     QStringLiteral("AlphaWorld 2")});
+        QVERIFY(!h.link.LocateBrowser(SearchVariant::StartUp));
+        QVERIFY(h.desktop.log.All().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBrowserSearch)
+#include "test_browser_search.moc"
