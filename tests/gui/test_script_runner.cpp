@@ -402,6 +402,9 @@ private Q_SLOTS:
         QCOMPARE(rig.h.desktop.log.All(),
                  (QStringList{kStartClick, kActivate, u"keys {F10}"_s, kStopClick} + kTeleport.mid(1)
                   + QStringList{u"keys 5N 5E"_s, Pause(0.5), u"keys {ENTER}"_s, Pause(3)}));
+        // The teleport's settling pause also runs out, so a new run cannot type into a
+        // browser that is still loading the new place.
+        QVERIFY(rig.h.desktop.log.now - rig.TimeOf(u"keys {ENTER}"_s) > 3 - 0.005);
     }
 
     void startIgnoredUntilStoppedRunHasWoundDown()
