@@ -198,7 +198,8 @@ void ScriptPanel::RunScript()
     }
 
     const int start = SelectedLine();
-    do {
+    // Tested before the first pass too: a Stop during the settle means nothing gets typed.
+    while (!context_.StopRequested) {
         passPaused_ = false;
         // The count is asked at every line: the list may be emptied or reloaded by a panel
         // switch once a Stop click has made the panel buttons usable again.
@@ -211,7 +212,7 @@ void ScriptPanel::RunScript()
         }
         if (!context_.StopRequested && !passPaused_)
             context_.services.loop.Pause(kIdlePassSeconds, [this] { return context_.StopRequested; });
-    } while (!context_.StopRequested);
+    }
 
     ShowReady();
 }

@@ -456,6 +456,19 @@ private Q_SLOTS:
         QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
     }
 
+    void stopDuringSettleSendsNothing()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("SAY hi"), QStringLiteral("END ")});
+        rig.onYield = [&] {
+            if (rig.h.desktop.log.All().constLast() == kActivate)
+                rig.ClickStop();
+        };
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate, kStopClick}));
+        QCOMPARE(rig.list->currentRow(), 0);
+    }
+
     void noBrowserShowsMessageAndSendsNothing()
     {
         ScriptRig rig;
