@@ -1,16 +1,361 @@
 #include "navigation/ScriptPanel.h"
 
+#include "browser_link/BrowserLink.h"
+#include "browser_link/KeyNotation.h"
+#include "browser_link/NumberValue.h"
+#include "browser_link/TitleReadout.h"
+#include "navigation/ScriptLine.h"
+#include "platform/EventLoop.h"
+#include "platform/IniStore.h"
+#include "platform/MessageBoxes.h"
+#include "settings/SettingsLayout.h"
 #include "shell/AppContext.h"
+#include "shell/Look.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 
 namespace varno {
+
+namespace {
+
+const QString kStartCaption = QStringLiteral("Start Script");
+const QString kStopCaption = QStringLiteral("Stop Script");
+const QString kReady = QStringLiteral("Ready......");
+
+/// A chat line longer than this goes out in two pieces, the browser's chat box taking no more.
+constexpr qsizetype kChatPieceLength = 200;
+
+/// The time a teleport takes in the browser: the world around the new place has to load
+/// before it takes keys again, and a few seconds cover that on an ordinary connection.
+constexpr double kTeleportSettleSeconds = 3.0;
+
+/// The rest after a pass that did not pause at all (an empty script, or only lines without a
+/// known command): it keeps the window responsive and the processor idle, and at about 30
+/// passes a second nobody notices it.
+constexpr double kIdlePassSeconds = 0.03;
+
+/// The highest avatar menu entry plus one; higher numbers are not acted on.
+constexpr double kAvatarLimit = 40;
+
+/// Sets a flag for as long as it lives, also when the run returns early.
+class FlagScope final {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFont(DialogFont());
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QColor& colour)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(DialogFont());
+    SetTextColour(label, colour);
+    return label;
+}
+
+} // namespace
 
 ScriptPanel::ScriptPanel(AppContext& context, QWidget* parent) : QGroupBox(parent), context_(context)
 {
     setObjectName(QStringLiteral("Frame3D6"));
+    setTitle(QStringLiteral("ZuzozevOre"));
+    setFont(DialogFont());
+    PlaceTwips(this, 360, 480, 3975, 3135);
+
+    label18_ = MakeLabel(this, QStringLiteral("Label18"), QStringLiteral("Stopped...."), colours::kGreen);
+    PlaceTwips(label18_, 240, 240, 3015, 255);
+
+    scriptList_ = new QListWidget(this);
+    scriptList_->setObjectName(QStringLiteral("ScriptList"));
+    scriptList_->setFont(DialogFont());
+    scriptList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    PlaceTwips(scriptList_, 240, 465, 3495, 1785);
+
+    // Made before Command19 so that it lies behind it: it only takes the keyboard focus during
+    // a run, so that a stray key press cannot click Start/Stop.
+    command16_ = MakeButton(this, QStringLiteral("Command16"), QStringLiteral("Command16"));
+    PlaceTwips(command16_, 285, 2460, 1005, 270);
+
+    command19_ = MakeButton(this, QStringLiteral("Command19"), kStartCaption);
+    PlaceTwips(command19_, 240, 2400, 1095, 375);
+    command20_ = MakeButton(this, QStringLiteral("Command20"), QStringLiteral("Reset Script"));
+    PlaceTwips(command20_, 1320, 2400, 1335, 375);
+    command21_ = MakeButton(this, QStringLiteral("Command21"), QStringLiteral("Quit Program"));
+    PlaceTwips(command21_, 2640, 2400, 1095, 375);
+
+    label27_ = MakeLabel(this, QStringLiteral("Label27"), QStringLiteral("Mavrion Default Script"),
+                         colours::kBlue);
+    label27_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    MakeTransparent(label27_);
+    PlaceTwips(label27_, 240, 2850, 3495, 255);
+
+    connect(command19_, &QPushButton::clicked, this, &ScriptPanel::Command19Click);
+    connect(command20_, &QPushButton::clicked, this, &ScriptPanel::Command20Click);
+    connect(command21_, &QPushButton::clicked, this, &ScriptPanel::Command21Click);
 }
 
-void ScriptPanel::Opened() {}
+void ScriptPanel::Opened()
+{
+    // A second load from inside this one's yields would interleave two fillings of the list.
+    if (loading_)
+        return;
+    LoadBotScript();
+    scriptList_->viewport()->update();
+}
 
-void ScriptPanel::EmptyList() {}
+void ScriptPanel::EmptyList()
+{
+    scriptList_->clear();
+    if (loading_)
+        loadCancelled_ = true;
+}
+
+void ScriptPanel::LoadBotScript()
+{
+    IniStore& ini = context_.services.ini;
+    EventLoop& loop = context_.services.loop;
+    const QString section = settings::ScriptSection();
+    const int count = CountValue(ini.ReadEntry(context_.SettingsPath, section, settings::LineCountEntry()));
+    if (count < 1)
+        return;
+
+    // Loading from the first yield on, so that the panel button is ignored during all of them.
+    FlagScope loading(loading_);
+    loadCancelled_ = false;
+    loop.YieldOnce();
+    scriptList_->clear();
+    for (int n = 1; n <= count && !loadCancelled_; ++n) {
+        scriptList_->addItem(
+            ini.ReadEntry(context_.SettingsPath, section, settings::ItemEntry(settings::LinePrefix(), n)));
+        loop.YieldOnce();
+    }
+    if (loadCancelled_)
+        return;
+    loop.YieldOnce();
+    scriptList_->setCurrentRow(0);
+    scriptList_->viewport()->update();
+    loading_ = false;
+    loop.YieldOnce();
+}
+
+void ScriptPanel::Command19Click()
+{
+    if (command19_->text() == kStopCaption) {
+        StopScript();
+        return;
+    }
+    // The stopped run still finishes its command; a second run inside its yields would mix
+    // both runs' keys, so the click is ignored until the old run has wound down.
+    if (runInProgress_)
+        return;
+    RunScript();
+}
+
+void ScriptPanel::StopScript()
+{
+    context_.RequestStop();
+    ShowReady();
+}
+
+void ScriptPanel::ShowReady()
+{
+    SetTextColour(label18_, colours::kGreen);
+    label18_->setText(kReady);
+    command19_->setText(kStartCaption);
+    context_.running.LeaveRunningState();
+}
+
+void ScriptPanel::RunScript()
+{
+    FlagScope inProgress(runInProgress_);
+
+    label18_->setText(QStringLiteral("Working......"));
+    context_.running.EnterRunningState();
+    SetTextColour(label18_, colours::kRed);
+    context_.StopRequested = false;
+    command19_->setText(kStopCaption);
+    command16_->setFocus();
+
+    if (!context_.link.LocateBrowser(SearchVariant::StartScript)) {
+        context_.StopRequested = true;
+        ShowReady();
+        return;
+    }
+
+    const int start = SelectedLine();
+    // Tested before the first pass too: a Stop during the settle means nothing gets typed.
+    while (!context_.StopRequested) {
+        passPaused_ = false;
+        // The count is asked at every line: the list may be emptied or reloaded by a panel
+        // switch once a Stop click has made the panel buttons usable again.
+        for (int i = start; i < scriptList_->count(); ++i) {
+            scriptList_->setCurrentRow(i);
+            currentLine_ = scriptList_->item(i)->text();
+            Execute(ReadScriptLine(currentLine_), i + 1);
+            if (context_.StopRequested)
+                break;
+        }
+        if (!context_.StopRequested && !passPaused_)
+            context_.services.loop.Pause(kIdlePassSeconds, [this] { return context_.StopRequested; });
+    }
+
+    ShowReady();
+}
+
+int ScriptPanel::SelectedLine() const
+{
+    const QList<QListWidgetItem*> selected = scriptList_->selectedItems();
+    return selected.isEmpty() ? 0 : scriptList_->row(selected.first());
+}
+
+void ScriptPanel::Execute(const ScriptLine& line, int lineNumber)
+{
+    if (line.command == u"WAIT")
+        Wait(line.argument);
+    else if (line.command == u"SAY")
+        Say(line.argument, lineNumber);
+    else if (line.command == u"GOTO")
+        Goto(line.argument, lineNumber);
+    else if (line.command == u"AVATAR")
+        Avatar(line.argument);
+    else if (line.command == u"END")
+        End();
+}
+
+void ScriptPanel::PauseFor(double seconds, bool stoppable)
+{
+    if (seconds > 0)
+        passPaused_ = true;
+    if (stoppable)
+        context_.services.loop.Pause(seconds, [this] { return context_.StopRequested; });
+    else
+        context_.services.loop.Pause(seconds);
+}
+
+bool ScriptPanel::Typeable(const QStringList& pieces, int lineNumber)
+{
+    for (const QString& piece : pieces) {
+        if (!ParseKeyString(piece)) {
+            context_.services.messages.ShowMessage(
+                QStringLiteral("Script line %1 cannot be typed, so the script stops:\n%2")
+                    .arg(lineNumber)
+                    .arg(currentLine_));
+            context_.StopRequested = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void ScriptPanel::Wait(const QString& argument)
+{
+    PauseFor(NumberValue(TrimTrailingBlanks(argument)), true);
+}
+
+void ScriptPanel::Say(const QString& argument, int lineNumber)
+{
+    BrowserLink& link = context_.link;
+    const QString enter = QStringLiteral("{ENTER}");
+    if (argument.size() > kChatPieceLength) {
+        const QString first = argument.left(kChatPieceLength);
+        const QString rest = argument.mid(kChatPieceLength);
+        if (!Typeable({first, rest}, lineNumber))
+            return;
+        link.Send(first);
+        link.Send(enter);
+        PauseFor(1.0, false);
+        link.Send(rest);
+        link.Send(enter);
+    } else {
+        if (!Typeable({argument}, lineNumber))
+            return;
+        link.Send(argument);
+        link.Send(enter);
+    }
+    PauseFor(0.75, false);
+}
+
+void ScriptPanel::Goto(const QString& argument, int lineNumber)
+{
+    if (!Typeable({argument}, lineNumber))
+        return;
+    BrowserLink& link = context_.link;
+    EventLoop& loop = context_.services.loop;
+    loop.YieldOnce();
+    link.Send(QStringLiteral("{F10}"));
+    PauseFor(0.5, false);
+    loop.YieldOnce();
+    link.Send(QStringLiteral("t"));
+    PauseFor(0.5, false);
+    loop.YieldOnce();
+    link.Send(QStringLiteral("t"));
+    PauseFor(0.5, false);
+    loop.YieldOnce();
+    link.Send(argument);
+    PauseFor(0.5, false);
+    loop.YieldOnce();
+    link.Send(QStringLiteral("{ENTER}"));
+    loop.YieldOnce();
+    PauseFor(kTeleportSettleSeconds, false);
+}
+
+void ScriptPanel::Avatar(const QString& argument)
+{
+    const double n = NumberValue(argument);
+    if (!(n >= 0 && n < kAvatarLimit))
+        return;
+    BrowserLink& link = context_.link;
+    EventLoop& loop = context_.services.loop;
+    loop.YieldOnce();
+    link.Send(QStringLiteral("%a"));
+    PauseFor(0.5, false);
+    // Entry n is n - 1 presses below the first; for 0 (and fractions below 1) the menu still
+    // gets the one press that the counter's first round gives.
+    double counter = 1;
+    do {
+        if (counter == n)
+            break;
+        link.Send(QStringLiteral("{Down}"));
+        counter += 1;
+    } while (counter < n);
+    loop.YieldOnce();
+    link.Send(QStringLiteral("{ENTER}"));
+    loop.YieldOnce();
+}
+
+void ScriptPanel::End()
+{
+    context_.StopRequested = true;
+    context_.services.loop.YieldOnce();
+}
+
+void ScriptPanel::Command20Click()
+{
+    if (scriptList_->count() == 0)
+        return;
+    scriptList_->setCurrentRow(0);
+    scriptList_->viewport()->update();
+}
+
+void ScriptPanel::Command21Click()
+{
+    context_.RequestStop();
+    context_.QuitProgram();
+}
 
 } // namespace varno

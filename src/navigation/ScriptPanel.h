@@ -2,12 +2,17 @@
 
 #include <QGroupBox>
 
+class QLabel;
+class QListWidget;
+class QPushButton;
 
 namespace varno {
 
 struct AppContext;
+struct ScriptLine;
 
-/// The avatar script panel.
+/// The avatar script panel Frame3D6: plays the lines of section "BOTScript" against the
+/// browser, pass after pass, until Stop or an "END" line.
 class ScriptPanel final : public QGroupBox {
     Q_OBJECT
 
@@ -22,8 +27,60 @@ public:
     bool Loading() const { return loading_; }
 
 private:
+    /// Reads the script from the settings file into ScriptList; a missing or empty script
+    /// leaves the list as it was.
+    void LoadBotScript();
+    /// The Start/Stop button.
+    void Command19Click();
+    /// Reset Script: the next run starts at the first line.
+    void Command20Click();
+    /// Quit Program.
+    void Command21Click();
+
+    /// A whole run, from the browser search to the return to idle.
+    void RunScript();
+    /// The stop branch of Command19: idle at once; the run winds down at its next check.
+    void StopScript();
+    /// The look of idle after a run: "Ready......" in green, "Start Script", running state left.
+    void ShowReady();
+    /// The line where a run starts: the selected one, or the first.
+    int SelectedLine() const;
+
+    /// Runs one line's command. `lineNumber` counts from 1 and names the line in messages.
+    void Execute(const ScriptLine& line, int lineNumber);
+    void Wait(const QString& argument);
+    void Say(const QString& argument, int lineNumber);
+    void Goto(const QString& argument, int lineNumber);
+    void Avatar(const QString& argument);
+    void End();
+
+    /// A pause of a command. Only WAIT listens for Stop; the pauses between the keys of the
+    /// other commands run to their end so that a started command always sends all its keys.
+    void PauseFor(double seconds, bool stoppable);
+    /// True when every piece is a key string the sender takes. Otherwise the line is reported,
+    /// the run is asked to stop and nothing of the line is sent.
+    bool Typeable(const QStringList& pieces, int lineNumber);
+
     AppContext& context_;
+    QLabel* label18_;
+    QListWidget* scriptList_;
+    QPushButton* command16_;
+    QPushButton* command19_;
+    QPushButton* command20_;
+    QPushButton* command21_;
+    QLabel* label27_;
+
     bool loading_ = false;
+    /// Set by EmptyList while a load yields, so that the load stops filling a list that has
+    /// been emptied.
+    bool loadCancelled_ = false;
+    /// True from a Start click until its run has wound down, which after a Stop click may still
+    /// take the rest of a command's keys and pauses.
+    bool runInProgress_ = false;
+    /// The text of the line being run, for its message.
+    QString currentLine_;
+    /// Whether the current pass has paused for a positive time.
+    bool passPaused_ = false;
 };
 
 } // namespace varno

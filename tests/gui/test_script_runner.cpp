@@ -1,0 +1,544 @@
+#include "fakes/PanelHarness.h"
+#include "navigation/ScriptPanel.h"
+#include "shell/Look.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace varno;
+using namespace varno::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kBrowser = QStringLiteral("Active Worlds - AW at 1N 2E facing N");
+const QString kActivate = QStringLiteral("activate ") + kBrowser;
+const QString kStopClick = QStringLiteral("click Stop Script");
+const QString kStartClick = QStringLiteral("click Start Script");
+/// Far more yields than any test needs: a script that never ends is stopped and fails.
+constexpr int kRunawayYields = 200000;
+
+QByteArray ScriptSettings(const QStringList& lines)
+{
+    QByteArray text = "[BOTScript]\nNumberOfLines=" + QByteArray::number(lines.size()) + '\n';
+    for (int n = 1; n <= lines.size(); ++n)
+        text += "BSLine " + QByteArray::number(n) + '=' + lines[n - 1].toUtf8() + '\n';
+    return text;
+}
+
+/// The script panel over the fakes, with a browser window listed and hooks that click Stop
+/// at a chosen send or a chosen fake time. Every click the hooks make is logged.
+struct ScriptRig {
+    ScriptRig() : panel(new ScriptPanel(h.context, &h.host))
+    {
+        h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser});
+        list = panel->findChild<QListWidget*>(QStringLiteral("ScriptList"));
+        label18 = panel->findChild<QLabel*>(QStringLiteral("Label18"));
+        command16 = panel->findChild<QPushButton*>(QStringLiteral("Command16"));
+        command19 = panel->findChild<QPushButton*>(QStringLiteral("Command19"));
+        command20 = panel->findChild<QPushButton*>(QStringLiteral("Command20"));
+        command21 = panel->findChild<QPushButton*>(QStringLiteral("Command21"));
+        h.host.show();
+        h.desktop.loop.onYield = [this](int yields) {
+            if (stopAtTime >= 0 && h.desktop.log.now >= stopAtTime - 1e-9) {
+                stopAtTime = -1;
+                ClickStop();
+            }
+            if (yields > kRunawayYields && command19->text() == u"Stop Script") {
+                h.desktop.log.Add(QStringLiteral("runaway"));
+                command19->click();
+            }
+            if (onYield)
+                onYield();
+        };
+        h.desktop.keys.onSend = [this](int sends) {
+            if (sends == stopAtSend)
+                ClickStop();
+            if (onSend)
+                onSend(sends);
+        };
+    }
+
+    /// Writes the script to the settings file, opens the panel and forgets what that logged.
+    void Load(const QStringList& lines)
+    {
+        h.WriteSettings(ScriptSettings(lines));
+        panel->Opened();
+        h.desktop.log.Clear();
+    }
+    void ClickStop()
+    {
+        h.desktop.log.Add(kStopClick);
+        QTest::mouseClick(command19, Qt::LeftButton);
+    }
+    void ClickStart()
+    {
+        h.desktop.log.Add(kStartClick);
+        QTest::mouseClick(command19, Qt::LeftButton);
+    }
+    QStringList Items() const
+    {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+        return items;
+    }
+    /// The time of the last event that is `what`.
+    double TimeOf(const QString& what) const
+    {
+        for (auto it = h.desktop.log.events.rbegin(); it != h.desktop.log.events.rend(); ++it) {
+            if (it->what == what)
+                return it->time;
+        }
+        return -1;
+    }
+
+    PanelHarness h;
+    ScriptPanel* panel;
+    QListWidget* list;
+    QLabel* label18;
+    QPushButton* command16;
+    QPushButton* command19;
+    QPushButton* command20;
+    QPushButton* command21;
+    int stopAtSend = 0;
+    double stopAtTime = -1;
+    std::function<void()> onYield;
+    std::function<void(int)> onSend;
+};
+
+QStringList Keys(const QStringList& keys)
+{
+    QStringList events;
+    for (const QString& key : keys)
+        events << QStringLiteral("keys ") + key;
+    return events;
+}
+
+QString Pause(double seconds)
+{
+    return QStringLiteral("pause ") + QString::number(seconds);
+}
+
+const QStringList kTeleport = {QStringLiteral("keys {F10}"), Pause(0.5), QStringLiteral("keys t"), Pause(0.5),
+                               QStringLiteral("keys t"), Pause(0.5)};
+
+} // namespace
+
+class TestScriptRunner final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void controlsStandWhereTheyBelong()
+    {
+        ScriptRig rig;
+        QCOMPARE(rig.panel->objectName(), QStringLiteral("Frame3D6"));
+        QCOMPARE(rig.panel->title(), QStringLiteral("ZuzozevOre"));
+        QCOMPARE(rig.label18->text(), QStringLiteral("Stopped...."));
+        QCOMPARE(TextColour(rig.label18), colours::kGreen);
+        QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+        QCOMPARE(rig.command20->text(), QStringLiteral("Reset Script"));
+        QCOMPARE(rig.command21->text(), QStringLiteral("Quit Program"));
+        auto* label27 = rig.panel->findChild<QLabel*>(QStringLiteral("Label27"));
+        QVERIFY(label27);
+        QCOMPARE(label27->text(), QStringLiteral("Mavrion Default Script"));
+        QCOMPARE(TextColour(label27), colours::kBlue);
+        QCOMPARE(rig.command19->geometry().topLeft(), QPoint(TwipsToPixels(240), TwipsToPixels(2400)));
+        // Command16 lies wholly behind Command19: a click anywhere on it reaches Command19.
+        QVERIFY(rig.command19->geometry().contains(rig.command16->geometry()));
+        QCOMPARE(rig.panel->childAt(rig.command16->geometry().center()), rig.command19);
+        QCOMPARE(rig.panel->childAt(rig.command16->geometry().topLeft()), rig.command19);
+    }
+
+    void loadsScript_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("items");
+
+        QTest::newRow("two lines") << QByteArray("[BOTScript]\nNumberOfLines=2\nBSLine 1=SAY hi\nBSLine 2=WAIT 5\n")
+                                   << QStringList{u"SAY hi"_s, u"WAIT 5"_s};
+        QTest::newRow("one line") << QByteArray("[botscript]\nnumberoflines= 1\nbsline 1=END \n")
+                                  << QStringList{u"END "_s};
+        QTest::newRow("count 2.5 is 2")
+            << QByteArray("[BOTScript]\nNumberOfLines=2.5\nBSLine 1=a\nBSLine 2=b\nBSLine 3=c\n")
+            << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("count 3.5 is 4, missing lines empty")
+            << QByteArray("[BOTScript]\nNumberOfLines=3.5\nBSLine 1=a\nBSLine1=x\nBSLine 3=c\n")
+            << QStringList{u"a"_s, u""_s, u"c"_s, u""_s};
+    }
+    void loadsScript()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, items);
+        ScriptRig rig;
+        rig.h.WriteSettings(settings);
+        rig.panel->Opened();
+        QCOMPARE(rig.Items(), items);
+        QCOMPARE(rig.list->currentRow(), 0);
+        QVERIFY(rig.h.desktop.messages.messages.isEmpty());
+    }
+
+    void noScriptLeavesListAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("no section") << QByteArray("[Window]\nTop=0\n");
+        QTest::newRow("count 0") << QByteArray("[BOTScript]\nNumberOfLines=0\nBSLine 1=SAY hi\n");
+        QTest::newRow("count negative") << QByteArray("[BOTScript]\nNumberOfLines=-3\n");
+        QTest::newRow("count beyond 16 bits") << QByteArray("[BOTScript]\nNumberOfLines=70000\n");
+    }
+    void noScriptLeavesListAsItWas()
+    {
+        QFETCH(QByteArray, settings);
+        ScriptRig rig;
+        rig.Load({QStringLiteral("SAY old")});
+        rig.h.WriteSettings(settings);
+        rig.panel->Opened();
+        QCOMPARE(rig.Items(), QStringList{QStringLiteral("SAY old")});
+        QVERIFY(rig.h.desktop.messages.messages.isEmpty());
+    }
+
+    void panelButtonDoesNothingWhileLoading()
+    {
+        ScriptRig rig;
+        rig.h.WriteSettings(ScriptSettings({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        int loadingYields = 0;
+        rig.onYield = [&] {
+            if (!rig.panel->Loading())
+                return;
+            ++loadingYields;
+            rig.panel->Opened(); // the panel button again, in the middle of the load
+        };
+        rig.panel->Opened();
+        QVERIFY(loadingYields >= 3);
+        QVERIFY(!rig.panel->Loading());
+        QCOMPARE(rig.Items(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    }
+
+    void otherPanelDuringLoadLeavesListEmpty()
+    {
+        ScriptRig rig;
+        rig.h.WriteSettings(ScriptSettings({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        rig.onYield = [&] {
+            if (rig.panel->Loading() && rig.list->count() == 2)
+                rig.panel->EmptyList();
+        };
+        rig.panel->Opened();
+        QVERIFY(!rig.panel->Loading());
+        QCOMPARE(rig.list->count(), 0);
+    }
+
+    void runsScript_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("stopAtSend");
+        QTest::addColumn<double>("stopAtTime");
+        QTest::addColumn<QStringList>("events");
+
+        const QString text450 = QString(QStringLiteral("abcdefghijklmnopqrstuvwxyz")).repeated(18).left(450);
+
+        QTest::newRow("words in any case, fractions")
+            << QStringList{u"wait 2.5"_s, u"Say hi"_s, u"eNd "_s} << 0 << 0 << -1.0
+            << QStringList{Pause(2.5)} + Keys({u"hi"_s, u"{ENTER}"_s}) + QStringList{Pause(0.75)};
+        QTest::newRow("SAY with two blanks keeps one")
+            << QStringList{u"SAY  hello"_s, u"END "_s} << 0 << 0 << -1.0
+            << Keys({u" hello"_s, u"{ENTER}"_s}) + QStringList{Pause(0.75)};
+        QTest::newRow("bare END repeats, Stop lets SAY finish")
+            << QStringList{u"SAY hi"_s, u"END"_s} << 0 << 4 << -1.0
+            << Keys({u"hi"_s, u"{ENTER}"_s}) + QStringList{Pause(0.75)} + Keys({u"hi"_s, u"{ENTER}"_s})
+                   + QStringList{kStopClick, Pause(0.75)};
+        QTest::newRow("END with text stops")
+            << QStringList{u"END now"_s, u"SAY never"_s} << 0 << 0 << -1.0 << QStringList{};
+        QTest::newRow("450 characters in two pieces")
+            << QStringList{u"SAY "_s + text450, u"END "_s} << 0 << 0 << -1.0
+            << Keys({text450.left(200), u"{ENTER}"_s}) + QStringList{Pause(1)}
+                   + Keys({text450.mid(200), u"{ENTER}"_s}) + QStringList{Pause(0.75)};
+        QTest::newRow("exactly 200 characters in one")
+            << QStringList{u"SAY "_s + text450.left(200), u"END "_s} << 0 << 0 << -1.0
+            << Keys({text450.left(200), u"{ENTER}"_s}) + QStringList{Pause(0.75)};
+        QTest::newRow("reserved characters keep their meaning")
+            << QStringList{u"SAY %a+b{ENTER}"_s, u"END "_s} << 0 << 0 << -1.0
+            << Keys({u"%a+b{ENTER}"_s, u"{ENTER}"_s}) + QStringList{Pause(0.75)};
+        QTest::newRow("AVATAR 1 presses no Down")
+            << QStringList{u"AVATAR 1"_s, u"END "_s} << 0 << 0 << -1.0
+            << QStringList{u"keys %a"_s, Pause(0.5), u"keys {ENTER}"_s};
+        QTest::newRow("AVATAR 3 presses Down twice")
+            << QStringList{u"avatar 3"_s, u"END "_s} << 0 << 0 << -1.0
+            << QStringList{u"keys %a"_s, Pause(0.5), u"keys {Down}"_s, u"keys {Down}"_s, u"keys {ENTER}"_s};
+        QTest::newRow("AVATAR 0 presses Down once")
+            << QStringList{u"AVATAR 0"_s, u"END "_s} << 0 << 0 << -1.0
+            << QStringList{u"keys %a"_s, Pause(0.5), u"keys {Down}"_s, u"keys {ENTER}"_s};
+        QTest::newRow("AVATAR 39 presses Down 38 times")
+            << QStringList{u"AVATAR 39"_s, u"END "_s} << 0 << 0 << -1.0
+            << QStringList{u"keys %a"_s, Pause(0.5)} + Keys(QStringList(38, u"{Down}"_s)) + QStringList{u"keys {ENTER}"_s};
+        QTest::newRow("AVATAR 40 and -1 send nothing")
+            << QStringList{u"AVATAR 40"_s, u"AVATAR -1"_s, u"AVATAR"_s, u"END "_s} << 0 << 0 << -1.0 << QStringList{};
+        QTest::newRow("GOTO")
+            << QStringList{u"GOTO 100N 200E"_s, u"END "_s} << 0 << 0 << -1.0
+            << kTeleport + QStringList{u"keys 100N 200E"_s, Pause(0.5), u"keys {ENTER}"_s, Pause(3)};
+        QTest::newRow("start on line 2 never says hi")
+            << QStringList{u"SAY hi"_s, u"WAIT 5"_s} << 1 << 0 << 12.0
+            << QStringList{Pause(5), Pause(5), Pause(5), kStopClick};
+        QTest::newRow("one-line script repeats")
+            << QStringList{u"SAY solo"_s} << 0 << 4 << -1.0
+            << Keys({u"solo"_s, u"{ENTER}"_s}) + QStringList{Pause(0.75)} + Keys({u"solo"_s, u"{ENTER}"_s})
+                   + QStringList{kStopClick, Pause(0.75)};
+        QTest::newRow("no command: idle passes rest and see Stop")
+            << QStringList{u"hello"_s, u""_s, u"END"_s, u"AVATAR 40"_s} << 0 << 0 << 0.095
+            << QStringList{Pause(0.03), Pause(0.03), Pause(0.03), Pause(0.03), kStopClick};
+        QTest::newRow("WAIT 0 and less still yields, then the pass rests")
+            << QStringList{u"WAIT 0"_s, u"WAIT -2"_s} << 0 << 0 << 0.045
+            << QStringList{Pause(0), Pause(-2), Pause(0.03), Pause(0), Pause(-2), Pause(0.03), kStopClick};
+    }
+    void runsScript()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(int, startRow);
+        QFETCH(int, stopAtSend);
+        QFETCH(double, stopAtTime);
+        QFETCH(QStringList, events);
+        ScriptRig rig;
+        rig.Load(script);
+        QCOMPARE(rig.Items(), script);
+        rig.list->setCurrentRow(startRow);
+        rig.stopAtSend = stopAtSend;
+        rig.stopAtTime = stopAtTime;
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate} + events));
+        QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+        QCOMPARE(rig.label18->text(), QStringLiteral("Ready......"));
+        QVERIFY(rig.h.context.StopRequested);
+        QVERIFY(!rig.h.running.running);
+    }
+
+    void lineWithLeadingBlankIsSkipped()
+    {
+        ScriptRig rig;
+        // The settings file cannot hold a leading blank (its reader skips blanks after "="),
+        // so the line is put into the list as another reader might give it.
+        rig.Load({QStringLiteral("x"), QStringLiteral("SAY ok"), QStringLiteral("END ")});
+        rig.list->item(0)->setText(QStringLiteral(" SAY hi"));
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.All(),
+                 (QStringList{kStartClick, kActivate} + Keys({u"ok"_s, u"{ENTER}"_s}) + QStringList{Pause(0.75)}));
+    }
+
+    void runStateWhileRunning()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("WAIT 1"), QStringLiteral("END ")});
+        bool seen = false;
+        rig.onYield = [&] {
+            if (seen || rig.h.desktop.log.now < 0.5)
+                return;
+            seen = true;
+            QCOMPARE(rig.label18->text(), QStringLiteral("Working......"));
+            QCOMPARE(TextColour(rig.label18), colours::kRed);
+            QCOMPARE(rig.command19->text(), QStringLiteral("Stop Script"));
+            QVERIFY(rig.h.running.running);
+            QVERIFY(!rig.h.context.StopRequested);
+            QCOMPARE(rig.panel->focusWidget(), rig.command16);
+        };
+        rig.ClickStart();
+        QVERIFY(seen);
+        QCOMPARE(rig.label18->text(), QStringLiteral("Ready......"));
+        QCOMPARE(TextColour(rig.label18), colours::kGreen);
+        QCOMPARE(rig.h.running.enters, 1);
+        QVERIFY(!rig.h.running.running);
+    }
+
+    void stopDuringWaitEndsItAtOnceAndResumesThere()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("SAY 1"), QStringLiteral("SAY 2"), QStringLiteral("SAY 3"),
+                  QStringLiteral("WAIT 5"), QStringLiteral("SAY 5")});
+        rig.stopAtTime = 3.0; // the WAIT starts at 3 x 0.75 = 2.25
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"1"_s, u"{ENTER}"_s, u"2"_s, u"{ENTER}"_s, u"3"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.h.desktop.log.All().mid(rig.h.desktop.log.All().size() - 2), (QStringList{Pause(5), kStopClick}));
+        // The run ends at the Stop, not at the end of the five seconds.
+        QVERIFY(rig.h.desktop.log.now - rig.TimeOf(kStopClick) < 0.02);
+        QCOMPARE(rig.list->currentRow(), 3);
+
+        rig.h.desktop.log.Clear();
+        rig.stopAtSend = static_cast<int>(rig.h.desktop.keys.sent.size()) + 2;
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate, Pause(5)} + Keys({u"5"_s, u"{ENTER}"_s})
+                                           + QStringList{kStopClick, Pause(0.75)}));
+
+        rig.h.desktop.log.Clear();
+        QTest::mouseClick(rig.command20, Qt::LeftButton);
+        QCOMPARE(rig.list->currentRow(), 0);
+        rig.stopAtSend = static_cast<int>(rig.h.desktop.keys.sent.size()) + 2;
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"1"_s, u"{ENTER}"_s}));
+    }
+
+    void resetDuringRunChangesOnlyTheSelection()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("SAY a"), QStringLiteral("WAIT 1"), QStringLiteral("SAY b"), QStringLiteral("END ")});
+        bool reset = false;
+        rig.onYield = [&] {
+            if (!reset && rig.h.desktop.log.now >= 1.0) {
+                reset = true;
+                QTest::mouseClick(rig.command20, Qt::LeftButton);
+                QCOMPARE(rig.list->currentRow(), 0);
+            }
+        };
+        rig.ClickStart();
+        QVERIFY(reset);
+        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s, u"b"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.list->currentRow(), 3);
+    }
+
+    void stopDuringGotoLetsTeleportFinish()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("GOTO 5N 5E"), QStringLiteral("SAY after")});
+        rig.stopAtSend = 1; // at the "{F10}"
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.All(),
+                 (QStringList{kStartClick, kActivate, u"keys {F10}"_s, kStopClick} + kTeleport.mid(1)
+                  + QStringList{u"keys 5N 5E"_s, Pause(0.5), u"keys {ENTER}"_s, Pause(3)}));
+        // The teleport's settling pause also runs out, so a new run cannot type into a
+        // browser that is still loading the new place.
+        QVERIFY(rig.h.desktop.log.now - rig.TimeOf(u"keys {ENTER}"_s) > 3 - 0.005);
+    }
+
+    void startIgnoredUntilStoppedRunHasWoundDown()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("GOTO 5N 5E"), QStringLiteral("SAY after")});
+        rig.stopAtSend = 1;
+        bool clickedStart = false;
+        rig.onSend = [&](int sends) {
+            if (sends == 2) { // the first "t": the stopped run is still teleporting
+                clickedStart = true;
+                QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+                QVERIFY(!rig.h.running.running);
+                rig.ClickStart();
+                QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+            }
+        };
+        rig.ClickStart();
+        QVERIFY(clickedStart);
+        const QStringList all = rig.h.desktop.log.All();
+        QCOMPARE(all.count(kActivate), 1);
+        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"{F10}"_s, u"t"_s, u"t"_s, u"5N 5E"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.h.running.enters, 1);
+        QVERIFY(!rig.h.running.running);
+
+        // Once wound down, Start runs again, from the line where the old run stopped.
+        rig.h.desktop.log.Clear();
+        rig.onSend = {};
+        rig.stopAtSend = static_cast<int>(rig.h.desktop.keys.sent.size()) + 1;
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.All().mid(0, 3), (QStringList{kStartClick, kActivate, u"keys {F10}"_s}));
+    }
+
+    void endThenStartStopsAtOnceUntilReset()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("SAY a"), QStringLiteral("END "), QStringLiteral("SAY b")});
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.list->currentRow(), 1);
+
+        rig.h.desktop.log.Clear();
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate}));
+
+        rig.h.desktop.log.Clear();
+        QTest::mouseClick(rig.command20, Qt::LeftButton);
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
+    }
+
+    void stopDuringSettleSendsNothing()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("SAY hi"), QStringLiteral("END ")});
+        rig.onYield = [&] {
+            if (rig.h.desktop.log.All().constLast() == kActivate)
+                rig.ClickStop();
+        };
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate, kStopClick}));
+        QCOMPARE(rig.list->currentRow(), 0);
+    }
+
+    void noBrowserShowsMessageAndSendsNothing()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("SAY hi"), QStringLiteral("END ")});
+        rig.h.desktop.windows.SetTitles({QStringLiteral("xterm"), QStringLiteral("Active Worlds")});
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.messages.messages, QStringList{QStringLiteral("MUST have Active Worlds browser running!!")});
+        QVERIFY(rig.h.desktop.keys.sent.empty());
+        QCOMPARE(rig.label18->text(), QStringLiteral("Ready......"));
+        QCOMPARE(TextColour(rig.label18), colours::kGreen);
+        QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+        QVERIFY(rig.h.context.StopRequested);
+        QCOMPARE(rig.h.running.enters, 1);
+        QVERIFY(!rig.h.running.running);
+    }
+
+    void untypeableLineStopsWithMessage_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("SAY unclosed brace") << QStringLiteral("SAY hello {world");
+        QTest::newRow("GOTO unknown key") << QStringLiteral("GOTO {NOWHERE}");
+        QTest::newRow("SAY split inside a brace")
+            << QStringLiteral("SAY ") + QString(199, u'x') + QStringLiteral("{ENTER}");
+    }
+    void untypeableLineStopsWithMessage()
+    {
+        QFETCH(QString, line);
+        ScriptRig rig;
+        rig.Load({QStringLiteral("SAY first"), line, QStringLiteral("SAY never")});
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"first"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.h.desktop.messages.messages.size(), 1);
+        QVERIFY(rig.h.desktop.messages.messages[0].startsWith(QStringLiteral("Script line 2 ")));
+        QVERIFY(rig.h.desktop.messages.messages[0].endsWith(line));
+        QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+        QVERIFY(!rig.h.running.running);
+    }
+
+    void quitDuringRunStopsAndEndsProgram()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("WAIT 5"), QStringLiteral("SAY never")});
+        rig.onYield = [&] {
+            if (rig.h.desktop.log.now >= 1.0 && rig.h.desktop.programEnd.ends == 0)
+                QTest::mouseClick(rig.command21, Qt::LeftButton);
+        };
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.programEnd.ends, 1);
+        QVERIFY(rig.h.context.StopRequested);
+        QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate, Pause(5), QStringLiteral("end")}));
+    }
+
+    void emptiedListEndsPassesSafely()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("SAY a"), QStringLiteral("SAY b")});
+        // After a Stop click the panel buttons work again, and another panel may empty the
+        // list while the stopped run still finishes its line.
+        rig.onSend = [&](int sends) {
+            if (sends == 1) {
+                rig.ClickStop();
+                rig.panel->EmptyList();
+            }
+        };
+        rig.ClickStart();
+        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.list->count(), 0);
+        QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+    }
+};
+
+QTEST_MAIN(TestScriptRunner)
+#include "test_script_runner.moc"
