@@ -42,7 +42,7 @@ void AppendKeepingText(QComboBox* box, const QStringList& items)
 /// on the closed box, all of which choose an item. `highlighted` is not used, because the mouse
 /// merely passing over the open list emits it too. Arrow keys inside the open list move the
 /// selection as well, so they copy after the list has moved; a double click on the box's text
-/// copies the current item again.
+/// copies the current item again. Return in the text field is swallowed, as typing does nothing.
 class CopyOnSelection final : public QObject {
 public:
     CopyOnSelection(Clipboard& clipboard, QComboBox* box)
@@ -60,6 +60,11 @@ protected:
         if (watched == box_->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
             CopyObjectName(clipboard_, box_);
             return false;
+        }
+        // Return on a typed name would choose the item of that name: typing must do nothing.
+        if (watched == box_->lineEdit() && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter;
         }
         if (watched == box_->view() && event->type() == QEvent::KeyPress && IsMoveKey(event)) {
             // Let the list move first, then take its new row as the selection.
