@@ -25,6 +25,8 @@ void AddLabel(QWidget* parent, const char* name, const QString& text, const QCol
 WorkingNotice::WorkingNotice(QWidget* parent) : QGroupBox(parent)
 {
     setObjectName(QStringLiteral("Frame3D9"));
+    // Opaque, so that the panel buttons beneath do not show through while it covers them.
+    setAutoFillBackground(true);
     const QString warning = QStringLiteral("DO NOT TOUCH THE KEYBOARD!");
     // The white copy first and 30 twips higher, the red one in front: the text looks raised.
     AddLabel(this, "Label25", warning, colours::kWhite, 13.5, 45, 135, 4485, 735);

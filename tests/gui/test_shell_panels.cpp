@@ -141,6 +141,7 @@ private Q_SLOTS:
 
         w.Context().running.EnterRunningState();
         QVERIFY(notice->isVisible());
+        QVERIFY(notice->autoFillBackground()); // the buttons must not show through
         for (const char* name : covered) {
             const QWidget* control = f.Find<QWidget>(name);
             const QWidget* hit = w.childAt(control->mapTo(&w, control->rect().center()));
