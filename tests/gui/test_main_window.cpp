@@ -401,6 +401,13 @@ private Q_SLOTS:
         QCOMPARE(objects->count(), 3);
         QCOMPARE(objects->itemText(2), QStringLiteral("tree03.rwx"));
         QCOMPARE(objects->currentText(), QStringLiteral("Object List"));
+        // The size boxes belong to the tool panels; once those are in place they are filled too.
+        for (const char* name : {"StepSZsl", "FBOBSize"}) {
+            if (const auto* box = f.Find<QComboBox>(name)) {
+                QCOMPARE(box->count(), 50);
+                QCOMPARE(box->currentText(), QStringLiteral("20"));
+            }
+        }
     }
 };
 
