@@ -5,6 +5,7 @@
 #include "shell/MainWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varno"));
     // No application display name: Qt would append it to every window title on X11.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varno/varno.svg")));
 
     auto x11 = X11Connection::Open();
     if (!x11) {

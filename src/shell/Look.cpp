@@ -1,5 +1,6 @@
 #include "shell/Look.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -7,9 +8,21 @@
 
 #include <cmath>
 
+// Outside every namespace, as the resource macro needs.
+static void InitPictures()
+{
+    Q_INIT_RESOURCE(varno);
+}
+
 namespace varno {
 
 namespace {
+
+// The pictures are compiled into the core library, where no code refers to their initializer,
+// so the linker would drop them; every window that uses them places controls through this file.
+struct PictureLoader {
+    PictureLoader() { InitPictures(); }
+} const kPictureLoader;
 
 double LogicalDpi()
 {
@@ -39,10 +52,14 @@ void PlaceTwips(QWidget* widget, int left, int top, int width, int height)
 QFont DialogFont(double points)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
+    // DejaVu Sans, found on every desktop, runs about a sixth wider than the dialog font the
+    // buttons were sized for; narrowed, the captions fit them again.
+    if (QGuiApplication::instance() != nullptr && QFontInfo(font).family().startsWith(u"DejaVu"))
+        font.setStretch(87);
     return font;
 }
 

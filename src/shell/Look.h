@@ -30,8 +30,8 @@ int PixelsToTwips(int pixels);
 /// Places `widget` at Left, Top, Width, Height given in twips, relative to its parent.
 void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 
-/// The standard dialog font of buttons and labels (a sans-serif at 8.25 points) or the same
-/// family at another size.
+/// The standard dialog font of buttons and labels (a sans-serif at 8.25 points, narrowed where
+/// only a wide one is installed) or the same family at another size.
 QFont DialogFont(double points = 8.25);
 
 /// Sets the text colour of a label, button or option.

@@ -1,32 +1,220 @@
 #include "shell/MainWindow.h"
 
 #include "browser_link/BrowserLink.h"
+#include "browser_link/NumberValue.h"
+#include "navigation/ScriptPanel.h"
+#include "navigation/TeleMaticPanel.h"
+#include "platform/IniStore.h"
 #include "platform/ProgramEnd.h"
+#include "platform/WindowService.h"
+#include "settings/SettingsLayout.h"
+#include "shell/AboutPanel.h"
+#include "shell/ClickLabel.h"
+#include "shell/Look.h"
+#include "shell/WorkingNotice.h"
+#include "tools/FloorBuilderPanel.h"
+#include "tools/MoveToCoordsPanel.h"
+#include "tools/ObjectList.h"
+#include "tools/StraightLinePanel.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace varno {
+
+namespace {
+
+const QString kYes = QStringLiteral("YES");
+const QString kNo = QStringLiteral("NO");
+
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, int left,
+                       int top, int width, int height)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    PlaceTwips(button, left, top, width, height);
+    return button;
+}
+
+/// The frame caption a panel should carry, for a panel that has not set one itself.
+void EnsureTitle(QGroupBox* panel, const QString& title)
+{
+    if (panel->title().isEmpty())
+        panel->setTitle(title);
+}
+
+QRect ScreenGeometry()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 800, 600);
+}
+
+/// The stored edge when the window fits between it and the screen's far edge; otherwise the
+/// window is centred on this axis. All in twips.
+int PlaceOnAxis(double stored, int screenTwips, int windowTwips)
+{
+    if (stored >= 0 && stored <= screenTwips - windowTwips) // false for NaN too
+        return static_cast<int>(std::lround(stored));
+    return static_cast<int>(std::lround(screenTwips / 2.0 - windowTwips / 2.0));
+}
+
+} // namespace
 
 Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
     : QWidget(parent), services_(services), folders_(std::move(folders))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(MainWindowCaption());
+    setWindowIcon(QIcon(QStringLiteral(":/varno/varno.svg")));
+    // A small window of fixed size: it can be minimized and restored, not maximized.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The window's own font never shows on a control, so the children inherit the dialog font.
+    setFont(DialogFont());
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, colours::kLightGrey);
+    grey.setColor(QPalette::Button, colours::kLightGrey);
+    setPalette(grey);
+    setAutoFillBackground(true);
+    setMinimumSize(TwipsToPixels(form1::kLayoutWidth), TwipsToPixels(form1::kLayoutHeight));
+
+    // The window list of the browser search: beyond the right edge, hidden, out of the Tab order.
     comboListItem_ = new QComboBox(this);
     comboListItem_->setObjectName(QStringLiteral("Combo_ListItem"));
+    comboListItem_->setFocusPolicy(Qt::NoFocus);
+    PlaceTwips(comboListItem_, form1::kOuterWidth + 300, 0, 1500, 315);
     comboListItem_->hide();
+
     label1_ = new QLabel(this);
     label1_->setObjectName(QStringLiteral("Label1"));
+    SetTextColour(label1_, colours::kBlue);
+    label1_->setAutoFillBackground(true);
+    PlaceTwips(label1_, 45, 4140, 4470, 225);
+
     link_ = std::make_unique<BrowserLink>(services_.windows, services_.keys, services_.loop,
                                           services_.messages, comboListItem_, label1_);
     context_ = std::make_unique<AppContext>(services_, *link_, *this);
+
+    BuildControls();
+    ConnectPanelSwitches();
 }
 
 Form1::~Form1() = default;
 
+void Form1::BuildControls()
+{
+    command22_ = AddButton(this, "Command22", QStringLiteral("Zuzozev Ore - Avatar Control"), 15, 30,
+                           2325, 300);
+
+    objectList_ = new QComboBox(this);
+    objectList_->setObjectName(QStringLiteral("ObjectList"));
+    objectList_->setEditable(true);
+    // Typed text neither adds an item nor completes to one: only choosing a name copies it.
+    objectList_->setInsertPolicy(QComboBox::NoInsert);
+    objectList_->setCompleter(nullptr);
+    objectList_->setEditText(QStringLiteral("Object List"));
+    PlaceTwips(objectList_, 2625, 15, 1530, 315);
+    ConnectObjectNameCopy(services_.clipboard, objectList_);
+
+    about_ = AddButton(this, "About", QStringLiteral("?"), 4440, 720, 255, 255);
+
+    straightLine_ = new StraightLinePanel(*context_, this);
+    EnsureTitle(straightLine_, QStringLiteral("Straight Line"));
+    moveToCoords_ = new MoveToCoordsPanel(*context_, this);
+    EnsureTitle(moveToCoords_, QStringLiteral("Object Mover"));
+    floorBuilder_ = new FloorBuilderPanel(*context_, this);
+    EnsureTitle(floorBuilder_, QStringLiteral("Floor Builder"));
+    teleMatic_ = new TeleMaticPanel(*context_, this);
+    EnsureTitle(teleMatic_, QStringLiteral("TeleMatic"));
+    script_ = new ScriptPanel(*context_, this);
+    EnsureTitle(script_, QStringLiteral("ZuzozevOre"));
+    aboutPanel_ = new AboutPanel(this);
+    for (QWidget* panel : Panels()) {
+        PlaceTwips(panel, 360, 480, 3975, 3135);
+    }
+    ShowPanel(aboutPanel_);
+
+    slButton_ = AddButton(this, "SLButton", QStringLiteral("&Straight Line"), 15, 3720, 1095, 375);
+    flButton_ = AddButton(this, "FlButton", QStringLiteral("&Floor Builder"), 1095, 3720, 1215, 375);
+    command6_ = AddButton(this, "Command6", QStringLiteral("Object &Mover"), 2295, 3720, 1335, 375);
+    command9_ = AddButton(this, "Command9", QStringLiteral("&TeleMatic"), 3630, 3720, 1095, 375);
+
+    frame3D9_ = new WorkingNotice(this);
+    PlaceTwips(frame3D9_, -45, 3510, 4845, 930);
+}
+
+void Form1::ConnectPanelSwitches()
+{
+    connect(aboutPanel_->OnTopSwitch(), &ClickLabel::clicked, this, &Form1::SwitchOnTop);
+
+    connect(about_, &QPushButton::clicked, this, [this] {
+        ShowPanel(aboutPanel_);
+        script_->EmptyList();
+        teleMatic_->EmptyList();
+    });
+    connect(slButton_, &QPushButton::clicked, this, [this] {
+        ShowPanel(straightLine_);
+        script_->EmptyList();
+        teleMatic_->EmptyList();
+        straightLine_->Opened();
+    });
+    connect(flButton_, &QPushButton::clicked, this, [this] {
+        ShowPanel(floorBuilder_);
+        script_->EmptyList();
+        teleMatic_->EmptyList();
+        floorBuilder_->Opened();
+    });
+    connect(command6_, &QPushButton::clicked, this, [this] {
+        ShowPanel(moveToCoords_);
+        script_->EmptyList();
+        teleMatic_->EmptyList();
+        moveToCoords_->Opened();
+    });
+    connect(command9_, &QPushButton::clicked, this, [this] {
+        ShowPanel(teleMatic_);
+        teleMatic_->Opened();
+        script_->EmptyList();
+    });
+    connect(command22_, &QPushButton::clicked, this, [this] {
+        // A second click while the script is still being read would read it twice over.
+        if (script_->Loading())
+            return;
+        ShowPanel(script_);
+        script_->Opened();
+        teleMatic_->EmptyList();
+    });
+}
+
+std::array<QWidget*, 6> Form1::Panels() const
+{
+    return {straightLine_, floorBuilder_, aboutPanel_, teleMatic_, moveToCoords_, script_};
+}
+
+std::array<QWidget*, 7> Form1::LockedWhileRunning() const
+{
+    return {about_, command22_, objectList_, slButton_, flButton_, command6_, command9_};
+}
+
+void Form1::ShowPanel(QWidget* panel)
+{
+    for (QWidget* each : Panels()) {
+        each->setVisible(each == panel);
+    }
+}
+
 bool Form1::Load()
 {
+    context_->MoveDirection = QStringLiteral("right");
+
     const auto paths = LocateSettingsFiles(folders_, services_.messages);
     if (!paths) {
         services_.programEnd.EndNow();
@@ -34,12 +222,162 @@ bool Form1::Load()
     }
     context_->SettingsPath = paths->settingsPath;
     context_->ObjectListPath = paths->objectListPath;
+
+    SetOuterSize();
+    PlaceOnScreen();
+    ReadOnTopSetting();
+
+    for (QWidget* panel : Panels()) {
+        panel->move(TwipsToPixels(360), TwipsToPixels(480));
+    }
+    frame3D9_->move(TwipsToPixels(-45), TwipsToPixels(3510));
+    frame3D9_->raise();
+
+    SetOuterSize();
+    link_->LocateBrowser(SearchVariant::StartUp);
     show();
+    LoadObjectList(*context_, objectList_, straightLine_->StepBox(), floorBuilder_->SizeBox());
     return true;
 }
 
-void Form1::EnterRunningState() {}
+QMargins Form1::FrameMargins() const
+{
+    const QWindow* window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
+}
 
-void Form1::LeaveRunningState() {}
+void Form1::SetOuterSize()
+{
+    // The outer size is the window's; the frame is the window manager's, so the client area
+    // gets what is left, but never less than the controls need.
+    const QMargins frame = FrameMargins();
+    const QSize outer(TwipsToPixels(form1::kOuterWidth), TwipsToPixels(form1::kOuterHeight));
+    const QSize client =
+        QSize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom())
+            .expandedTo(minimumSize());
+    appliedMargins_ = frame;
+    appliedClient_ = client;
+    sizing_ = true;
+    resize(client);
+    sizing_ = false;
+}
+
+void Form1::FollowFrame()
+{
+    if (sizing_ || !isVisible() || windowState() != Qt::WindowNoState)
+        return;
+    if (FrameMargins() == appliedMargins_ || size() != appliedClient_)
+        return;
+    SetOuterSize();
+}
+
+void Form1::PlaceOnScreen()
+{
+    const QRect screen = ScreenGeometry();
+    const QString& path = context_->SettingsPath;
+    const double top = NumberValue(services_.ini.ReadEntry(path, settings::WindowSection(), settings::TopEntry()));
+    const double left = NumberValue(services_.ini.ReadEntry(path, settings::WindowSection(), settings::LeftEntry()));
+    // Judged with the outer size the window is meant to have; the frame is not known before
+    // the window is mapped.
+    const int windowHeight = std::max(form1::kOuterHeight, PixelsToTwips(frameGeometry().height()));
+    const int windowWidth = std::max(form1::kOuterWidth, PixelsToTwips(frameGeometry().width()));
+    const int topTwips = PlaceOnAxis(top, PixelsToTwips(screen.height()), windowHeight);
+    const int leftTwips = PlaceOnAxis(left, PixelsToTwips(screen.width()), windowWidth);
+    move(screen.x() + TwipsToPixels(leftTwips), screen.y() + TwipsToPixels(topTwips));
+}
+
+void Form1::ReadOnTopSetting()
+{
+    QString setting = services_.ini.ReadEntry(context_->SettingsPath, settings::WindowSection(),
+                                              settings::AlwaysOnTopEntry());
+    if (setting.isEmpty())
+        setting = settings::DefaultOnTop();
+    context_->OnTopSetting = setting;
+    // The window service needs the window before it can keep it on top.
+    services_.windows.RegisterOwnWindow(static_cast<WindowHandle>(winId()));
+    const bool onTop = setting == kYes;
+    aboutPanel_->OnTopSwitch()->setText(onTop ? QStringLiteral("On-Top YES") : QStringLiteral("ON-Top NO"));
+    services_.windows.SetTopmost(services_.windows.OwnWindow(), onTop);
+}
+
+void Form1::SwitchOnTop()
+{
+    ClickLabel* label30 = aboutPanel_->OnTopSwitch();
+    if (context_->OnTopSetting == kNo) {
+        context_->OnTopSetting = kYes;
+        label30->setText(QStringLiteral("On-Top YES"));
+        services_.windows.SetTopmost(services_.windows.OwnWindow(), true);
+    } else {
+        context_->OnTopSetting = kNo;
+        label30->setText(QStringLiteral("On-Top NO"));
+        services_.windows.SetTopmost(services_.windows.OwnWindow(), false);
+    }
+}
+
+void Form1::KeepOnTop()
+{
+    if (context_->OnTopSetting != kYes || sizing_)
+        return;
+    services_.windows.SetTopmost(services_.windows.OwnWindow(), true);
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    SetOuterSize();
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    KeepOnTop();
+    FollowFrame();
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    FollowFrame();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        KeepOnTop();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    const QString& path = context_->SettingsPath;
+    if (!path.isEmpty()) {
+        const QPoint place = pos() - ScreenGeometry().topLeft();
+        services_.ini.WriteEntry(path, settings::WindowSection(), settings::TopEntry(),
+                                 QString::number(PixelsToTwips(place.y())));
+        services_.ini.WriteEntry(path, settings::WindowSection(), settings::LeftEntry(),
+                                 QString::number(PixelsToTwips(place.x())));
+        services_.ini.WriteEntry(path, settings::WindowSection(), settings::AlwaysOnTopEntry(),
+                                 context_->OnTopSetting);
+    }
+    services_.programEnd.EndNow();
+    event->accept();
+}
+
+void Form1::EnterRunningState()
+{
+    objectList_->hidePopup();
+    frame3D9_->show();
+    frame3D9_->raise();
+    // The panel buttons lie under the notice; disabled too, their accelerators cannot open
+    // another panel in the middle of a run either.
+    for (QWidget* control : LockedWhileRunning()) {
+        control->setEnabled(false);
+    }
+}
+
+void Form1::LeaveRunningState()
+{
+    frame3D9_->hide();
+    for (QWidget* control : LockedWhileRunning()) {
+        control->setEnabled(true);
+    }
+}
 
 } // namespace varno

@@ -4,16 +4,37 @@
 #include "settings/SettingsFiles.h"
 #include "shell/AppContext.h"
 
+#include <QMargins>
+#include <QSize>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
+class QPushButton;
 
 namespace varno {
 
+class AboutPanel;
 class BrowserLink;
+class FloorBuilderPanel;
+class MoveToCoordsPanel;
+class ScriptPanel;
+class StraightLinePanel;
+class TeleMaticPanel;
+class WorkingNotice;
+
+/// Window measures in twips: the outer size the window is given, and the extent of its
+/// controls, which the client area must always hold.
+namespace form1 {
+inline constexpr int kOuterWidth = 4830;
+inline constexpr int kOuterHeight = 4730;
+inline constexpr int kLayoutWidth = 4800;
+inline constexpr int kLayoutHeight = 4440;
+} // namespace form1
 
 /// The main window Form1, captioned "Tolvane's Mavrion", with its six stacked panels.
 class Form1 final : public QWidget, public RunningState {
@@ -28,17 +49,62 @@ public:
     bool Load();
 
     AppContext& Context() { return *context_; }
+    BrowserLink& Link() { return *link_; }
 
     void EnterRunningState() override;
     void LeaveRunningState() override;
 
+    /// Makes `panel` the one visible panel.
+    void ShowPanel(QWidget* panel);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void BuildControls();
+    void ConnectPanelSwitches();
+    void SetOuterSize();
+    /// Adjusts the client size once the window manager has told its frame, unless the size
+    /// was changed since it was set.
+    void FollowFrame();
+    void PlaceOnScreen();
+    void ReadOnTopSetting();
+    void SwitchOnTop();
+    void KeepOnTop();
+    QMargins FrameMargins() const;
+    /// The six panel frames in the order ShowPanel sets them.
+    std::array<QWidget*, 6> Panels() const;
+    /// The controls out of reach while a tool runs.
+    std::array<QWidget*, 7> LockedWhileRunning() const;
+
     Services services_;
     SettingsFolders folders_;
     QComboBox* comboListItem_ = nullptr;
     QLabel* label1_ = nullptr;
     std::unique_ptr<BrowserLink> link_;
     std::unique_ptr<AppContext> context_;
+
+    QPushButton* command22_ = nullptr;
+    QComboBox* objectList_ = nullptr;
+    QPushButton* about_ = nullptr;
+    QPushButton* slButton_ = nullptr;
+    QPushButton* flButton_ = nullptr;
+    QPushButton* command6_ = nullptr;
+    QPushButton* command9_ = nullptr;
+    StraightLinePanel* straightLine_ = nullptr;
+    FloorBuilderPanel* floorBuilder_ = nullptr;
+    AboutPanel* aboutPanel_ = nullptr;
+    TeleMaticPanel* teleMatic_ = nullptr;
+    MoveToCoordsPanel* moveToCoords_ = nullptr;
+    ScriptPanel* script_ = nullptr;
+    WorkingNotice* frame3D9_ = nullptr;
+
+    QSize appliedClient_;
+    QMargins appliedMargins_;
+    bool sizing_ = false;
 };
 
 } // namespace varno

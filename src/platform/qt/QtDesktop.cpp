@@ -26,6 +26,8 @@ void QtClipboard::SetText(const QString& text)
 void QtMessageBoxes::ShowMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, kBoxCaption, text, QMessageBox::Ok, parent_);
+    // Messages quote typed and stored texts, which must show as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -33,6 +35,9 @@ Answer QtMessageBoxes::AskYesNoCancel(const QString& text, const QString& captio
 {
     QMessageBox box(QMessageBox::Question, caption, text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+    box.setTextFormat(Qt::PlainText);
+    // Escape and the close box cancel, as the Cancel button does.
+    box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

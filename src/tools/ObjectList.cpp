@@ -1,0 +1,156 @@
+#include "tools/ObjectList.h"
+
+#include "browser_link/NumberValue.h"
+#include "platform/Clipboard.h"
+#include "platform/EventLoop.h"
+#include "platform/IniStore.h"
+#include "platform/MessageBoxes.h"
+#include "settings/SettingsLayout.h"
+#include "shell/AppContext.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace varno {
+
+namespace {
+
+const QString kNoListMessage = QStringLiteral(
+    "NO OBJECT LIST IS AVAILABLE!!    Read the Readme file! Your RADO.INI file MUST be in right "
+    "folder!");
+
+/// Appends the texts without changing what the box shows: a combo box selects its first item
+/// when it gets one, which would replace the box's text "20" by "1".
+void AppendKeepingText(QComboBox* box, const QStringList& items)
+{
+    const QString text = box->currentText();
+    box->addItems(items);
+    if (box->isEditable()) {
+        box->setCurrentIndex(-1);
+        box->setEditText(text);
+    } else {
+        box->setCurrentIndex(box->findText(text));
+    }
+}
+
+/// Turns the user's selections in the list into copies. A "click" on a Qt combo box is its
+/// `activated` signal: a mouse click on an item of the open list, Return there, or an arrow key
+/// on the closed box, all of which choose an item. `highlighted` is not used, because the mouse
+/// merely passing over the open list emits it too. Arrow keys inside the open list move the
+/// selection as well, so they copy after the list has moved; a double click on the box's text
+/// copies the current item again. Return in the text field is swallowed, as typing does nothing.
+class CopyOnSelection final : public QObject {
+public:
+    CopyOnSelection(Clipboard& clipboard, QComboBox* box)
+        : QObject(box), clipboard_(clipboard), box_(box)
+    {
+        QObject::connect(box, &QComboBox::activated, this, [this] { CopyObjectName(clipboard_, box_); });
+        box->view()->installEventFilter(this);
+        if (box->lineEdit() != nullptr)
+            box->lineEdit()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == box_->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
+            CopyObjectName(clipboard_, box_);
+            return false;
+        }
+        // Return on a typed name would choose the item of that name: typing must do nothing.
+        if (watched == box_->lineEdit() && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        if (watched == box_->view() && event->type() == QEvent::KeyPress && IsMoveKey(event)) {
+            // Let the list move first, then take its new row as the selection.
+            QAbstractItemView* view = box_->view();
+            const int before = view->currentIndex().row();
+            view->removeEventFilter(this);
+            QCoreApplication::sendEvent(view, event);
+            view->installEventFilter(this);
+            const int after = view->currentIndex().row();
+            if (after >= 0 && after != before) {
+                box_->setCurrentIndex(after);
+                CopyObjectName(clipboard_, box_);
+            }
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static bool IsMoveKey(QEvent* event)
+    {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    Clipboard& clipboard_;
+    QComboBox* box_;
+};
+
+} // namespace
+
+void LoadObjectList(AppContext& context, QComboBox* objectList, QComboBox* stepBox,
+                    QComboBox* sizeBox)
+{
+    Services& services = context.services;
+    const QString path = context.ObjectListPath;
+    const qint16 count = CountValue(services.ini.ReadEntry(path, settings::ObjectListSection(),
+                                                           settings::ObjectCountEntry()));
+    if (count < 1) {
+        services.messages.ShowMessage(kNoListMessage);
+    } else if (objectList != nullptr) {
+        const QString text = objectList->currentText();
+        for (int n = 1; n <= count; ++n) {
+            const QString name = services.ini.ReadEntry(
+                path, settings::ObjectListSection(), settings::ItemEntry(settings::ObjectPrefix(), n));
+            objectList->addItem(name);
+            if (n == 1) {
+                // Keep "Object List" showing; the user has chosen nothing yet.
+                objectList->setCurrentIndex(-1);
+                objectList->setEditText(text);
+            }
+            services.loop.YieldOnce();
+        }
+        objectList->update();
+    }
+
+    QStringList sizes;
+    for (int n = 1; n <= 50; ++n)
+        sizes << QString::number(n);
+    for (QComboBox* box : {stepBox, sizeBox}) {
+        if (box != nullptr)
+            AppendKeepingText(box, sizes);
+    }
+}
+
+void CopyObjectName(Clipboard& clipboard, const QComboBox* objectList)
+{
+    const int index = objectList->currentIndex();
+    if (index < 0)
+        return;
+    clipboard.Clear();
+    clipboard.SetText(objectList->itemText(index));
+}
+
+void ConnectObjectNameCopy(Clipboard& clipboard, QComboBox* objectList)
+{
+    new CopyOnSelection(clipboard, objectList);
+}
+
+} // namespace varno

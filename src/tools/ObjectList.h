@@ -1,0 +1,24 @@
+#pragma once
+
+class QComboBox;
+
+namespace varno {
+
+struct AppContext;
+class Clipboard;
+
+/// Fills `objectList` from the object-list file, one yield per name, and appends "1" ... "50"
+/// to the step box and the size box, whose texts stay as they were. A null box is skipped.
+/// With no names it shows its message and leaves the list empty; the size boxes still fill.
+void LoadObjectList(AppContext& context, QComboBox* objectList, QComboBox* stepBox,
+                    QComboBox* sizeBox);
+
+/// Puts the name at the list's current selection on the clipboard, replacing what was there.
+/// Without a current item nothing happens, so the clipboard keeps its text.
+void CopyObjectName(Clipboard& clipboard, const QComboBox* objectList);
+
+/// Makes `objectList` copy the chosen name on every selection the user makes: a click on an
+/// item, an arrow key, or a double click on its text. Typing into it changes nothing.
+void ConnectObjectNameCopy(Clipboard& clipboard, QComboBox* objectList);
+
+} // namespace varno

@@ -1,0 +1,172 @@
+#include "test_shell_fixture.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+using namespace varno;
+using namespace varno::test;
+
+namespace {
+
+const char* const kPanels[] = {"Frame3D1", "Frame3D2", "Frame3D3", "Frame3D4", "Frame3D5", "Frame3D6"};
+
+QStringList VisiblePanels(const ShellFixture& f)
+{
+    QStringList visible;
+    for (const char* panel : kPanels) {
+        if (f.Find<QWidget>(panel)->isVisible())
+            visible << QString::fromLatin1(panel);
+    }
+    return visible;
+}
+
+/// A real click at the control's place on the window, so that whatever lies in front takes it.
+void ClickWhereItLies(Form1& window, const QWidget* control)
+{
+    const QPoint centre = control->mapTo(&window, control->rect().center());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, centre);
+}
+
+int Rows(const QWidget* list)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(list);
+    return view && view->model() ? view->model()->rowCount() : -1;
+}
+
+} // namespace
+
+// Panel switching and the running state of the main window.
+class TestShellPanels final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void buttonShowsItsPanel_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("Straight Line") << QStringLiteral("SLButton") << QStringLiteral("Frame3D1");
+        QTest::newRow("Floor Builder") << QStringLiteral("FlButton") << QStringLiteral("Frame3D2");
+        QTest::newRow("Object Mover") << QStringLiteral("Command6") << QStringLiteral("Frame3D5");
+        QTest::newRow("TeleMatic") << QStringLiteral("Command9") << QStringLiteral("Frame3D4");
+        QTest::newRow("script") << QStringLiteral("Command22") << QStringLiteral("Frame3D6");
+        QTest::newRow("About") << QStringLiteral("About") << QStringLiteral("Frame3D3");
+    }
+    void buttonShowsItsPanel()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, panel);
+        ShellFixture f;
+        QVERIFY(f.Start());
+        QCOMPARE(VisiblePanels(f), QStringList{QStringLiteral("Frame3D3")});
+        // From every other panel, so that each switch hides what was showing.
+        for (const char* from : {"SLButton", "FlButton", "Command6", "Command9", "Command22", "About"}) {
+            QTest::mouseClick(f.Find<QPushButton>(from), Qt::LeftButton);
+            QTest::mouseClick(f.window->findChild<QPushButton*>(button), Qt::LeftButton);
+            QCOMPARE(VisiblePanels(f), QStringList{panel});
+        }
+    }
+
+    void accelerators_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << QStringLiteral("Frame3D1");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << QStringLiteral("Frame3D2");
+        QTest::newRow("Alt+M") << int(Qt::Key_M) << QStringLiteral("Frame3D5");
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << QStringLiteral("Frame3D4");
+    }
+    void accelerators()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, panel);
+        ShellFixture f;
+        QVERIFY(f.Start());
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        // An accelerator presses its button for a moment before the click.
+        QTest::keyClick(f.window.get(), Qt::Key(key), Qt::AltModifier);
+        QTRY_COMPARE(VisiblePanels(f), QStringList{panel});
+    }
+
+    // Only with the tool panels in place: the lists live only while their panels show, and the
+    // typed fields stay.
+    void switchEmptiesListsAndKeepsFields()
+    {
+        ShellFixture f;
+        f.WriteSettings("[Window]\nTop=0\nLeft=0\n[TeleMatic]\nNumberOfLocations= 2\nLabel 1=Home\n"
+                        "Location 1=0N 0W\nLabel 2=Tower\nLocation 2=1N 1W\n[BOTScript]\n"
+                        "NumberOfLines=1\nBSLine 1=WAIT 1\n");
+        QVERIFY(f.Start());
+        auto* coords = f.Find<QWidget>("CoordsList");
+        auto* script = f.Find<QWidget>("ScriptList");
+        auto* text1 = f.Find<QLineEdit>("Text1");
+        if (coords == nullptr || script == nullptr || text1 == nullptr)
+            QSKIP("the tool panels are not in place yet");
+
+        QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
+        QCOMPARE(Rows(coords), 2);
+        QTest::mouseClick(f.Find<QPushButton>("FlButton"), Qt::LeftButton);
+        QCOMPARE(Rows(coords), 0);
+        QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
+        QCOMPARE(Rows(coords), 2);
+        QTest::mouseClick(f.Find<QPushButton>("Command22"), Qt::LeftButton);
+        QCOMPARE(Rows(coords), 0);
+        QCOMPARE(Rows(script), 1);
+        QTest::mouseClick(f.Find<QPushButton>("About"), Qt::LeftButton);
+        QCOMPARE(Rows(script), 0);
+
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::mouseClick(f.Find<QPushButton>("SLButton"), Qt::LeftButton);
+        QVERIFY(text1->hasFocus());
+        text1->setText(QStringLiteral("7"));
+        QTest::mouseClick(f.Find<QPushButton>("Command6"), Qt::LeftButton);
+        QTest::mouseClick(f.Find<QPushButton>("SLButton"), Qt::LeftButton);
+        QCOMPARE(text1->text(), QStringLiteral("7"));
+    }
+
+    void runningStateCoversThePanelButtons()
+    {
+        ShellFixture f;
+        QVERIFY(f.Start());
+        Form1& w = *f.window;
+        QTest::mouseClick(f.Find<QPushButton>("FlButton"), Qt::LeftButton);
+        auto* notice = f.Find<QWidget>("Frame3D9");
+        const char* const covered[] = {"SLButton", "FlButton", "Command6", "Command9", "Label1"};
+        const char* const locked[] = {"About", "Command22", "ObjectList"};
+
+        w.Context().running.EnterRunningState();
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->autoFillBackground()); // the buttons must not show through
+        for (const char* name : covered) {
+            const QWidget* control = f.Find<QWidget>(name);
+            const QWidget* hit = w.childAt(control->mapTo(&w, control->rect().center()));
+            QVERIFY2(hit == notice || notice->isAncestorOf(hit), name);
+        }
+        for (const char* name : locked)
+            QVERIFY2(!f.Find<QWidget>(name)->isEnabled(), name);
+        QVERIFY(f.Find<QWidget>("Frame3D2")->isEnabled());
+
+        // Neither a click on the covered buttons nor an accelerator opens another panel.
+        ClickWhereItLies(w, f.Find<QWidget>("SLButton"));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_T, Qt::AltModifier);
+        QTest::qWait(300); // longer than an accelerator's press
+        QCOMPARE(VisiblePanels(f), QStringList{QStringLiteral("Frame3D2")});
+
+        w.Context().running.LeaveRunningState();
+        QVERIFY(!notice->isVisible());
+        for (const char* name : locked)
+            QVERIFY2(f.Find<QWidget>(name)->isEnabled(), name);
+        ClickWhereItLies(w, f.Find<QWidget>("SLButton"));
+        QCOMPARE(VisiblePanels(f), QStringList{QStringLiteral("Frame3D1")});
+    }
+};
+
+QTEST_MAIN(TestShellPanels)
+#include "test_shell_panels.moc"
