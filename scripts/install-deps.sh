@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing varno need, only those
-# that are missing. Usage: scripts/install-deps.sh [build|test]
+# that are missing. Usage: scripts/install-deps.sh [build|test|screenshot]
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libx11-dev libxtst-dev fonts-dejavu-core)
+build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libx11-dev libxtst-dev fonts-dejavu-core)
 test_packages=(xvfb xauth openbox x11-utils)
 
 packages=("${build_packages[@]}")
-if [[ "${1:-build}" == test ]]; then
-  packages+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+  test) packages+=("${test_packages[@]}") ;;
+  screenshot) packages+=("${test_packages[@]}" xdotool imagemagick) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -8,6 +8,7 @@ build_dir=${VARNO_BUILD_DIR:-$root/build}
 out=${1:?usage: scripts/screenshot.sh OUT.png}
 case $out in /*) ;; *) out=$PWD/$out ;; esac
 
+"$root/scripts/install-deps.sh" screenshot
 if [[ ! -x $build_dir/app/varno ]]; then
   VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh"
 fi
