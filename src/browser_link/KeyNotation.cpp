@@ -34,6 +34,9 @@ constexpr std::array kNames{
     Name{u"F16", NamedKey::F16},
 };
 
+// Groups nest no deeper than this, so that a long run of "(" cannot exhaust the stack.
+constexpr int kMaxGroupDepth = 32;
+
 std::optional<NamedKey> LookUpName(const QString& name)
 {
     for (const Name& entry : kNames) {
@@ -74,8 +77,9 @@ private:
             const unsigned modifiers = held | pending;
             pending = NoModifier;
             if (c == u'(') {
-                if (!Sequence(modifiers, true) || at_ >= keys_.size())
+                if (++depth_ > kMaxGroupDepth || !Sequence(modifiers, true) || at_ >= keys_.size())
                     return false;
+                --depth_;
                 ++at_; // the closing ")"
             } else if (c == u'{') {
                 if (!Brace(modifiers))
@@ -194,6 +198,7 @@ private:
 
     const QString& keys_;
     qsizetype at_ = 0;
+    int depth_ = 0;
     long long presses_ = 0;
     std::vector<KeyAction> actions_;
 };

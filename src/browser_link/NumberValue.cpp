@@ -46,7 +46,9 @@ double NumberValue(const QString& text)
             if (at == At::ExponentSign)
                 at = At::ExponentDigits;
             if (at == At::ExponentDigits) {
-                if (exponent.size() < 12) // beyond this the exponent over- or underflows anyway
+                // Leading zeros add nothing; beyond 12 digits the exponent over- or
+                // underflows anyway.
+                if ((c != u'0' || !exponent.empty()) && exponent.size() < 12)
                     exponent.push_back(static_cast<char>(c.unicode()));
             } else {
                 mantissa.push_back(static_cast<char>(c.unicode()));
