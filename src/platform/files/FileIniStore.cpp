@@ -136,7 +136,8 @@ Found Find(const std::vector<Line>& lines, const QString& section, const QString
 
 std::optional<QByteArray> ReadFile(const QString& path)
 {
-    if (QFileInfo(path).isDir())
+    // Only a regular file is read: opening a FIFO blocks, and a device may never end.
+    if (!QFileInfo(path).isFile())
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -170,11 +171,14 @@ QString FileIniStore::ReadEntry(const QString& path, const QString& section, con
 bool FileIniStore::WriteEntry(const QString& path, const QString& section, const QString& entry,
                               const QString& value)
 {
-    if (QFileInfo(path).isDir())
+    // What exists but cannot be read (a folder, a FIFO, a file without read permission) is
+    // left alone: writing would replace all it holds with the one entry.
+    const auto old = ReadFile(path);
+    if (!old && QFileInfo::exists(path))
         return false;
-    const QByteArray data = ReadFile(path).value_or(QByteArray());
+    const QByteArray data = old.value_or(QByteArray());
     std::vector<Line> lines = SplitLines(data);
-    // New lines end like the file's first line, so a file edited on Windows keeps CRLF.
+    // A new section's lines end like the file's first line, so a file edited on Windows keeps CRLF.
     const QByteArray lineEnd = !lines.empty() && !lines.front().end.isEmpty()
                                    ? lines.front().end
                                    : QByteArrayLiteral("\n");
@@ -198,8 +202,9 @@ bool FileIniStore::WriteEntry(const QString& path, const QString& section, const
         }
         if (at > 0 && lines[at - 1].end.isEmpty())
             lines[at - 1].end = lineEnd;
-        if (at == lines.size())
-            added.end = lineEnd;
+        // The entry ends like the line before it: a lone CR of the first line's style could
+        // meet the LF of an empty line after it and merge the two into one CRLF.
+        added.end = lines[at - 1].end;
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
     }
 

@@ -18,6 +18,12 @@ namespace varno {
 /// across repeated sections of one name. A value is read as UTF-8, or as Latin-1 where it is
 /// not valid UTF-8.
 ///
+/// Bad input: a line "[name" without "]" is no header, so the lines after it stay in the
+/// section before it. A NUL byte is a character like any other and ends no line. Values are
+/// returned whole, however long. A path that is no regular file or cannot be read (a folder,
+/// a FIFO, a file without read permission) reads as empty, and writes to it fail and leave
+/// it as it was.
+///
 /// Writing stores the value as UTF-8 with each line break (CR or LF) turned into a blank and
 /// NUL removed, so a value can never add or break lines of the file. The new file is written
 /// beside the old one, flushed to disk and renamed over it, so a write interrupted at any point
