@@ -34,6 +34,9 @@ constexpr std::array kNames{
     Name{u"F16", NamedKey::F16},
 };
 
+// Groups nest no deeper than this, so that a long run of "(" cannot exhaust the stack.
+constexpr int kMaxGroupDepth = 32;
+
 std::optional<NamedKey> LookUpName(const QString& name)
 {
     for (const Name& entry : kNames) {
@@ -210,8 +213,6 @@ private:
         actions_.push_back(action);
         return true;
     }
-
-    static constexpr int kMaxGroupDepth = 32;
 
     const QString& keys_;
     qsizetype at_ = 0;

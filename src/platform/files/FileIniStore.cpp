@@ -168,7 +168,8 @@ bool IsStorableEntry(const QString& name)
 
 std::optional<QByteArray> ReadFile(const QString& path)
 {
-    if (QFileInfo(path).isDir())
+    // Only a regular file is read: opening a FIFO blocks, and a device may never end.
+    if (!QFileInfo(path).isFile())
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -216,7 +217,7 @@ bool FileIniStore::WriteEntry(const QString& path, const QString& section, const
         return false;
     const QByteArray mark = data.startsWith(kUtf8Mark) ? kUtf8Mark : QByteArray();
     std::vector<Line> lines = SplitLines(data.mid(mark.size()));
-    // New lines end like the file's first line, so a file edited on Windows keeps CRLF.
+    // A new section's lines end like the file's first line, so a file edited on Windows keeps CRLF.
     const QByteArray lineEnd = !lines.empty() && !lines.front().end.isEmpty()
                                    ? lines.front().end
                                    : QByteArrayLiteral("\n");
@@ -240,8 +241,9 @@ bool FileIniStore::WriteEntry(const QString& path, const QString& section, const
         }
         if (at > 0 && lines[at - 1].end.isEmpty())
             lines[at - 1].end = lineEnd;
-        if (at == lines.size())
-            added.end = lineEnd;
+        // The entry ends like the line before it: a lone CR of the first line's style could
+        // meet the LF of an empty line after it and merge the two into one CRLF.
+        added.end = lines[at - 1].end;
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
     }
 

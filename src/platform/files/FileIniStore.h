@@ -22,6 +22,12 @@ namespace varno {
 /// Values are read as UTF-8, or as Latin-1 where they are not valid UTF-8; a UTF-8
 /// byte-order mark is kept and skipped; a UTF-16 file reads as empty and is never written.
 ///
+/// Bad input: a line "[name" without "]" is no header, so the lines after it stay in the
+/// section before it. A NUL byte is a character like any other and ends no line. Values are
+/// returned whole, however long. A path that is no regular file or cannot be read (a folder,
+/// a FIFO, a file without read permission) reads as empty, and writes to it fail and leave
+/// it as it was.
+///
 /// Writing stores the value as UTF-8 with each line break (CR or LF) turned into a blank and
 /// NUL removed, so a value can never add or break lines of the file. Section and entry names
 /// that could not be read back as themselves (outer blanks, a line break, "]" in a section,

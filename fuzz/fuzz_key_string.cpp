@@ -1,0 +1,67 @@
+// ParseKeyString on any text a script or a typed field may hand it: what it accepts is within
+// the limits, and writing the parsed keys back in the notation parses to the same keys.
+#include "FuzzCheck.h"
+
+#include "browser_link/KeyNotation.h"
+
+#include <QChar>
+
+using namespace varno;
+
+namespace {
+
+// The keys in the notation: every key in braces, with its count when it is not 1.
+QString Written(const std::vector<KeyAction>& actions)
+{
+    QString keys;
+    for (const KeyAction& action : actions) {
+        if (action.modifiers & Shift)
+            keys += u'+';
+        if (action.modifiers & Ctrl)
+            keys += u'^';
+        if (action.modifiers & Alt)
+            keys += u'%';
+        keys += u'{';
+        if (action.kind == KeyAction::Kind::Named) {
+            keys += KeyName(action.key);
+        } else {
+            const char32_t character[] = {action.character};
+            keys += QString::fromUcs4(character, 1);
+        }
+        if (action.repeat != 1)
+            keys += u' ' + QString::number(action.repeat);
+        keys += u'}';
+    }
+    return keys;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
+{
+    const QString keys = TextOf(data, size);
+    const auto actions = ParseKeyString(keys);
+    if (!actions)
+        return 0;
+    long long presses = 0;
+    for (const KeyAction& action : *actions) {
+        FUZZ_CHECK(action.repeat >= 0 && action.repeat <= kMaxRepeat, "repeat %d", action.repeat);
+        FUZZ_CHECK(action.modifiers <= (Shift | Ctrl | Alt), "modifiers %u", action.modifiers);
+        if (action.kind == KeyAction::Kind::Character) {
+            const char32_t c = action.character;
+            FUZZ_CHECK(c != 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)
+                           && QChar::category(c) != QChar::Other_Control,
+                       "character U+%04X from '%s'", unsigned(c), Shown(keys).constData());
+        } else {
+            FUZZ_CHECK(!KeyName(action.key).isEmpty(), "named key without a name");
+        }
+        presses += action.repeat;
+    }
+    FUZZ_CHECK(presses <= kMaxPresses, "%lld presses from '%s'", presses, Shown(keys).constData());
+
+    const QString again = Written(*actions);
+    const auto reparsed = ParseKeyString(again);
+    FUZZ_CHECK(reparsed && *reparsed == *actions, "'%s' written back as '%s' parses otherwise",
+               Shown(keys).constData(), Shown(again).constData());
+    return 0;
+}
