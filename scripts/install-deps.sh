@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libx11-dev libxtst-dev fonts-dejavu-core)
-test_packages=(xvfb xauth openbox x11-utils)
+test_packages=(xvfb xauth openbox x11-utils clang-14 libclang-rt-14-dev)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (warnings as errors), and runs every test: unit, gui
-# (offscreen) and e2e (each under an Xvfb of its own).
+# Installs what is missing, builds (warnings as errors), and runs every test: a short fuzz
+# run of each parser, the unit and GUI tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and last the whole suite (unit, gui offscreen, e2e each under
+# an Xvfb of its own) in the normal build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${VARNO_BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh" test
+
+"$root/scripts/fuzz-smoke.sh" "${VARNO_FUZZ_SECONDS:-10}"
+"$root/scripts/test-sanitizers.sh"
+
 VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh" -DVARNO_WERROR=ON
 cd "$build_dir"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
