@@ -163,6 +163,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             values.insert(key(s.section, e.entry), store.ReadEntry(path, s.section, e.entry));
     }
 
+    // A UTF-16 file is never written: lines in another encoding would spoil it.
+    if (original.startsWith("\xFF\xFE") || original.startsWith("\xFE\xFF")) {
+        for (const Write& write : writes) {
+            FUZZ_CHECK(!store.WriteEntry(path, write.section, write.entry, write.value),
+                       "a UTF-16 file was written");
+            FUZZ_CHECK(FileBytes(path) == original, "a refused write changed the file");
+        }
+        return 0;
+    }
+
     for (const Write& write : writes) {
         const QByteArray before = FileBytes(path);
         FUZZ_CHECK(store.WriteEntry(path, write.section, write.entry, write.value),
