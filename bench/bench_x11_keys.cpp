@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     std::printf("Keys delivered to the peer, %d keys a run (higher is faster)\n", count);
     std::printf(" text with both cases:\n");
     const Result ourText = Measure(log, textKeys, [&] { keys.SendKeyString(text, true); });
-    Report("varno, paced (hold 1 ms, gap 3 ms)", ourText, 0);
+    Report("varno, paced (hold 1 ms, gap 4 ms)", ourText, 0);
     keys.SetPacing(kUnpacedKeys);
     Report("varno, no pacing", Measure(log, textKeys, [&] { keys.SendKeyString(text, true); }), ourText.keysPerSecond);
     keys.SetPacing(kPacedKeys);

@@ -1,6 +1,7 @@
 // Sends key strings through the real X11 key sender, for tests that need the sender in a
 // process of its own (a signal in the middle of a string, a modifier the "user" holds).
-// Usage: varno_send [--activate TITLE] [--no-wait] [--unpaced] KEYS...
+// Usage: varno_send [--activate TITLE] [--no-wait] [--unpaced | --pacing HOLD_US,GAP_US] KEYS...
+// Options apply to the strings after them.
 // Prints "sent" or "refused" per string; the exit status is 0 when every string was sent.
 
 #include "platform/x11/X11Desktop.h"
@@ -27,6 +28,11 @@ int main(int argc, char** argv)
             wait = false;
         } else if (std::strcmp(argv[i], "--unpaced") == 0) {
             keys.SetPacing(kUnpacedKeys);
+        } else if (std::strcmp(argv[i], "--pacing") == 0 && i + 1 < argc) {
+            long hold = 0;
+            long gap = 0;
+            std::sscanf(argv[++i], "%ld,%ld", &hold, &gap);
+            keys.SetPacing({std::chrono::microseconds(hold), std::chrono::microseconds(gap)});
         } else if (std::strcmp(argv[i], "--activate") == 0 && i + 1 < argc) {
             if (!windows.ActivateByTitle(QString::fromUtf8(argv[++i]))) {
                 std::puts("not activated");

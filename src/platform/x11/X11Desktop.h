@@ -71,10 +71,11 @@ struct KeyPacing {
     std::chrono::microseconds gap;
 };
 
-/// The pacing that sends use unless told otherwise: about 250 keys a second. Measured against
-/// the test peer it loses nothing, and it leaves a receiver that lags behind a burst (Wine)
-/// time to take each key before the next.
-inline constexpr KeyPacing kPacedKeys{std::chrono::microseconds{1000}, std::chrono::microseconds{3000}};
+/// The pacing that sends use unless told otherwise: about 200 keys a second, faster than
+/// xdotool's default. The test peer takes keys at any speed, but Wine's notepad, a receiver
+/// like the browser, trails a burst: at 3 ms a key or less it fell behind, and a keycode
+/// borrowed for a letter the map lacks was cleared before Wine read its keys.
+inline constexpr KeyPacing kPacedKeys{std::chrono::microseconds{1000}, std::chrono::microseconds{4000}};
 /// No pacing at all; only for measuring what the pacing costs.
 inline constexpr KeyPacing kUnpacedKeys{std::chrono::microseconds{0}, std::chrono::microseconds{0}};
 

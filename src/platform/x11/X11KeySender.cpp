@@ -26,6 +26,10 @@ using Clock = std::chrono::steady_clock;
 // arrives sooner is lost. Borrowed keycodes get this long before their first key and after
 // their last, before they are cleared again.
 constexpr std::chrono::milliseconds kRemapSettle{60};
+// Wine also looks a key up only when the application handles it, which trails the X events
+// after a long string: clearing a borrowed keycode too soon loses its keys. Measured against
+// Wine's notepad, about 3 ms a key at most; the wait before clearing grows by this per key.
+constexpr std::chrono::microseconds kClearDelayPerKey{1500};
 // A modifier the user holds is waited out this long (the tools ask the user not to type);
 // then the string is not sent, since every key would carry it.
 constexpr std::chrono::milliseconds kUserModifierWait{2000};
@@ -189,6 +193,11 @@ public:
     bool Execute(const std::vector<Stroke>& plan)
     {
         spare_ = keyboard_.SpareKeycodes();
+        // Borrow before the first key: a receiver that is busy with a burst of keys when the
+        // map changes (Wine) loses keys on the changed keycodes.
+        const auto firstBorrowed = std::find_if(plan.begin(), plan.end(), [](const Stroke& s) { return s.code == 0; });
+        if (firstBorrowed != plan.end() && BorrowedFor(plan, static_cast<std::size_t>(firstBorrowed - plan.begin())) == 0)
+            return false;
         for (std::size_t index = 0; index < plan.size(); ++index) {
             Stroke stroke = plan[index];
             if (stroke.code == 0) {
@@ -202,6 +211,7 @@ public:
                 if (!MayGoOn())
                     return false;
                 Key(stroke.code, true);
+                ++presses_;
                 Pause(pacing_.hold);
                 Key(stroke.code, false);
                 Pause(pacing_.gap);
@@ -221,6 +231,13 @@ public:
                 return true;
         }
         return false;
+    }
+
+    void ReleaseAll()
+    {
+        while (!pressed_.empty())
+            Key(pressed_.back(), false);
+        held_ = 0;
     }
 
 private:
@@ -308,18 +325,11 @@ private:
         return borrowed_.at(keysym);
     }
 
-    void ReleaseAll()
-    {
-        while (!pressed_.empty())
-            Key(pressed_.back(), false);
-        held_ = 0;
-    }
-
     void RestoreBorrowed()
     {
         if (!borrowing_)
             return;
-        x11::SleepFor(kRemapSettle);
+        x11::SleepFor(kRemapSettle + presses_ * kClearDelayPerKey);
         for (KeyCode code : spare_) {
             KeySym none[2] = {NoSymbol, NoSymbol};
             XChangeKeyboardMapping(display_, code, 2, none, 1);
@@ -335,6 +345,7 @@ private:
     std::vector<KeyCode> spare_;
     std::map<KeySym, KeyCode> borrowed_;
     bool borrowing_ = false;
+    int presses_ = 0;
     std::chrono::microseconds owedDelay_{};
 };
 
@@ -405,9 +416,12 @@ bool X11KeySender::SendKeyString(const QString& keys, bool wait)
             x11::SleepFor(kUserModifierPoll);
         }
         sent = run.Execute(*plan);
+        run.ReleaseAll();
+        // Before borrowed keycodes are cleared: a receiver may look a key up only when it
+        // handles it, and then finds the keycode empty.
+        if (sent && wait)
+            WaitForReceiver();
     }
-    if (sent && wait)
-        WaitForReceiver();
     return sent;
 }
 
