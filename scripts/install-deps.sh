@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libx11-dev libxtst-dev fonts-dejavu-core)
-test_packages=(xvfb xauth openbox x11-utils)
+# xdotool and wmctrl only for the benchmarks they are measured against.
+test_packages=(xvfb xauth openbox x11-utils xdotool wmctrl)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then

@@ -294,6 +294,23 @@ private Q_SLOTS:
             QCOMPARE(probe_.Geometry(peer.Window()), before);
     }
 
+    void qtWindowPutOnTopBeforeItIsShownStaysOnTop()
+    {
+        // The main window's start-up order: its native window exists, is put on top, then shown.
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("On top from the start"));
+        window.resize(160, 90);
+        const WindowHandle handle = window.winId();
+        windows_->SetTopmost(handle, true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Eventually([&] { return probe_.StateAbove(handle); }));
+        QCOMPARE(window.winId(), handle);
+        windows_->SetTopmost(handle, false);
+        QVERIFY(Eventually([&] { return !probe_.StateAbove(handle); }));
+        QVERIFY(window.isVisible());
+    }
+
     void sendsEveryKeyString_data()
     {
         QTest::addColumn<QString>("keys");
