@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libx11-dev libxtst-dev fonts-dejavu-core)
-test_packages=(xvfb xauth openbox x11-utils clang-14 libclang-rt-14-dev)
+# clang for the fuzz targets; xdotool and wmctrl only for the benchmarks they are measured against.
+test_packages=(xvfb xauth openbox x11-utils clang-14 libclang-rt-14-dev xdotool wmctrl)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in

@@ -1,24 +1,27 @@
 #include "platform/x11/X11Desktop.h"
 
-// Stand-ins until the X11 layer lands.
+#include "platform/x11/X11Support.h"
+
 namespace varno {
 
 std::unique_ptr<X11Connection> X11Connection::Open()
 {
-    return std::unique_ptr<X11Connection>(new X11Connection());
+    // Before the first request, so that no error can reach Xlib's handler, which ends the process.
+    x11::InstallErrorHandlers();
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return nullptr;
+    return std::unique_ptr<X11Connection>(new X11Connection(display));
 }
 
-X11Connection::~X11Connection() = default;
+X11Connection::X11Connection(_XDisplay* display)
+    : display_(display), atoms_(std::make_unique<x11::Atoms>(x11::InternAtoms(display)))
+{
+}
 
-X11WindowService::X11WindowService(X11Connection& connection) : connection_(connection) {}
-WindowHandle X11WindowService::FirstWindow(WindowHandle) { return 0; }
-WindowHandle X11WindowService::NextWindow(WindowHandle) { return 0; }
-int X11WindowService::TitleLength(WindowHandle) { return 0; }
-QString X11WindowService::TitleText(WindowHandle, int) { return {}; }
-bool X11WindowService::ActivateByTitle(const QString&) { return false; }
-void X11WindowService::SetTopmost(WindowHandle, bool) {}
-
-X11KeySender::X11KeySender(X11Connection& connection) : connection_(connection) {}
-bool X11KeySender::SendKeyString(const QString&, bool) { return false; }
+X11Connection::~X11Connection()
+{
+    XCloseDisplay(display_);
+}
 
 } // namespace varno

@@ -3,12 +3,23 @@
 #include "platform/KeySender.h"
 #include "platform/WindowService.h"
 
+#include <chrono>
 #include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct _XDisplay;
 
 namespace varno {
 
+namespace x11 {
+struct Atoms;
+class Keyboard;
+} // namespace x11
+
 /// A connection of our own to the X server, with an error handler that survives windows
-/// vanishing under our feet.
+/// vanishing under our feet and one that ends the program with a clear line when the server
+/// goes away.
 class X11Connection final {
 public:
     /// Opens the display named by $DISPLAY; nothing when there is no X server.
@@ -17,11 +28,18 @@ public:
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;
 
+    _XDisplay* Native() const { return display_; }
+    const x11::Atoms& Atoms() const { return *atoms_; }
+
 private:
-    X11Connection() = default;
+    explicit X11Connection(_XDisplay* display);
+
+    _XDisplay* display_;
+    std::unique_ptr<x11::Atoms> atoms_;
 };
 
 /// The window system of an X11 desktop (under Wine the browser's windows are X11 windows).
+/// Handles are the client windows, the ones that carry the titles.
 class X11WindowService final : public WindowService {
 public:
     explicit X11WindowService(X11Connection& connection);
@@ -38,17 +56,49 @@ public:
 private:
     X11Connection& connection_;
     WindowHandle own_ = 0;
+    // The stacking order as FirstWindow found it, so that NextWindow costs no round trip.
+    std::vector<WindowHandle> walk_;
+    std::unordered_map<WindowHandle, std::size_t> walkIndex_;
 };
 
-/// Keystrokes through the XTest extension.
+/// How keys are spaced in time. A receiver reads each key press with the modifiers of that
+/// moment, so every press is held briefly and keys are set apart.
+struct KeyPacing {
+    /// From a key's press to its release (and from a modifier's press to the key); far below
+    /// the autorepeat delay of 500 ms or more.
+    std::chrono::microseconds hold;
+    /// From one key's release to the next press.
+    std::chrono::microseconds gap;
+};
+
+/// The pacing that sends use unless told otherwise: about 200 keys a second, faster than
+/// xdotool's default. The test peer takes keys at any speed, but Wine's notepad, a receiver
+/// like the browser, trails a burst: at 3 ms a key or less it fell behind, and a keycode
+/// borrowed for a letter the map lacks was cleared before Wine read its keys.
+inline constexpr KeyPacing kPacedKeys{std::chrono::microseconds{1000}, std::chrono::microseconds{4000}};
+/// No pacing at all; only for measuring what the pacing costs.
+inline constexpr KeyPacing kUnpacedKeys{std::chrono::microseconds{0}, std::chrono::microseconds{0}};
+
+/// Keystrokes through the XTest extension into the window that has the focus.
 class X11KeySender final : public KeySender {
 public:
     explicit X11KeySender(X11Connection& connection);
+    ~X11KeySender() override;
 
     bool SendKeyString(const QString& keys, bool wait) override;
+    void SetPacing(KeyPacing pacing) { pacing_ = pacing; }
 
 private:
+    /// Takes the events that came in since the last send; a mapping change reloads the map.
+    void DrainEvents();
+    /// Returns once the focused window has read every key sent so far, or after a bound.
+    void WaitForReceiver();
+
     X11Connection& connection_;
+    std::unique_ptr<x11::Keyboard> keyboard_;
+    bool xtest_ = false;
+    KeyPacing pacing_ = kPacedKeys;
+    unsigned long pingToken_ = 0;
 };
 
 } // namespace varno

@@ -1,0 +1,490 @@
+#include "platform/x11/X11Desktop.h"
+
+#include "browser_link/KeyNotation.h"
+#include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11Support.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <poll.h>
+
+namespace varno {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Wine takes a keyboard-map change asynchronously: a key on a freshly mapped keycode that
+// arrives sooner is lost. Borrowed keycodes get this long before their first key and after
+// their last, before they are cleared again.
+constexpr std::chrono::milliseconds kRemapSettle{60};
+// Wine also looks a key up only when the application handles it, which trails the X events
+// after a long string: clearing a borrowed keycode too soon loses its keys. Measured against
+// Wine's notepad, about 3 ms a key at most; the wait before clearing grows by this per key.
+constexpr std::chrono::microseconds kClearDelayPerKey{1500};
+// A modifier the user holds is waited out this long (the tools ask the user not to type);
+// then the string is not sent, since every key would carry it.
+constexpr std::chrono::milliseconds kUserModifierWait{2000};
+constexpr std::chrono::milliseconds kUserModifierPoll{10};
+// How long a receiver may take to read its queue before a waiting send gives up on hearing
+// back from it.
+constexpr std::chrono::milliseconds kReceiverWait{1000};
+
+// A send that a terminating signal interrupts releases its keys first, then ends the process.
+std::atomic<bool> sendInProgress{false};
+std::atomic<int> deferredSignal{0};
+
+extern "C" void OnTerminatingSignal(int signal)
+{
+    if (sendInProgress.load()) {
+        deferredSignal.store(signal);
+        return;
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void InstallSignalHandlers()
+{
+    static const bool installed = [] {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            struct sigaction previous {};
+            if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL)
+                continue; // someone else handles it; leave theirs alone
+            struct sigaction action {};
+            action.sa_handler = OnTerminatingSignal;
+            sigemptyset(&action.sa_mask);
+            sigaction(signal, &action, nullptr);
+        }
+        return true;
+    }();
+    (void)installed;
+}
+
+void EndIfSignalled()
+{
+    const int signal = deferredSignal.exchange(0);
+    if (signal == 0)
+        return;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+KeySym NamedKeySym(NamedKey key)
+{
+    switch (key) {
+    case NamedKey::Up: return XK_Up;
+    case NamedKey::Down: return XK_Down;
+    case NamedKey::Left: return XK_Left;
+    case NamedKey::Right: return XK_Right;
+    case NamedKey::PageUp: return XK_Prior;
+    case NamedKey::PageDown: return XK_Next;
+    case NamedKey::Home: return XK_Home;
+    case NamedKey::End: return XK_End;
+    case NamedKey::Insert: return XK_Insert;
+    case NamedKey::Delete: return XK_Delete;
+    case NamedKey::Enter: return XK_Return;
+    case NamedKey::Tab: return XK_Tab;
+    case NamedKey::Escape: return XK_Escape;
+    case NamedKey::Backspace: return XK_BackSpace;
+    default:
+        break;
+    }
+    const int function = static_cast<int>(key) - static_cast<int>(NamedKey::F1);
+    return function >= 0 && function < 16 ? XK_F1 + function : NoSymbol;
+}
+
+// The keysyms that type a character, the usual one first: Latin-1 keysyms are the code
+// points themselves, a few legacy ones stand for others, the rest have Unicode keysyms.
+std::vector<KeySym> CharacterKeySyms(char32_t character)
+{
+    std::vector<KeySym> keysyms;
+    if ((character >= 0x20 && character <= 0x7e) || (character >= 0xa0 && character <= 0xff))
+        keysyms.push_back(character);
+    else if (character == U'€')
+        keysyms.push_back(XK_EuroSign);
+    if (character >= 0x100 && character <= 0x10ffff)
+        keysyms.push_back(0x01000000 | character);
+    return keysyms;
+}
+
+/// One key of the plan: a keycode of the map, or a keysym to put on a borrowed keycode.
+struct Stroke {
+    KeyCode code = 0;
+    KeySym borrow = NoSymbol;
+    unsigned modifiers = 0; // real modifier bits held while the key is pressed
+    int repeat = 1;
+};
+
+std::optional<std::vector<Stroke>> Plan(const std::vector<KeyAction>& actions,
+                                        const x11::Keyboard& keyboard)
+{
+    std::vector<Stroke> plan;
+    plan.reserve(actions.size());
+    for (const KeyAction& action : actions) {
+        Stroke stroke;
+        stroke.repeat = action.repeat;
+        if (action.modifiers & Shift)
+            stroke.modifiers |= ShiftMask;
+        if (action.modifiers & Ctrl)
+            stroke.modifiers |= ControlMask;
+        if (action.modifiers & Alt) {
+            if (keyboard.AltBit() == 0)
+                return std::nullopt;
+            stroke.modifiers |= keyboard.AltBit();
+        }
+        const std::vector<KeySym> keysyms = action.kind == KeyAction::Kind::Named
+                                                ? std::vector<KeySym>{NamedKeySym(action.key)}
+                                                : CharacterKeySyms(action.character);
+        if (keysyms.empty() || keysyms.front() == NoSymbol)
+            return std::nullopt;
+        for (KeySym keysym : keysyms) {
+            if (const auto choice = keyboard.Find(keysym)) {
+                stroke.code = choice->code;
+                stroke.modifiers |= choice->levelModifiers;
+                break;
+            }
+        }
+        if (stroke.code == 0)
+            stroke.borrow = keysyms.front();
+        for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
+            if ((stroke.modifiers & bit) && keyboard.ModifierKey(bit) == 0)
+                return std::nullopt;
+        }
+        if (stroke.repeat > 0)
+            plan.push_back(stroke);
+    }
+    return plan;
+}
+
+/// One run of a plan. Whatever it pressed or borrowed it gives back when it ends, on every
+/// path, before a deferred terminating signal is let through.
+class Run final {
+public:
+    Run(Display* display, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait)
+        : display_(display), keyboard_(keyboard), pacing_(pacing), wait_(wait)
+    {
+        sendInProgress.store(true);
+    }
+
+    ~Run()
+    {
+        ReleaseAll();
+        RestoreBorrowed();
+        if (wait_ || borrowing_)
+            XSync(display_, False);
+        else
+            XFlush(display_);
+        sendInProgress.store(false);
+        EndIfSignalled();
+    }
+
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    bool Execute(const std::vector<Stroke>& plan)
+    {
+        spare_ = keyboard_.SpareKeycodes();
+        // Borrow before the first key: a receiver that is busy with a burst of keys when the
+        // map changes (Wine) loses keys on the changed keycodes.
+        const auto firstBorrowed = std::find_if(plan.begin(), plan.end(), [](const Stroke& s) { return s.code == 0; });
+        if (firstBorrowed != plan.end() && BorrowedFor(plan, static_cast<std::size_t>(firstBorrowed - plan.begin())) == 0)
+            return false;
+        for (std::size_t index = 0; index < plan.size(); ++index) {
+            Stroke stroke = plan[index];
+            if (stroke.code == 0) {
+                stroke.code = BorrowedFor(plan, index);
+                if (stroke.code == 0)
+                    return false;
+            }
+            if (!HoldModifiers(stroke.modifiers))
+                return false;
+            for (int press = 0; press < stroke.repeat; ++press) {
+                if (!MayGoOn())
+                    return false;
+                Key(stroke.code, true);
+                ++presses_;
+                Pause(pacing_.hold);
+                Key(stroke.code, false);
+                Pause(pacing_.gap);
+            }
+        }
+        return HoldModifiers(0);
+    }
+
+    /// Whether the user holds a modifier that we did not press.
+    bool UserHoldsModifier() const
+    {
+        char keys[32] = {};
+        XQueryKeymap(display_, keys);
+        for (const auto& [code, bit] : keyboard_.ModifierKeycodes()) {
+            const bool down = (keys[code / 8] >> (code % 8)) & 1;
+            if (down && std::find(pressed_.begin(), pressed_.end(), code) == pressed_.end())
+                return true;
+        }
+        return false;
+    }
+
+    void ReleaseAll()
+    {
+        while (!pressed_.empty())
+            Key(pressed_.back(), false);
+        held_ = 0;
+    }
+
+private:
+    bool MayGoOn()
+    {
+        if (deferredSignal.load() != 0)
+            return false;
+        if (!wait_)
+            return true; // a queued send does not look back
+        const auto start = Clock::now();
+        while (UserHoldsModifier()) {
+            if (Clock::now() - start >= kUserModifierWait || deferredSignal.load() != 0)
+                return false;
+            x11::SleepFor(kUserModifierPoll);
+        }
+        return true;
+    }
+
+    bool HoldModifiers(unsigned wanted)
+    {
+        if (wanted == held_)
+            return true;
+        for (unsigned bit = Mod5Mask; bit != 0; bit >>= 1) {
+            if ((held_ & bit) && !(wanted & bit))
+                Key(keyboard_.ModifierKey(bit), false);
+        }
+        for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
+            if ((wanted & bit) && !(held_ & bit))
+                Key(keyboard_.ModifierKey(bit), true);
+        }
+        held_ = wanted;
+        Pause(pacing_.hold);
+        return true;
+    }
+
+    void Key(KeyCode code, bool press)
+    {
+        // A waiting send paces on our side; a queued one lets the server hold each event back.
+        const auto delayMs = wait_ ? 0 : static_cast<unsigned long>((owedDelay_.count() + 999) / 1000);
+        owedDelay_ = {};
+        XTestFakeKeyEvent(display_, code, press ? True : False, delayMs);
+        if (press) {
+            pressed_.push_back(code);
+        } else {
+            pressed_.erase(std::remove(pressed_.begin(), pressed_.end(), code), pressed_.end());
+        }
+        if (wait_)
+            XSync(display_, False);
+        else
+            XFlush(display_);
+    }
+
+    void Pause(std::chrono::microseconds length)
+    {
+        if (wait_ || borrowing_)
+            x11::SleepFor(length);
+        else
+            owedDelay_ += length;
+    }
+
+    // The borrowed keycode for the stroke at `index`; when none holds its keysym yet, the free
+    // keycodes are mapped afresh to the next keysyms the plan borrows.
+    KeyCode BorrowedFor(const std::vector<Stroke>& plan, std::size_t index)
+    {
+        const KeySym keysym = plan[index].borrow;
+        if (const auto found = borrowed_.find(keysym); found != borrowed_.end())
+            return found->second;
+        if (spare_.empty())
+            return 0;
+        HoldModifiers(0);
+        if (!borrowed_.empty())
+            x11::SleepFor(kRemapSettle); // the receiver still reads keys of the old mapping
+        borrowed_.clear();
+        borrowing_ = true;
+        for (std::size_t next = index; next < plan.size() && borrowed_.size() < spare_.size(); ++next) {
+            if (plan[next].code != 0 || borrowed_.count(plan[next].borrow) != 0)
+                continue;
+            const KeyCode code = spare_[borrowed_.size()];
+            KeySym keysyms[2] = {plan[next].borrow, plan[next].borrow};
+            XChangeKeyboardMapping(display_, code, 2, keysyms, 1);
+            borrowed_.emplace(plan[next].borrow, code);
+        }
+        XSync(display_, False);
+        x11::SleepFor(kRemapSettle);
+        return borrowed_.at(keysym);
+    }
+
+    void RestoreBorrowed()
+    {
+        if (!borrowing_)
+            return;
+        x11::SleepFor(kRemapSettle + presses_ * kClearDelayPerKey);
+        for (KeyCode code : spare_) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            XChangeKeyboardMapping(display_, code, 2, none, 1);
+        }
+    }
+
+    Display* display_;
+    const x11::Keyboard& keyboard_;
+    KeyPacing pacing_;
+    bool wait_;
+    unsigned held_ = 0;
+    std::vector<KeyCode> pressed_;
+    std::vector<KeyCode> spare_;
+    std::map<KeySym, KeyCode> borrowed_;
+    bool borrowing_ = false;
+    int presses_ = 0;
+    std::chrono::microseconds owedDelay_{};
+};
+
+bool SupportsPing(Display* display, const x11::Atoms& atoms, Window window)
+{
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (XGetWMProtocols(display, window, &protocols, &count) == 0)
+        return false;
+    x11::XPtr<Atom> owned(protocols);
+    return std::find(protocols, protocols + count, atoms.netWmPing) != protocols + count;
+}
+
+} // namespace
+
+X11KeySender::X11KeySender(X11Connection& connection)
+    : connection_(connection), keyboard_(std::make_unique<x11::Keyboard>(connection.Native()))
+{
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    xtest_ = XTestQueryExtension(connection.Native(), &event, &error, &major, &minor) != 0;
+    if (!xtest_)
+        std::fputs("varno: the X server lacks the XTEST extension, so no key can be sent\n", stderr);
+    InstallSignalHandlers();
+}
+
+X11KeySender::~X11KeySender() = default;
+
+void X11KeySender::DrainEvents()
+{
+    Display* display = connection_.Native();
+    bool remapped = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            remapped = true;
+        }
+    }
+    if (remapped)
+        keyboard_->Reload();
+}
+
+bool X11KeySender::SendKeyString(const QString& keys, bool wait)
+{
+    const auto actions = ParseKeyString(keys);
+    if (!actions || !xtest_)
+        return false;
+    Display* display = connection_.Native();
+    DrainEvents();
+    if (!keyboard_->Usable())
+        return false;
+    const auto plan = Plan(*actions, *keyboard_);
+    if (!plan)
+        return false;
+
+    bool sent = false;
+    {
+        Run run(display, *keyboard_, pacing_, wait);
+        // A modifier held by the user would ride along on every key; wait for its release.
+        const auto start = Clock::now();
+        while (run.UserHoldsModifier()) {
+            if (Clock::now() - start >= kUserModifierWait || deferredSignal.load() != 0)
+                return false;
+            x11::SleepFor(kUserModifierPoll);
+        }
+        sent = run.Execute(*plan);
+        run.ReleaseAll();
+        // Before borrowed keycodes are cleared: a receiver may look a key up only when it
+        // handles it, and then finds the keycode empty.
+        if (sent && wait)
+            WaitForReceiver();
+    }
+    return sent;
+}
+
+void X11KeySender::WaitForReceiver()
+{
+    // The server has delivered every key once XSync returns. The receiver has read them once it
+    // answers a _NET_WM_PING sent after them, since a client reads its events in order.
+    Display* display = connection_.Native();
+    const x11::Atoms& atoms = connection_.Atoms();
+    XSync(display, False);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    Window target = 0;
+    for (Window window = focus == PointerRoot ? None : focus; window != 0;
+         window = x11::ParentOf(display, window)) {
+        if (SupportsPing(display, atoms, window)) {
+            target = window;
+            break;
+        }
+    }
+    if (target == 0)
+        return;
+
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    const long token = static_cast<long>(++pingToken_ & 0x7fffffff);
+    XEvent ping{};
+    ping.xclient.type = ClientMessage;
+    ping.xclient.window = target;
+    ping.xclient.message_type = atoms.wmProtocols;
+    ping.xclient.format = 32;
+    ping.xclient.data.l[0] = static_cast<long>(atoms.netWmPing);
+    ping.xclient.data.l[1] = token;
+    ping.xclient.data.l[2] = static_cast<long>(target);
+    XSendEvent(display, target, False, NoEventMask, &ping);
+    XFlush(display);
+
+    const auto deadline = Clock::now() + kReceiverWait;
+    bool answered = false;
+    bool remapped = false;
+    while (!answered) {
+        while (!answered && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                remapped = true;
+            }
+            answered = event.type == ClientMessage && event.xclient.message_type == atoms.wmProtocols
+                       && static_cast<Atom>(event.xclient.data.l[0]) == atoms.netWmPing
+                       && event.xclient.data.l[1] == token;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (answered || left.count() <= 0)
+            break;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()) + 1);
+    }
+    XSelectInput(display, root, NoEventMask);
+    XSync(display, False);
+    if (remapped)
+        keyboard_->Reload();
+}
+
+} // namespace varno

@@ -1,0 +1,60 @@
+#pragma once
+
+// The live keyboard map as XTest needs it: which keycode, pressed with which modifiers, types
+// a keysym in the current group; which keycodes are free to borrow; which keys make the
+// modifiers. Only .cpp files include this (Xlib's macros).
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace varno::x11 {
+
+/// A key and the real modifiers (a mask of ShiftMask, Mod5Mask, ...) that pick the level.
+struct KeyChoice {
+    KeyCode code = 0;
+    unsigned levelModifiers = 0;
+};
+
+class Keyboard final {
+public:
+    explicit Keyboard(Display* display);
+    ~Keyboard();
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+
+    /// Reads the map, the modifier keys and the group again (after a mapping change).
+    void Reload();
+    bool Usable() const { return map_ != nullptr; }
+
+    /// The key that types `keysym` in the current group with the modifiers that are locked now
+    /// (Caps Lock, Num Lock), needing the fewest modifiers pressed; nothing when the map lacks it.
+    std::optional<KeyChoice> Find(KeySym keysym) const;
+    /// Keycodes that carry no keysym at all and make no modifier: free to borrow.
+    std::vector<KeyCode> SpareKeycodes() const;
+    /// The key that sets one real modifier bit, or 0 when no plain modifier key has it.
+    KeyCode ModifierKey(unsigned modifierBit) const { return modifierKeys_[BitIndex(modifierBit)]; }
+    /// The real modifier bit that Alt sets (Mod1Mask on most maps), or 0.
+    unsigned AltBit() const { return altBit_; }
+    /// Every keycode that makes a modifier, with the modifier's bit (Caps Lock excluded).
+    const std::vector<std::pair<KeyCode, unsigned>>& ModifierKeycodes() const { return modifierKeycodes_; }
+
+private:
+    static int BitIndex(unsigned bit);
+    int EffectiveGroup(KeyCode code) const;
+    int LevelFor(KeyCode code, int group, unsigned modifiers) const;
+
+    Display* display_;
+    XkbDescPtr map_ = nullptr;
+    int group_ = 0;
+    unsigned lockedModifiers_ = 0;
+    std::array<KeyCode, 8> modifierKeys_{};
+    unsigned altBit_ = 0;
+    unsigned pressableBits_ = 0; // Shift and the level modifiers (AltGr, Level5) we can press
+    std::vector<std::pair<KeyCode, unsigned>> modifierKeycodes_;
+};
+
+} // namespace varno::x11

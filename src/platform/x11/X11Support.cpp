@@ -1,0 +1,289 @@
+#include "platform/x11/X11Support.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <unordered_set>
+
+namespace varno::x11 {
+
+namespace {
+
+std::atomic<unsigned long> errorCount{0};
+
+int TolerateError(Display*, XErrorEvent*)
+{
+    // BadWindow, BadMatch and friends: a window vanished or cannot take what was asked. The
+    // caller sees the failed request; the program goes on.
+    ++errorCount;
+    return 0;
+}
+
+int LoseConnection(Display*)
+{
+    std::fputs("varno: lost the connection to the X server\n", stderr);
+    std::_Exit(1);
+}
+
+// Titles beyond this many bytes are cut; no window title comes near it.
+constexpr long kMaxTitleLongs = 16384;
+
+struct PropertyData {
+    XPtr<unsigned char> data;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+};
+
+bool ReadProperty(Display* display, Window window, Atom property, Atom type, long maxLongs,
+                  PropertyData& out)
+{
+    unsigned char* data = nullptr;
+    unsigned long after = 0;
+    const int status = XGetWindowProperty(display, window, property, 0, maxLongs, False, type,
+                                          &out.type, &out.format, &out.items, &after, &data);
+    out.data.reset(data);
+    return status == Success;
+}
+
+QString CutAtNul(QString title)
+{
+    const qsizetype nul = title.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        title.truncate(nul);
+    return title;
+}
+
+struct StringListDeleter {
+    void operator()(char** list) const
+    {
+        if (list != nullptr)
+            XFreeStringList(list);
+    }
+};
+
+} // namespace
+
+Atoms InternAtoms(Display* display)
+{
+    const char* names[] = {"WM_STATE",          "WM_PROTOCOLS",
+                           "UTF8_STRING",       "_NET_WM_NAME",
+                           "_NET_SUPPORTED",    "_NET_SUPPORTING_WM_CHECK",
+                           "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST",
+                           "_NET_CLIENT_LIST_STACKING", "_NET_WM_STATE",
+                           "_NET_WM_STATE_ABOVE", "_NET_WM_PING"};
+    constexpr int count = sizeof(names) / sizeof(names[0]);
+    Atom atoms[count] = {};
+    XInternAtoms(display, const_cast<char**>(names), count, False, atoms);
+    Atoms result;
+    result.wmState = atoms[0];
+    result.wmProtocols = atoms[1];
+    result.utf8String = atoms[2];
+    result.netWmName = atoms[3];
+    result.netSupported = atoms[4];
+    result.netSupportingWmCheck = atoms[5];
+    result.netActiveWindow = atoms[6];
+    result.netClientList = atoms[7];
+    result.netClientListStacking = atoms[8];
+    result.netWmState = atoms[9];
+    result.netWmStateAbove = atoms[10];
+    result.netWmPing = atoms[11];
+    return result;
+}
+
+ErrorTrap::ErrorTrap(Display* display) : display_(display), errorsAtStart_(errorCount.load()) {}
+
+bool ErrorTrap::Failed()
+{
+    XSync(display_, False);
+    return errorCount.load() != errorsAtStart_;
+}
+
+void InstallErrorHandlers()
+{
+    static const bool installed = [] {
+        XSetErrorHandler(TolerateError);
+        XSetIOErrorHandler(LoseConnection);
+        return true;
+    }();
+    (void)installed;
+}
+
+std::vector<unsigned long> ReadLongs(Display* display, Window window, Atom property, Atom type)
+{
+    PropertyData property32;
+    if (!ReadProperty(display, window, property, type, 1 << 20, property32)
+        || property32.type != type || property32.format != 32 || !property32.data)
+        return {};
+    // Xlib hands 32-bit items out as longs.
+    const auto* items = reinterpret_cast<const unsigned long*>(property32.data.get());
+    return std::vector<unsigned long>(items, items + property32.items);
+}
+
+bool HasProperty(Display* display, Window window, Atom property)
+{
+    PropertyData data;
+    return ReadProperty(display, window, property, AnyPropertyType, 0, data) && data.type != 0;
+}
+
+QString ReadTitle(Display* display, const Atoms& atoms, Window window)
+{
+    PropertyData netName;
+    if (!ReadProperty(display, window, atoms.netWmName, atoms.utf8String, kMaxTitleLongs, netName))
+        return {}; // the window is gone
+    if (netName.type == atoms.utf8String && netName.format == 8 && netName.items > 0)
+        return CutAtNul(QString::fromUtf8(reinterpret_cast<const char*>(netName.data.get()),
+                                          static_cast<qsizetype>(netName.items)));
+
+    XTextProperty name{};
+    if (XGetWMName(display, window, &name) == 0)
+        return {};
+    XPtr<unsigned char> value(name.value);
+    if (name.value == nullptr || name.nitems == 0 || name.format != 8)
+        return {};
+    const auto* bytes = reinterpret_cast<const char*>(name.value);
+    const auto size = static_cast<qsizetype>(name.nitems);
+    if (name.encoding == XA_STRING)
+        return CutAtNul(QString::fromLatin1(bytes, size));
+    if (name.encoding == atoms.utf8String)
+        return CutAtNul(QString::fromUtf8(bytes, size));
+    // COMPOUND_TEXT (Qt writes non-ASCII titles so) and the rest: let Xlib convert.
+    char** list = nullptr;
+    int count = 0;
+    const int converted = Xutf8TextPropertyToTextList(display, &name, &list, &count);
+    std::unique_ptr<char*, StringListDeleter> owned(list);
+    if (converted < Success || list == nullptr || count < 1)
+        return {};
+    return CutAtNul(QString::fromUtf8(list[0]));
+}
+
+Window EwmhWindowManager(Display* display, const Atoms& atoms)
+{
+    const Window root = DefaultRootWindow(display);
+    const auto check = ReadLongs(display, root, atoms.netSupportingWmCheck, XA_WINDOW);
+    if (check.empty() || check.front() == 0)
+        return 0;
+    // A window manager that died leaves the root's property behind; its own copy proves it lives.
+    const auto self = ReadLongs(display, check.front(), atoms.netSupportingWmCheck, XA_WINDOW);
+    return !self.empty() && self.front() == check.front() ? check.front() : 0;
+}
+
+bool WindowManagerSupports(Display* display, const Atoms& atoms, Atom feature)
+{
+    if (EwmhWindowManager(display, atoms) == 0)
+        return false;
+    const auto supported = ReadLongs(display, DefaultRootWindow(display), atoms.netSupported, XA_ATOM);
+    return std::find(supported.begin(), supported.end(), feature) != supported.end();
+}
+
+namespace {
+
+struct Children {
+    Window parent = 0;
+    std::vector<Window> bottomToTop;
+    bool ok = false;
+};
+
+Children QueryChildren(Display* display, Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Children result;
+    result.ok = XQueryTree(display, window, &root, &parent, &children, &count) != 0;
+    XPtr<Window> owned(children);
+    result.parent = parent;
+    if (result.ok && children != nullptr)
+        result.bottomToTop.assign(children, children + count);
+    return result;
+}
+
+// Frames nest the client a level or two deep; deeper searches only cost round trips.
+constexpr int kMaxFrameDepth = 4;
+
+// The client inside a frame: a window the window manager lists as a client when it lists
+// them, else the first one that carries WM_STATE; the frame itself when neither is found.
+Window ClientIn(Display* display, const Atoms& atoms, Window frame,
+                const std::unordered_set<Window>& clients)
+{
+    if (clients.count(frame) != 0)
+        return frame;
+    const bool byList = !clients.empty();
+    if (!byList && HasProperty(display, frame, atoms.wmState))
+        return frame;
+    std::deque<std::pair<Window, int>> queue{{frame, 0}};
+    while (!queue.empty()) {
+        const auto [window, depth] = queue.front();
+        queue.pop_front();
+        const Children children = QueryChildren(display, window);
+        for (auto it = children.bottomToTop.rbegin(); it != children.bottomToTop.rend(); ++it) {
+            if (byList ? clients.count(*it) != 0 : HasProperty(display, *it, atoms.wmState))
+                return *it;
+            if (depth + 1 < kMaxFrameDepth)
+                queue.emplace_back(*it, depth + 1);
+        }
+    }
+    return frame;
+}
+
+} // namespace
+
+std::vector<Window> TopLevelClients(Display* display, const Atoms& atoms)
+{
+    const Window root = DefaultRootWindow(display);
+    const Children top = QueryChildren(display, root);
+    std::vector<Window> frontToBack(top.bottomToTop.rbegin(), top.bottomToTop.rend());
+
+    // Under an EWMH window manager its client lists name the clients, which spares a property
+    // query per window inside each frame; elsewhere WM_STATE marks them.
+    const bool managed = EwmhWindowManager(display, atoms) != 0;
+    std::unordered_set<Window> clients;
+    if (managed) {
+        for (Atom list : {atoms.netClientList, atoms.netClientListStacking}) {
+            for (unsigned long client : ReadLongs(display, root, list, XA_WINDOW))
+                clients.insert(client);
+        }
+    }
+    std::vector<Window> result;
+    result.reserve(frontToBack.size());
+    for (Window window : frontToBack)
+        result.push_back(ClientIn(display, atoms, window, clients));
+    return result;
+}
+
+Window ParentOf(Display* display, Window window)
+{
+    const Children children = QueryChildren(display, window);
+    if (!children.ok || children.parent == DefaultRootWindow(display))
+        return 0;
+    return children.parent;
+}
+
+bool IsInside(Display* display, Window window, Window ancestor)
+{
+    for (int depth = 0; window != 0 && depth < 64; ++depth) {
+        if (window == ancestor)
+            return true;
+        window = ParentOf(display, window);
+    }
+    return false;
+}
+
+void SleepFor(std::chrono::microseconds duration)
+{
+    if (duration.count() <= 0)
+        return;
+    timespec wait{static_cast<time_t>(duration.count() / 1'000'000),
+                  static_cast<long>(duration.count() % 1'000'000) * 1000};
+    // A signal cuts the sleep short; callers look at their stop flag after it anyway.
+    nanosleep(&wait, nullptr);
+}
+
+} // namespace varno::x11

@@ -1,0 +1,88 @@
+#pragma once
+
+// Xlib pieces shared by the X11 window service and key sender. Only .cpp files include this:
+// Xlib's macros (None, Bool, KeyPress, ...) clash with Qt's headers.
+
+#include <QString>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace varno::x11 {
+
+struct XFreeDeleter {
+    void operator()(void* data) const
+    {
+        if (data != nullptr)
+            XFree(data);
+    }
+};
+/// Memory that Xlib allocated and XFree releases.
+template <typename T>
+using XPtr = std::unique_ptr<T, XFreeDeleter>;
+
+/// The atoms the desktop layer needs, interned once per connection.
+struct Atoms {
+    Atom wmState = 0;
+    Atom wmProtocols = 0;
+    Atom utf8String = 0;
+    Atom netWmName = 0;
+    Atom netSupported = 0;
+    Atom netSupportingWmCheck = 0;
+    Atom netActiveWindow = 0;
+    Atom netClientList = 0;
+    Atom netClientListStacking = 0;
+    Atom netWmState = 0;
+    Atom netWmStateAbove = 0;
+    Atom netWmPing = 0;
+};
+
+Atoms InternAtoms(Display* display);
+
+/// Counts the X errors that arrive while it lives. The process-wide error handler tolerates
+/// every error (windows vanish between two requests); code that must know asks a trap.
+class ErrorTrap final {
+public:
+    explicit ErrorTrap(Display* display);
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+    /// Waits until the server has handled every request so far; true when one failed.
+    bool Failed();
+
+private:
+    Display* display_;
+    unsigned long errorsAtStart_;
+};
+
+/// Installs the tolerant error handler and the handler for a lost connection (once).
+void InstallErrorHandlers();
+
+/// A window property of 32-bit items (atoms, windows, cardinals); empty when it is missing, of
+/// another type, or the window is gone.
+std::vector<unsigned long> ReadLongs(Display* display, Window window, Atom property, Atom type);
+bool HasProperty(Display* display, Window window, Atom property);
+
+/// The window's title: _NET_WM_NAME (UTF-8), else WM_NAME in whatever encoding it has. Empty
+/// for an untitled or vanished window; cut at a NUL, which no title can hold.
+QString ReadTitle(Display* display, const Atoms& atoms, Window window);
+
+/// The EWMH window manager's check window, or 0 when none runs (or a stale one is left).
+Window EwmhWindowManager(Display* display, const Atoms& atoms);
+/// Whether a running EWMH window manager lists `feature` in _NET_SUPPORTED.
+bool WindowManagerSupports(Display* display, const Atoms& atoms, Atom feature);
+
+/// Every top-level window, front to back: the root's children (unmapped ones included), each
+/// replaced by the client window inside it when a window manager framed it.
+std::vector<Window> TopLevelClients(Display* display, const Atoms& atoms);
+
+/// The window's parent, or 0 when it is the root or gone.
+Window ParentOf(Display* display, Window window);
+/// Whether `window` is `ancestor` or lies inside it.
+bool IsInside(Display* display, Window window, Window ancestor);
+
+void SleepFor(std::chrono::microseconds duration);
+
+} // namespace varno::x11

@@ -1,0 +1,225 @@
+#include "platform/x11/X11Desktop.h"
+
+#include "platform/x11/X11Support.h"
+
+#include "browser_link/TitleReadout.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+namespace varno {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Activation is asynchronous on X11: the window manager (or the server) moves the focus a
+// little after the request. Give up after this long.
+constexpr std::chrono::milliseconds kFocusWait{1000};
+constexpr std::chrono::milliseconds kFocusPoll{5};
+// A window manager that took the request but did not focus the window by then gets the
+// plain X request as well.
+constexpr std::chrono::milliseconds kFocusFallbackAfter{400};
+
+// EWMH source indication "pager": the user asked for it, so no focus-stealing prevention.
+constexpr long kSourcePager = 2;
+
+constexpr long kWithdrawnState = 0;
+constexpr long kIconicState = 3;
+
+void SendToRoot(Display* display, Window window, Atom type, long l0, long l1, long l2, long l3)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = l0;
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+long WmStateOf(Display* display, const x11::Atoms& atoms, Window window)
+{
+    const auto state = x11::ReadLongs(display, window, atoms.wmState, atoms.wmState);
+    return state.empty() ? kWithdrawnState : static_cast<long>(state.front());
+}
+
+bool HoldsFocus(Display* display, Window window)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot)
+        return false;
+    return x11::IsInside(display, focus, window);
+}
+
+// The window that holds `client` directly below the root: its frame under a window manager.
+Window TopOf(Display* display, Window client)
+{
+    Window top = client;
+    for (Window parent = x11::ParentOf(display, top); parent != 0; parent = x11::ParentOf(display, top))
+        top = parent;
+    return top;
+}
+
+void RaiseAndFocus(Display* display, Window client)
+{
+    x11::ErrorTrap trap(display);
+    XRaiseWindow(display, TopOf(display, client));
+    XSetInputFocus(display, client, RevertToParent, CurrentTime);
+    trap.Failed(); // a window that cannot take the focus just stays without it
+}
+
+// Adds or removes _NET_WM_STATE_ABOVE in the window's own property, for a window manager to
+// read when the window is mapped.
+void EditStateProperty(Display* display, const x11::Atoms& atoms, Window window, bool on)
+{
+    auto states = x11::ReadLongs(display, window, atoms.netWmState, XA_ATOM);
+    const auto above = std::find(states.begin(), states.end(), atoms.netWmStateAbove);
+    if (on == (above != states.end()))
+        return;
+    if (on)
+        states.push_back(atoms.netWmStateAbove);
+    else
+        states.erase(above);
+    x11::ErrorTrap trap(display);
+    XChangeProperty(display, window, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()),
+                    static_cast<int>(states.size()));
+    trap.Failed();
+}
+
+} // namespace
+
+X11WindowService::X11WindowService(X11Connection& connection) : connection_(connection) {}
+
+WindowHandle X11WindowService::FirstWindow(WindowHandle)
+{
+    const auto windows = x11::TopLevelClients(connection_.Native(), connection_.Atoms());
+    walk_.assign(windows.begin(), windows.end());
+    walkIndex_.clear();
+    for (std::size_t index = 0; index < walk_.size(); ++index)
+        walkIndex_.emplace(walk_[index], index);
+    return walk_.empty() ? 0 : walk_.front();
+}
+
+WindowHandle X11WindowService::NextWindow(WindowHandle window)
+{
+    const auto found = walkIndex_.find(window);
+    if (found == walkIndex_.end() || found->second + 1 >= walk_.size())
+        return 0;
+    return walk_[found->second + 1];
+}
+
+int X11WindowService::TitleLength(WindowHandle window)
+{
+    if (window == 0)
+        return 0;
+    return static_cast<int>(x11::ReadTitle(connection_.Native(), connection_.Atoms(), window).size());
+}
+
+QString X11WindowService::TitleText(WindowHandle window, int capacity)
+{
+    if (window == 0 || capacity <= 1)
+        return {};
+    QString title = x11::ReadTitle(connection_.Native(), connection_.Atoms(), window);
+    qsizetype keep = std::min<qsizetype>(title.size(), capacity - 1);
+    // Half a surrogate pair is no character; the cut goes before it.
+    if (keep > 0 && keep < title.size() && title.at(keep - 1).isHighSurrogate())
+        --keep;
+    title.truncate(keep);
+    return title;
+}
+
+bool X11WindowService::ActivateByTitle(const QString& title)
+{
+    Display* display = connection_.Native();
+    const x11::Atoms& atoms = connection_.Atoms();
+    if (title.isEmpty())
+        return false;
+
+    // The exact title first; else one that differs only by trailing blanks, which the search
+    // removes before it asks for the window.
+    Window target = 0;
+    Window trimmedMatch = 0;
+    for (Window window : x11::TopLevelClients(display, atoms)) {
+        const QString candidate = x11::ReadTitle(display, atoms, window);
+        if (candidate == title) {
+            target = window;
+            break;
+        }
+        if (trimmedMatch == 0 && TrimTrailingBlanks(candidate) == title)
+            trimmedMatch = window;
+    }
+    if (target == 0)
+        target = trimmedMatch;
+    if (target == 0)
+        return false;
+
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, target, &attributes) == 0)
+        return false; // gone since the walk
+    const bool ewmh = x11::WindowManagerSupports(display, atoms, atoms.netActiveWindow);
+    const bool viewable = attributes.map_state == IsViewable;
+    // A minimised window comes back through the window manager; a hidden one cannot be focused.
+    if (!viewable && !(ewmh && WmStateOf(display, atoms, target) == kIconicState))
+        return false;
+
+    if (ewmh) {
+        SendToRoot(display, target, atoms.netActiveWindow, kSourcePager, CurrentTime, 0, 0);
+        XFlush(display);
+    } else {
+        RaiseAndFocus(display, target);
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    bool fellBack = !ewmh;
+    for (;;) {
+        if (HoldsFocus(display, target))
+            return true;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited >= kFocusWait)
+            return false;
+        if (!fellBack && waited >= kFocusFallbackAfter) {
+            fellBack = true;
+            RaiseAndFocus(display, target);
+        }
+        x11::SleepFor(kFocusPoll);
+    }
+}
+
+void X11WindowService::SetTopmost(WindowHandle window, bool on)
+{
+    Display* display = connection_.Native();
+    const x11::Atoms& atoms = connection_.Atoms();
+    XWindowAttributes attributes{};
+    if (window == 0 || XGetWindowAttributes(display, window, &attributes) == 0)
+        return;
+    const bool withdrawn = attributes.map_state == IsUnmapped
+                           && WmStateOf(display, atoms, window) == kWithdrawnState;
+    const bool managed = x11::WindowManagerSupports(display, atoms, atoms.netWmState);
+    if (managed && !withdrawn) {
+        // Changes the state in place; recreating the window (as a Qt flag change does) would
+        // give it a new id and hide it for a moment.
+        SendToRoot(display, window, atoms.netWmState, on ? 1 : 0,
+                   static_cast<long>(atoms.netWmStateAbove), 0, kSourcePager);
+        XFlush(display);
+        return;
+    }
+    EditStateProperty(display, atoms, window, on);
+    // Without a window manager nothing keeps a window on top; raising it once is the most
+    // the desktop offers.
+    if (on && !withdrawn) {
+        XRaiseWindow(display, TopOf(display, window));
+        XFlush(display);
+    }
+}
+
+} // namespace varno

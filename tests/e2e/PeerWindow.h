@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/WindowService.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+struct _XDisplay;
+
+namespace varno::e2e {
+
+/// The test peer (tests/peer/varno_peer) in a process of its own: a window with a title that
+/// logs the keys it receives. Ends the process when destroyed.
+class PeerWindow final {
+public:
+    struct Options {
+        QString title;
+        QString titleAs = QStringLiteral("both"); ///< both, wm (WM_NAME only) or none
+        bool hidden = false;                     ///< created but never mapped
+        int slowMs = 0;                          ///< time the peer spends on each key press
+    };
+
+    /// Starts the peer and waits (bounded) until its window exists; IsReady tells whether it did.
+    explicit PeerWindow(const Options& options);
+    ~PeerWindow();
+    PeerWindow(const PeerWindow&) = delete;
+    PeerWindow& operator=(const PeerWindow&) = delete;
+
+    bool IsReady() const { return window_ != 0; }
+    WindowHandle Window() const { return window_; }
+    /// One control command: "title TEXT", "map", "unmap", "raise", "iconify", "quit".
+    void Command(const QString& line);
+    /// Ends the peer at once, as a crashing browser would.
+    void Kill();
+
+    /// Every "press ..." line of the log so far.
+    QStringList Presses() const;
+    /// The keys pressed so far as tokens (see KeyToken), modifier keys left out.
+    QStringList Keys() const;
+    /// Waits until at least `count` keys arrived, or `timeoutMs` passed; gives Keys().
+    QStringList WaitForKeys(int count, int timeoutMs = 3000) const;
+    /// Forgets the keys logged so far.
+    void ClearLog();
+
+private:
+    QTemporaryDir folder_;
+    QProcess process_;
+    WindowHandle window_ = 0;
+};
+
+/// A log line "press <keysym> <modifiers> \"<text>\"" as a token to compare: the text the key
+/// typed when it is printable (Shift is part of it), else the keysym name with Shift; Ctrl
+/// and Alt in front: "a", "A", "Alt+a", "Ctrl+c", "Up", "Shift+Up", "Return", "€". Empty for a
+/// modifier key.
+QString KeyToken(const QString& pressLine);
+
+/// The peer program and the sender tool, as the build placed them.
+QString PeerProgram();
+QString SendProgram();
+
+/// Pretends to be the user, and looks at the server from outside the code under test.
+class XProbe final {
+public:
+    XProbe();
+    ~XProbe();
+    XProbe(const XProbe&) = delete;
+    XProbe& operator=(const XProbe&) = delete;
+
+    /// The keysym names of the modifier keys that are down now.
+    QStringList ModifiersDown();
+    /// Presses or releases a key as the user would (through XTest, from this connection).
+    void UserKey(const char* keysymName, bool press);
+    /// The window that holds the focus.
+    WindowHandle Focus();
+    /// Whether the window is mapped and shown (not hidden, not minimised).
+    bool Viewable(WindowHandle window);
+    /// Whether the focus is in the window or inside it.
+    bool HasFocus(WindowHandle window);
+    /// Whether the window's _NET_WM_STATE lists _NET_WM_STATE_ABOVE.
+    bool StateAbove(WindowHandle window);
+    /// The window's place and size on the screen: "x,y wxh".
+    QString Geometry(WindowHandle window);
+    /// Whether any keycode carries `keysymName` now.
+    bool KeyboardMapHas(const char* keysymName);
+
+private:
+    _XDisplay* display_;
+};
+
+} // namespace varno::e2e
