@@ -86,6 +86,18 @@ private Q_SLOTS:
         QCOMPARE(in.readAll(), after);
         QCOMPARE(store.ReadEntry(path, QStringLiteral("A"), QStringLiteral("c")), QStringLiteral("2"));
     }
+
+    // The UTF-8 decoder dropped a byte-order mark that opened a value, so the value read back
+    // shorter than it was written.
+    void valueOpeningWithByteOrderMark()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("varno.ini"));
+        const QString value = QChar(0xFEFF) + QStringLiteral(" A=Dx");
+        FileIniStore store;
+        QVERIFY(store.WriteEntry(path, QStringLiteral("bba"), QStringLiteral("1B"), value));
+        QCOMPARE(store.ReadEntry(path, QStringLiteral("bba"), QStringLiteral("1B")), value);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestParserRegressions)
