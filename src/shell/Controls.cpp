@@ -1,5 +1,7 @@
 #include "shell/Controls.h"
 
+#include "shell/OutlineShape.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
@@ -41,6 +43,14 @@ QPushButton* AddButton(QWidget* parent, const QString& name, const QString& capt
     auto* button = AddControl<QPushButton>(parent, name, place);
     button->setText(caption);
     return button;
+}
+
+OutlineShape* AddOutline(QWidget* parent, const QString& name, const QColor& colour, Twips place)
+{
+    auto* outline = new OutlineShape(colour, parent);
+    outline->setObjectName(name);
+    PlaceTwips(outline, place.left, place.top, place.width, place.height);
+    return outline;
 }
 
 void SetUpPanelFrame(QGroupBox* panel, const QString& name, const QString& title)

@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace varno {
 
+class OutlineShape;
+
 /// A control's place on its parent in twips: Left, Top, Width, Height.
 struct Twips {
     int left;
@@ -51,6 +53,9 @@ QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, Twip
                  const LabelLook& look);
 /// A command button; an "&" in the caption marks its accelerator.
 QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, Twips place);
+
+/// An outline of `colour` around or beside controls; it never takes their clicks.
+OutlineShape* AddOutline(QWidget* parent, const QString& name, const QColor& colour, Twips place);
 
 /// Gives a panel frame its name, caption and dialog font, at the place every panel shares.
 void SetUpPanelFrame(QGroupBox* panel, const QString& name, const QString& title);

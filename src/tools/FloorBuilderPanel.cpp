@@ -7,7 +7,6 @@
 #include "shell/AppContext.h"
 #include "shell/Controls.h"
 #include "shell/Look.h"
-#include "shell/OutlineShape.h"
 #include "tools/Pick.h"
 #include "tools/ToolPictures.h"
 
@@ -45,22 +44,12 @@ FloorBuilderPanel::FloorBuilderPanel(AppContext& context, QWidget* parent)
 void FloorBuilderPanel::BuildControls()
 {
     // First, so that every control lies in front of the outlines.
-    auto* shape1 = new OutlineShape(colours::kBlack, this);
-    shape1->setObjectName(QStringLiteral("Shape1"));
-    PlaceTwips(shape1, 2445, 345, 1335, 1095);
-    auto* shape2 = new OutlineShape(colours::kGreen, this);
-    shape2->setObjectName(QStringLiteral("Shape2"));
-    PlaceTwips(shape2, 2445, 345, 255, 255);
+    AddOutline(this, QStringLiteral("Shape1"), colours::kBlack, {2445, 345, 1335, 1095});
+    AddOutline(this, QStringLiteral("Shape2"), colours::kGreen, {2445, 345, 255, 255});
 
     AddLabel(this, QStringLiteral("Label5"), QStringLiteral("Object Size"), {240, 360, 1095, 255},
              {colours::kGreen, Qt::AlignRight});
-    sizeBox_ = new QComboBox(this);
-    sizeBox_->setObjectName(QStringLiteral("FBOBSize"));
-    sizeBox_->setEditable(true);
-    sizeBox_->setInsertPolicy(QComboBox::NoInsert);
-    sizeBox_->setEditText(QStringLiteral("20"));
-    KeepTextWhenFilled(sizeBox_);
-    PlaceTwips(sizeBox_, 1440, 300, 600, 315);
+    sizeBox_ = AddSizeBox(this, QStringLiteral("FBOBSize"), {1440, 300, 600, 315});
 
     AddLabel(this, QStringLiteral("Label6"), QStringLiteral("Floor Width"), {240, 720, 1095, 255},
              {colours::kBlue, Qt::AlignRight});

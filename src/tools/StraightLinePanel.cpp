@@ -7,7 +7,6 @@
 #include "shell/AppContext.h"
 #include "shell/Controls.h"
 #include "shell/Look.h"
-#include "shell/OutlineShape.h"
 #include "tools/ToolPictures.h"
 
 #include <QButtonGroup>
@@ -67,9 +66,7 @@ StraightLinePanel::StraightLinePanel(AppContext& context, QWidget* parent)
 void StraightLinePanel::BuildControls()
 {
     // First, so that every control lies in front of the outline.
-    auto* shape3 = new OutlineShape(colours::kBlue, this);
-    shape3->setObjectName(QStringLiteral("Shape3"));
-    PlaceTwips(shape3, 2295, 1350, 1590, 1335);
+    AddOutline(this, QStringLiteral("Shape3"), colours::kBlue, {2295, 1350, 1590, 1335});
 
     status_ = AddLabel(this, QStringLiteral("Status"), QStringLiteral("Status"), {135, 225, 1215, 255},
                        {colours::kMediumRed, Qt::AlignLeft});
@@ -87,13 +84,7 @@ void StraightLinePanel::BuildControls()
     AddLabel(this, QStringLiteral("Label4"), QStringLiteral("How far apart?"), {45, 855, 1320, 255},
              {colours::kBlue, Qt::AlignRight});
 
-    stepBox_ = new QComboBox(this);
-    stepBox_->setObjectName(QStringLiteral("StepSZsl"));
-    stepBox_->setEditable(true);
-    stepBox_->setInsertPolicy(QComboBox::NoInsert);
-    stepBox_->setEditText(QStringLiteral("20"));
-    KeepTextWhenFilled(stepBox_);
-    PlaceTwips(stepBox_, 1350, 780, 615, 315);
+    stepBox_ = AddSizeBox(this, QStringLiteral("StepSZsl"), {1350, 780, 615, 315});
 
     QLabel* label21 = AddLabel(this, QStringLiteral("Label21"),
                                QStringLiteral("Object(s) MUST be selected FIRST!"),
@@ -114,10 +105,9 @@ void StraightLinePanel::BuildControls()
              {colours::kRed, Qt::AlignLeft, true});
     const auto addOption = [this](const QString& name, const QString& caption, Twips place,
                                   const QColor& colour) {
-        auto* option = new QRadioButton(caption, this);
-        option->setObjectName(name);
+        auto* option = AddControl<QRadioButton>(this, name, place);
+        option->setText(caption);
         SetTextColour(option, colour);
-        PlaceTwips(option, place.left, place.top, place.width, place.height);
         return option;
     };
     makeLine_ = addOption(QStringLiteral("MakeLine"), QStringLiteral("Make Line"), {2520, 1665, 1200, 240},

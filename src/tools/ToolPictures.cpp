@@ -70,4 +70,14 @@ void KeepTextWhenFilled(QComboBox* box)
     });
 }
 
+QComboBox* AddSizeBox(QWidget* panel, const QString& name, Twips place)
+{
+    auto* box = AddControl<QComboBox>(panel, name, place);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setEditText(QStringLiteral("20"));
+    KeepTextWhenFilled(box);
+    return box;
+}
+
 } // namespace varno
