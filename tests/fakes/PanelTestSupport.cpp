@@ -97,6 +97,10 @@ QWidget* ControlAtPlace(const QWidget* panel)
         return nullptr;
     if (!QTest::qCompare(TextOf(widget), text, "TextOf(widget)", "text", __FILE__, __LINE__))
         return nullptr;
+    // A box's text in the table is the one typed into it.
+    if (const auto* box = qobject_cast<const QComboBox*>(widget);
+        box && !QTest::qVerify(box->isEditable(), "isEditable()", "the box takes no typing", __FILE__, __LINE__))
+        return nullptr;
     return widget;
 }
 

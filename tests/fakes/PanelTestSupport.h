@@ -79,7 +79,8 @@ void AddPlaceColumns();
 QTestData& AddPlaceRow(const char* name, QStringView text, const QRect& twips);
 
 /// The control named in the current row of that table, checked to be on `panel` at its place
-/// and to show its text; nullptr once a check has failed (the failure is recorded).
+/// and to show its text (a box, as an editable one); nullptr once a check has failed, the
+/// failure recorded.
 QWidget* ControlAtPlace(const QWidget* panel);
 
 /// The pixels a control placed at `twips` takes.
