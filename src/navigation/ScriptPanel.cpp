@@ -10,6 +10,7 @@
 #include "platform/MessageBoxes.h"
 #include "settings/SettingsLayout.h"
 #include "shell/AppContext.h"
+#include "shell/Controls.h"
 #include "shell/Look.h"
 
 #include <QLabel>
@@ -51,58 +52,38 @@ private:
     bool& flag_;
 };
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setFont(DialogFont());
-    return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QColor& colour)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(DialogFont());
-    SetTextColour(label, colour);
-    return label;
-}
-
 } // namespace
 
 ScriptPanel::ScriptPanel(AppContext& context, QWidget* parent) : QGroupBox(parent), context_(context)
 {
-    setObjectName(QStringLiteral("Frame3D6"));
-    setTitle(QStringLiteral("ZuzozevOre"));
-    setFont(DialogFont());
-    PlaceTwips(this, 360, 480, 3975, 3135);
+    SetUpPanelFrame(this, QStringLiteral("Frame3D6"), QStringLiteral("ZuzozevOre"));
 
-    label18_ = MakeLabel(this, QStringLiteral("Label18"), QStringLiteral("Stopped...."), colours::kGreen);
-    PlaceTwips(label18_, 240, 240, 3015, 255);
+    label18_ = AddLabel(this, QStringLiteral("Label18"), QStringLiteral("Stopped...."), {240, 240, 3015, 255},
+                        {.colour = colours::kGreen,
+                         .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                         .transparent = true,
+                         .wordWrap = false});
 
-    scriptList_ = new QListWidget(this);
-    scriptList_->setObjectName(QStringLiteral("ScriptList"));
-    scriptList_->setFont(DialogFont());
+    scriptList_ = AddControl<QListWidget>(this, QStringLiteral("ScriptList"), {240, 465, 3495, 1785});
     scriptList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    PlaceTwips(scriptList_, 240, 465, 3495, 1785);
 
     // Made before Command19 so that it lies behind it: it only takes the keyboard focus during
     // a run, so that a stray key press cannot click Start/Stop.
-    command16_ = MakeButton(this, QStringLiteral("Command16"), QStringLiteral("Command16"));
-    PlaceTwips(command16_, 285, 2460, 1005, 270);
+    command16_ = AddButton(this, QStringLiteral("Command16"), QStringLiteral("Command16"),
+                           {285, 2460, 1005, 270});
 
-    command19_ = MakeButton(this, QStringLiteral("Command19"), kStartCaption);
-    PlaceTwips(command19_, 240, 2400, 1095, 375);
-    command20_ = MakeButton(this, QStringLiteral("Command20"), QStringLiteral("Reset Script"));
-    PlaceTwips(command20_, 1320, 2400, 1335, 375);
-    command21_ = MakeButton(this, QStringLiteral("Command21"), QStringLiteral("Quit Program"));
-    PlaceTwips(command21_, 2640, 2400, 1095, 375);
+    command19_ = AddButton(this, QStringLiteral("Command19"), kStartCaption, {240, 2400, 1095, 375});
+    command20_ = AddButton(this, QStringLiteral("Command20"), QStringLiteral("Reset Script"),
+                           {1320, 2400, 1335, 375});
+    command21_ = AddButton(this, QStringLiteral("Command21"), QStringLiteral("Quit Program"),
+                           {2640, 2400, 1095, 375});
 
-    label27_ = MakeLabel(this, QStringLiteral("Label27"), QStringLiteral("Mavrion Default Script"),
-                         colours::kBlue);
-    label27_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    MakeTransparent(label27_);
-    PlaceTwips(label27_, 240, 2850, 3495, 255);
+    label27_ = AddLabel(this, QStringLiteral("Label27"), QStringLiteral("Mavrion Default Script"),
+                        {240, 2850, 3495, 255},
+                        {.colour = colours::kBlue,
+                         .alignment = Qt::AlignHCenter,
+                         .transparent = true,
+                         .wordWrap = false});
 
     connect(command19_, &QPushButton::clicked, this, &ScriptPanel::Command19Click);
     connect(command20_, &QPushButton::clicked, this, &ScriptPanel::Command20Click);

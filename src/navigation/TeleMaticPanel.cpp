@@ -11,6 +11,7 @@
 #include "platform/files/FileIniStore.h"
 #include "settings/SettingsLayout.h"
 #include "shell/AppContext.h"
+#include "shell/Controls.h"
 #include "shell/Look.h"
 
 #include <QKeyEvent>
@@ -44,40 +45,27 @@ QString FacingAngle(const QString& facing)
     return {};
 }
 
-template <typename Control>
-Control* AddControl(QWidget* parent, const QString& name, int left, int top, int width, int height)
-{
-    auto* control = new Control(parent);
-    control->setObjectName(name);
-    control->setFont(DialogFont());
-    PlaceTwips(control, left, top, width, height);
-    return control;
-}
-
 } // namespace
 
 TeleMaticPanel::TeleMaticPanel(AppContext& context, QWidget* parent)
     : QGroupBox(parent), context_(context)
 {
-    setObjectName(QStringLiteral("Frame3D4"));
-    setTitle(QStringLiteral("TeleMatic"));
-    setFont(DialogFont());
+    SetUpPanelFrame(this, QStringLiteral("Frame3D4"), QStringLiteral("TeleMatic"));
     SetTextColour(this, colours::kBlack);
-    PlaceTwips(this, 360, 480, 3975, 3135);
 
-    tmLabel_ = AddControl<QLineEdit>(this, QStringLiteral("TMLabel"), 120, 240, 3735, 285);
+    tmLabel_ = AddControl<QLineEdit>(this, QStringLiteral("TMLabel"), {120, 240, 3735, 285});
     tmLabel_->setText(QStringLiteral("Text5"));
-    tmLocation_ = AddControl<QLineEdit>(this, QStringLiteral("TMLocation"), 120, 600, 3735, 285);
+    tmLocation_ = AddControl<QLineEdit>(this, QStringLiteral("TMLocation"), {120, 600, 3735, 285});
     tmLocation_->setText(QStringLiteral("Text6"));
-    coordsList_ = AddControl<QListWidget>(this, QStringLiteral("CoordsList"), 120, 960, 3735, 1590);
+    coordsList_ = AddControl<QListWidget>(this, QStringLiteral("CoordsList"), {120, 960, 3735, 1590});
     coordsList_->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    auto* getCoords = AddControl<QPushButton>(this, QStringLiteral("GetCoords"), 120, 2640, 1815, 375);
-    getCoords->setText(QStringLiteral("&Get Current Coords"));
-    auto* tmDelete = AddControl<QPushButton>(this, QStringLiteral("TMDelete"), 1920, 2640, 885, 375);
-    tmDelete->setText(QStringLiteral("&Delete"));
-    auto* command10 = AddControl<QPushButton>(this, QStringLiteral("Command10"), 2805, 2640, 1065, 375);
-    command10->setText(QStringLiteral("Quit Program"));
+    QPushButton* getCoords =
+        AddButton(this, QStringLiteral("GetCoords"), QStringLiteral("&Get Current Coords"), {120, 2640, 1815, 375});
+    QPushButton* tmDelete =
+        AddButton(this, QStringLiteral("TMDelete"), QStringLiteral("&Delete"), {1920, 2640, 885, 375});
+    QPushButton* command10 =
+        AddButton(this, QStringLiteral("Command10"), QStringLiteral("Quit Program"), {2805, 2640, 1065, 375});
 
     // Data only: never part of the visible layout.
     coordNum_ = new QListWidget(this);

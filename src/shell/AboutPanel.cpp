@@ -2,6 +2,7 @@
 
 #include "browser_link/BrowserLink.h"
 #include "shell/ClickLabel.h"
+#include "shell/Controls.h"
 #include "shell/Look.h"
 #include "shell/ProductInfo.h"
 
@@ -9,23 +10,6 @@
 #include <QPixmap>
 
 namespace varno {
-
-namespace {
-
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour,
-                 const QFont& font)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setFont(font);
-    SetTextColour(label, colour);
-    MakeTransparent(label);
-    return label;
-}
-
-} // namespace
 
 AboutPanel::AboutPanel(QWidget* parent) : QGroupBox(parent)
 {
@@ -38,28 +22,21 @@ AboutPanel::AboutPanel(QWidget* parent) : QGroupBox(parent)
     PlaceTwips(image1, 600, 240, 2745, 2775);
 
     // Label11 first, so that the cyan Label26 lies in front of its grey shadow.
-    QLabel* label11 = AddLabel(this, "Label11", MainWindowCaption(), colours::kGrey, DialogFont(12));
-    PlaceTwips(label11, 30, 255, 3930, 255);
-    QLabel* label26 = AddLabel(this, "Label26", MainWindowCaption(), colours::kCyan, DialogFont(12));
-    PlaceTwips(label26, 15, 240, 3930, 255);
+    AddLabel(this, QStringLiteral("Label11"), MainWindowCaption(), {30, 255, 3930, 255},
+             {.colour = colours::kGrey, .alignment = Qt::AlignHCenter, .transparent = true, .points = 12});
+    AddLabel(this, QStringLiteral("Label26"), MainWindowCaption(), {15, 240, 3930, 255},
+             {.colour = colours::kCyan, .alignment = Qt::AlignHCenter, .transparent = true, .points = 12});
 
-    QLabel* label12 = AddLabel(this, "Label12", VersionText(), colours::kCyan, DialogFont());
-    PlaceTwips(label12, 585, 555, 2730, 270);
+    AddLabel(this, QStringLiteral("Label12"), VersionText(), {585, 555, 2730, 270},
+             {colours::kCyan, Qt::AlignHCenter, true});
 
-    label30_ = new ClickLabel(this);
-    label30_->setObjectName(QStringLiteral("Label30"));
-    label30_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label30_->setWordWrap(true);
-    label30_->setFont(DialogFont());
+    label30_ = AddControl<ClickLabel>(this, QStringLiteral("Label30"), {15, 765, 615, 480});
+    SetLabelLook(label30_, {colours::kRed, Qt::AlignHCenter, true});
     label30_->setCursor(Qt::PointingHandCursor);
-    SetTextColour(label30_, colours::kRed);
-    MakeTransparent(label30_);
-    PlaceTwips(label30_, 15, 765, 615, 480);
 
-    QLabel* label17 = AddLabel(this, "Label17",
-                               QStringLiteral("Email Suggestions and Bugs to:  ") + ContactAddress(),
-                               colours::kCyan, DialogFont());
-    PlaceTwips(label17, 645, 2595, 2685, 375);
+    AddLabel(this, QStringLiteral("Label17"),
+             QStringLiteral("Email Suggestions and Bugs to:  ") + ContactAddress(), {645, 2595, 2685, 375},
+             {colours::kCyan, Qt::AlignHCenter, true});
 }
 
 } // namespace varno

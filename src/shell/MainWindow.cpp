@@ -10,6 +10,7 @@
 #include "settings/SettingsLayout.h"
 #include "shell/AboutPanel.h"
 #include "shell/ClickLabel.h"
+#include "shell/Controls.h"
 #include "shell/Look.h"
 #include "shell/WorkingNotice.h"
 #include "tools/FloorBuilderPanel.h"
@@ -35,15 +36,6 @@ namespace {
 
 const QString kYes = QStringLiteral("YES");
 const QString kNo = QStringLiteral("NO");
-
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, int left,
-                       int top, int width, int height)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    PlaceTwips(button, left, top, width, height);
-    return button;
-}
 
 /// The frame caption a panel should carry, for a panel that has not set one itself.
 void EnsureTitle(QGroupBox* panel, const QString& title)
@@ -112,8 +104,8 @@ Form1::~Form1() = default;
 
 void Form1::BuildControls()
 {
-    command22_ = AddButton(this, "Command22", QStringLiteral("Zuzozev Ore - Avatar Control"), 15, 30,
-                           2325, 300);
+    command22_ = AddButton(this, QStringLiteral("Command22"), QStringLiteral("Zuzozev Ore - Avatar Control"),
+                           {15, 30, 2325, 300});
 
     objectList_ = new QComboBox(this);
     objectList_->setObjectName(QStringLiteral("ObjectList"));
@@ -125,7 +117,7 @@ void Form1::BuildControls()
     PlaceTwips(objectList_, 2625, 15, 1530, 315);
     ConnectObjectNameCopy(services_.clipboard, objectList_);
 
-    about_ = AddButton(this, "About", QStringLiteral("?"), 4440, 720, 255, 255);
+    about_ = AddButton(this, QStringLiteral("About"), QStringLiteral("?"), {4440, 720, 255, 255});
 
     straightLine_ = new StraightLinePanel(*context_, this);
     EnsureTitle(straightLine_, QStringLiteral("Straight Line"));
@@ -143,10 +135,10 @@ void Form1::BuildControls()
     }
     ShowPanel(aboutPanel_);
 
-    slButton_ = AddButton(this, "SLButton", QStringLiteral("&Straight Line"), 15, 3720, 1095, 375);
-    flButton_ = AddButton(this, "FlButton", QStringLiteral("&Floor Builder"), 1095, 3720, 1215, 375);
-    command6_ = AddButton(this, "Command6", QStringLiteral("Object &Mover"), 2295, 3720, 1335, 375);
-    command9_ = AddButton(this, "Command9", QStringLiteral("&TeleMatic"), 3630, 3720, 1095, 375);
+    slButton_ = AddButton(this, QStringLiteral("SLButton"), QStringLiteral("&Straight Line"), {15, 3720, 1095, 375});
+    flButton_ = AddButton(this, QStringLiteral("FlButton"), QStringLiteral("&Floor Builder"), {1095, 3720, 1215, 375});
+    command6_ = AddButton(this, QStringLiteral("Command6"), QStringLiteral("Object &Mover"), {2295, 3720, 1335, 375});
+    command9_ = AddButton(this, QStringLiteral("Command9"), QStringLiteral("&TeleMatic"), {3630, 3720, 1095, 375});
 
     frame3D9_ = new WorkingNotice(this);
     PlaceTwips(frame3D9_, -45, 3510, 4845, 930);

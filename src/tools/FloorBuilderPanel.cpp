@@ -5,6 +5,7 @@
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
 #include "shell/AppContext.h"
+#include "shell/Controls.h"
 #include "shell/Look.h"
 #include "tools/Pick.h"
 #include "tools/ToolPictures.h"
@@ -35,61 +36,40 @@ bool SideInRange(qint16 value)
 FloorBuilderPanel::FloorBuilderPanel(AppContext& context, QWidget* parent)
     : QGroupBox(parent), context_(context)
 {
-    setObjectName(QStringLiteral("Frame3D2"));
-    setTitle(QStringLiteral("Floor Builder"));
-    setFont(DialogFont());
+    SetUpPanelFrame(this, QStringLiteral("Frame3D2"), QStringLiteral("Floor Builder"));
     SetTextColour(this, colours::kBlack);
-    PlaceTwips(this, 360, 480, 3975, 3135);
     BuildControls();
 }
 
 void FloorBuilderPanel::BuildControls()
 {
     // First, so that every control lies in front of the outlines.
-    auto* shape1 = new ToolOutline(colours::kBlack, this);
-    shape1->setObjectName(QStringLiteral("Shape1"));
-    PlaceTwips(shape1, 2445, 345, 1335, 1095);
-    auto* shape2 = new ToolOutline(colours::kGreen, this);
-    shape2->setObjectName(QStringLiteral("Shape2"));
-    PlaceTwips(shape2, 2445, 345, 255, 255);
-
-    const Qt::Alignment left = Qt::AlignLeft;
-    const Qt::Alignment right = Qt::AlignRight;
-    const Qt::Alignment centre = Qt::AlignHCenter;
+    AddOutline(this, QStringLiteral("Shape1"), colours::kBlack, {2445, 345, 1335, 1095});
+    AddOutline(this, QStringLiteral("Shape2"), colours::kGreen, {2445, 345, 255, 255});
 
     AddLabel(this, QStringLiteral("Label5"), QStringLiteral("Object Size"), {240, 360, 1095, 255},
-             colours::kGreen, right, false);
-    sizeBox_ = new QComboBox(this);
-    sizeBox_->setObjectName(QStringLiteral("FBOBSize"));
-    sizeBox_->setEditable(true);
-    sizeBox_->setInsertPolicy(QComboBox::NoInsert);
-    sizeBox_->setEditText(QStringLiteral("20"));
-    KeepTextWhenFilled(sizeBox_);
-    PlaceTwips(sizeBox_, 1440, 300, 600, 315);
+             {colours::kGreen, Qt::AlignRight});
+    sizeBox_ = AddSizeBox(this, QStringLiteral("FBOBSize"), {1440, 300, 600, 315});
 
     AddLabel(this, QStringLiteral("Label6"), QStringLiteral("Floor Width"), {240, 720, 1095, 255},
-             colours::kBlue, right, false);
-    width_ = new QLineEdit(this);
-    width_->setObjectName(QStringLiteral("FBWidth"));
-    PlaceTwips(width_, 1440, 720, 585, 285);
+             {colours::kBlue, Qt::AlignRight});
+    width_ = AddControl<QLineEdit>(this, QStringLiteral("FBWidth"), {1440, 720, 585, 285});
 
     AddLabel(this, QStringLiteral("Label7"), QStringLiteral("Floor Depth"), {240, 1080, 1095, 255},
-             colours::kRed, right, false);
-    depth_ = new QLineEdit(this);
-    depth_->setObjectName(QStringLiteral("FBDepth"));
-    PlaceTwips(depth_, 1440, 1095, 585, 285);
+             {colours::kRed, Qt::AlignRight});
+    depth_ = AddControl<QLineEdit>(this, QStringLiteral("FBDepth"), {1440, 1095, 585, 285});
 
     status1_ = AddLabel(this, QStringLiteral("Status1"), QStringLiteral("Status"), {345, 1410, 1725, 255},
-                        colours::kGreen, left, false);
+                        {colours::kGreen, Qt::AlignLeft});
     AddLabel(this, QStringLiteral("Label10"),
              QStringLiteral("Always start in upper left corner of floor/area.  Floor will be built to "
                             "the RIGHT and TOWARDS you.  Best to 'fly' up and look down on to when "
                             "building."),
-             {150, 1665, 2325, 975}, colours::kDarkRed, centre, false);
+             {150, 1665, 2325, 975}, {colours::kDarkRed, Qt::AlignHCenter});
     AddLabel(this, QStringLiteral("Label8"), QStringLiteral("Width"), {2895, 240, 615, 255},
-             colours::kBlue, centre, false);
+             {colours::kBlue, Qt::AlignHCenter});
     AddLabel(this, QStringLiteral("Label9"), QStringLiteral("Depth"), {2190, 930, 585, 255},
-             colours::kRed, left, false);
+             {colours::kRed, Qt::AlignLeft});
 
     QPushButton* pick = AddButton(this, QStringLiteral("PickIt"), QStringLiteral("Pick"), {2835, 690, 630, 375});
     command7_ = AddButton(this, QStringLiteral("Command7"), kStart, {2760, 1515, 810, 570});

@@ -5,6 +5,7 @@
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
 #include "shell/AppContext.h"
+#include "shell/Controls.h"
 #include "shell/Look.h"
 #include "tools/MoveToCoordsPlan.h"
 
@@ -22,81 +23,37 @@ const QString kStop = QStringLiteral("Stop");
 // Half a second between the teleport keys lets the browser open its prompt and take each key.
 constexpr double kTeleportPause = 0.5;
 
-struct LabelLook {
-    QColor colour;
-    Qt::Alignment alignment;
-    bool transparent;
-};
-
-QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, const LabelLook& look,
-                 int left, int top, int width, int height)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(DialogFont());
-    label->setWordWrap(true); // the labels of the design wrap at their width
-    label->setAlignment(look.alignment | Qt::AlignTop);
-    SetTextColour(label, look.colour);
-    if (look.transparent) {
-        MakeTransparent(label);
-    } else {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, colours::kLightGrey);
-        label->setPalette(palette);
-        label->setAutoFillBackground(true);
-    }
-    PlaceTwips(label, left, top, width, height);
-    return label;
-}
-
-QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, int left,
-                       int top, int width, int height)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setFont(DialogFont());
-    PlaceTwips(button, left, top, width, height);
-    return button;
-}
-
 } // namespace
 
 MoveToCoordsPanel::MoveToCoordsPanel(AppContext& context, QWidget* parent)
     : QGroupBox(parent), context_(context)
 {
-    setObjectName(QStringLiteral("Frame3D5"));
-    setTitle(QStringLiteral("Object Mover"));
-    setFont(DialogFont());
+    SetUpPanelFrame(this, QStringLiteral("Frame3D5"), QStringLiteral("Object Mover"));
     SetTextColour(this, colours::kBlack);
-    PlaceTwips(this, 360, 480, 3975, 3135);
 
     mvStatus_ = AddLabel(this, QStringLiteral("MVStatus"), QStringLiteral("Status"),
-                         {colours::kGreen, Qt::AlignLeft, false}, 405, 270, 2940, 255);
+                         {405, 270, 2940, 255}, {colours::kGreen, Qt::AlignLeft});
 
-    text2_ = new QLineEdit(this);
-    text2_->setObjectName(QStringLiteral("Text2"));
-    text2_->setFont(DialogFont());
-    PlaceTwips(text2_, 1890, 585, 1965, 285);
+    text2_ = AddControl<QLineEdit>(this, QStringLiteral("Text2"), {1890, 585, 1965, 285});
 
     AddLabel(this, QStringLiteral("Label14"), QStringLiteral("Move To Coords"),
-             {colours::kBlack, Qt::AlignHCenter, false}, 165, 630, 1800, 360);
+             {165, 630, 1800, 360}, {colours::kBlack, Qt::AlignHCenter});
     AddLabel(this, QStringLiteral("Label15"), QStringLiteral("example:  32034n 32485e"),
-             {colours::kBlue, Qt::AlignLeft, true}, 1590, 945, 2280, 270);
+             {1590, 945, 2280, 270}, {colours::kBlue, Qt::AlignLeft, true});
     AddLabel(this, QStringLiteral("Label16"),
              QStringLiteral("The Object you use MUST be STRAIGHT with reference to North/South!!   "
                             "Use small moves at first till you know you have a good object!!"),
-             {colours::kBlue, Qt::AlignHCenter, true}, 75, 1275, 2880, 930);
+             {75, 1275, 2880, 930}, {colours::kBlue, Qt::AlignHCenter, true});
 
-    command12_ = AddButton(this, QStringLiteral("Command12"), kStart, 3015, 1275, 735, 510);
+    command12_ = AddButton(this, QStringLiteral("Command12"), kStart, {3015, 1275, 735, 510});
 
     AddLabel(this, QStringLiteral("Label19"),
              QStringLiteral("Always face exactly NORTH, before starting this routine.  And have "
                             "your object Pre-Selected....."),
-             {colours::kRed, Qt::AlignHCenter, true}, 150, 2220, 3720, 555);
+             {150, 2220, 3720, 555}, {colours::kRed, Qt::AlignHCenter, true});
 
     QPushButton* command13 =
-        AddButton(this, QStringLiteral("Command13"), QStringLiteral("Quit Program"), 2775, 2760,
-                  1080, 270);
+        AddButton(this, QStringLiteral("Command13"), QStringLiteral("Quit Program"), {2775, 2760, 1080, 270});
 
     connect(command12_, &QPushButton::clicked, this, &MoveToCoordsPanel::Command12Click);
     connect(command13, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });

@@ -5,6 +5,7 @@
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
 #include "shell/AppContext.h"
+#include "shell/Controls.h"
 #include "shell/Look.h"
 #include "tools/ToolPictures.h"
 
@@ -57,54 +58,37 @@ const std::array<Direction, 4>& Directions()
 StraightLinePanel::StraightLinePanel(AppContext& context, QWidget* parent)
     : QGroupBox(parent), context_(context)
 {
-    setObjectName(QStringLiteral("Frame3D1"));
-    setTitle(QStringLiteral("Straight Line"));
-    setFont(DialogFont());
+    SetUpPanelFrame(this, QStringLiteral("Frame3D1"), QStringLiteral("Straight Line"));
     SetTextColour(this, colours::kBlack);
-    PlaceTwips(this, 360, 480, 3975, 3135);
     BuildControls();
 }
 
 void StraightLinePanel::BuildControls()
 {
     // First, so that every control lies in front of the outline.
-    auto* shape3 = new ToolOutline(colours::kBlue, this);
-    shape3->setObjectName(QStringLiteral("Shape3"));
-    PlaceTwips(shape3, 2295, 1350, 1590, 1335);
-
-    const Qt::Alignment left = Qt::AlignLeft;
-    const Qt::Alignment right = Qt::AlignRight;
-    const Qt::Alignment centre = Qt::AlignHCenter;
+    AddOutline(this, QStringLiteral("Shape3"), colours::kBlue, {2295, 1350, 1590, 1335});
 
     status_ = AddLabel(this, QStringLiteral("Status"), QStringLiteral("Status"), {135, 225, 1215, 255},
-                       colours::kMediumRed, left, false);
+                       {colours::kMediumRed, Qt::AlignLeft});
     commandOk_ = AddButton(this, QStringLiteral("Command_Ok"), QStringLiteral("&Start"),
                            {2880, 225, 735, 510});
     AddLabel(this, QStringLiteral("Label2"), QStringLiteral("How many?"), {60, 480, 1290, 255},
-             colours::kBlue, right, false);
+             {colours::kBlue, Qt::AlignRight});
 
-    text1_ = new QLineEdit(this);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    PlaceTwips(text1_, 1350, 420, 600, 315);
+    text1_ = AddControl<QLineEdit>(this, QStringLiteral("Text1"), {1350, 420, 600, 315});
 
     QPushButton* increment = AddButton(this, QStringLiteral("Increment"), QStringLiteral("Inc"),
                                        {1980, 315, 495, 255});
     QPushButton* decrement = AddButton(this, QStringLiteral("Decrement"), QStringLiteral("Dec"),
                                        {1980, 555, 495, 255});
     AddLabel(this, QStringLiteral("Label4"), QStringLiteral("How far apart?"), {45, 855, 1320, 255},
-             colours::kBlue, right, false);
+             {colours::kBlue, Qt::AlignRight});
 
-    stepBox_ = new QComboBox(this);
-    stepBox_->setObjectName(QStringLiteral("StepSZsl"));
-    stepBox_->setEditable(true);
-    stepBox_->setInsertPolicy(QComboBox::NoInsert);
-    stepBox_->setEditText(QStringLiteral("20"));
-    KeepTextWhenFilled(stepBox_);
-    PlaceTwips(stepBox_, 1350, 780, 615, 315);
+    stepBox_ = AddSizeBox(this, QStringLiteral("StepSZsl"), {1350, 780, 615, 315});
 
     QLabel* label21 = AddLabel(this, QStringLiteral("Label21"),
                                QStringLiteral("Object(s) MUST be selected FIRST!"),
-                               {2655, 765, 1230, 510}, colours::kDarkRed, centre, true);
+                               {2655, 765, 1230, 510}, {colours::kDarkRed, Qt::AlignHCenter, true});
     QFont arial;
     arial.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
                        QStringLiteral("DejaVu Sans")});
@@ -114,17 +98,16 @@ void StraightLinePanel::BuildControls()
 
     QPushButton* ccw = AddButton(this, QStringLiteral("CCW"), QStringLiteral("CCW"), {135, 1395, 540, 345});
     AddLabel(this, QStringLiteral("Label20"), QStringLiteral("<-- 90 -->"), {660, 1425, 855, 255},
-             colours::kBlue, left, false);
+             {colours::kBlue, Qt::AlignLeft});
     QPushButton* cw = AddButton(this, QStringLiteral("CW"), QStringLiteral("CW"), {1440, 1395, 495, 315});
 
     AddLabel(this, QStringLiteral("Label13"), QStringLiteral("Single-Select"), {2475, 1395, 1140, 240},
-             colours::kRed, left, true);
+             {colours::kRed, Qt::AlignLeft, true});
     const auto addOption = [this](const QString& name, const QString& caption, Twips place,
                                   const QColor& colour) {
-        auto* option = new QRadioButton(caption, this);
-        option->setObjectName(name);
+        auto* option = AddControl<QRadioButton>(this, name, place);
+        option->setText(caption);
         SetTextColour(option, colour);
-        PlaceTwips(option, place.left, place.top, place.width, place.height);
         return option;
     };
     makeLine_ = addOption(QStringLiteral("MakeLine"), QStringLiteral("Make Line"), {2520, 1665, 1200, 240},
@@ -132,7 +115,7 @@ void StraightLinePanel::BuildControls()
     makeCopy_ = addOption(QStringLiteral("MakeCopy"), QStringLiteral("Copy It!"), {2520, 1890, 1050, 225},
                           colours::kRed);
     AddLabel(this, QStringLiteral("Label3"), QStringLiteral("Multi-Select"), {2610, 2160, 1095, 240},
-             colours::kBlue, left, true);
+             {colours::kBlue, Qt::AlignLeft, true});
     makeMove_ = addOption(QStringLiteral("MakeMove"), QStringLiteral("Move It!"), {2520, 2340, 1110, 285},
                           colours::kBlue);
     auto* modes = new QButtonGroup(this);

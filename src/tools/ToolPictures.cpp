@@ -4,10 +4,8 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 
 #include <memory>
 
@@ -57,52 +55,6 @@ QPixmap ArrowPixmap(ArrowDirection direction)
     return pixmap;
 }
 
-ToolOutline::ToolOutline(const QColor& colour, QWidget* parent) : QWidget(parent), colour_(colour)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void ToolOutline::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setPen(QPen(colour_, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-QLabel* AddLabel(QWidget* panel, const QString& name, const QString& text, Twips place,
-                 const QColor& colour, Qt::Alignment alignment, bool transparent)
-{
-    auto* label = new QLabel(panel);
-    label->setObjectName(name);
-    // "<-- 90 -->" and the like must never be taken for markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setAlignment(alignment | Qt::AlignTop);
-    label->setWordWrap(true);
-    SetTextColour(label, colour);
-    if (transparent) {
-        MakeTransparent(label);
-    } else {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, colours::kLightGrey);
-        label->setPalette(palette);
-        label->setAutoFillBackground(true);
-    }
-    PlaceTwips(label, place.left, place.top, place.width, place.height);
-    return label;
-}
-
-QPushButton* AddButton(QWidget* panel, const QString& name, const QString& caption, Twips place)
-{
-    auto* button = new QPushButton(caption, panel);
-    button->setObjectName(name);
-    PlaceTwips(button, place.left, place.top, place.width, place.height);
-    return button;
-}
-
 void KeepTextWhenFilled(QComboBox* box)
 {
     auto textBefore = std::make_shared<QString>();
@@ -116,6 +68,16 @@ void KeepTextWhenFilled(QComboBox* box)
             box->setEditText(*textBefore);
         }
     });
+}
+
+QComboBox* AddSizeBox(QWidget* panel, const QString& name, Twips place)
+{
+    auto* box = AddControl<QComboBox>(panel, name, place);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setEditText(QStringLiteral("20"));
+    KeepTextWhenFilled(box);
+    return box;
 }
 
 } // namespace varno

@@ -1,4 +1,5 @@
 #include "fakes/PanelHarness.h"
+#include "fakes/PanelTestSupport.h"
 #include "shell/Look.h"
 #include "tools/FloorBuilderPanel.h"
 
@@ -8,8 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <functional>
-#include <vector>
 
 using namespace varno;
 using namespace varno::test;
@@ -21,87 +20,9 @@ const QString kSides = QStringLiteral("Floor Depth and Width MUST be between 0 a
 const QString kSize = QStringLiteral("Object Size must be between 1 and 50!! Try again..");
 const QString kNoBrowser = QStringLiteral("MUST have AW browser running!!");
 
-/// Clicks at chosen points of a run, and the texts Status1 shows. A point is "the n-th yield
-/// after the k-th key string" (k = 0: counted from the start), so every click runs inside one
-/// of the run's yields, as a real click would.
-class RunScript {
-public:
-    RunScript(PanelHarness& h, QLabel* status) : status_(status)
-    {
-        h.desktop.keys.onSend = [this](int sent) {
-            keysSent_ = sent;
-            yieldsSinceKey_ = 0;
-        };
-        h.desktop.loop.onYield = [this](int) { OnYield(); };
-    }
-
-    void At(int keyNumber, int yieldNumber, std::function<void()> action)
-    {
-        actions_.push_back({keyNumber, yieldNumber, std::move(action), false});
-    }
-
-    /// Every text the status label showed at a yield or at the end, without repeats.
-    QStringList StatusTexts()
-    {
-        Sample();
-        return statusTexts_;
-    }
-    /// The texts from the first new one shown after `keyNumber` key strings were sent.
-    QStringList StatusTextsAfterKey(int keyNumber)
-    {
-        Sample();
-        return statusTexts_.mid(firstAfterKey_.value(keyNumber, static_cast<int>(statusTexts_.size())));
-    }
-
-private:
-    struct Action {
-        int keyNumber;
-        int yieldNumber;
-        std::function<void()> run;
-        bool done;
-    };
-
-    void OnYield()
-    {
-        ++yieldsSinceKey_;
-        Sample();
-        for (Action& action : actions_) {
-            if (!action.done && action.keyNumber == keysSent_ && action.yieldNumber == yieldsSinceKey_) {
-                action.done = true; // before running: the action may yield in turn
-                action.run();
-                Sample();
-            }
-        }
-    }
-
-    void Sample()
-    {
-        if (statusTexts_.isEmpty() || statusTexts_.last() != status_->text()) {
-            if (!firstAfterKey_.contains(keysSent_))
-                firstAfterKey_.insert(keysSent_, static_cast<int>(statusTexts_.size()));
-            statusTexts_ << status_->text();
-        }
-    }
-
-    QLabel* status_;
-    std::vector<Action> actions_;
-    int keysSent_ = 0;
-    int yieldsSinceKey_ = 0;
-    QStringList statusTexts_;
-    QHash<int, int> firstAfterKey_;
-};
-
 QStringList Cell(const QString& run)
 {
     return {QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), run};
-}
-
-QStringList Repeat(const QStringList& keys, int times)
-{
-    QStringList all;
-    for (int i = 0; i < times; ++i)
-        all << keys;
-    return all;
 }
 
 const QStringList kRight = Cell(QStringLiteral("{RIGHT 20}"));
@@ -115,21 +36,7 @@ class TestFloorBuilder final : public QObject {
     Q_OBJECT
 
 private:
-    struct Panel {
-        PanelHarness h;
-        FloorBuilderPanel* panel;
-
-        Panel() : panel(new FloorBuilderPanel(h.context, &h.host)) {}
-
-        template <typename T = QWidget>
-        T* Get(const char* name)
-        {
-            auto* widget = panel->findChild<T*>(QString::fromLatin1(name));
-            if (!widget)
-                qFatal("no control %s", name);
-            return widget;
-        }
-        void Click(const char* name) { Get<QAbstractButton>(name)->click(); }
+    struct Panel : PanelRig<FloorBuilderPanel> {
         QLabel* Status() { return Get<QLabel>("Status1"); }
         QString Caption() { return Get<QPushButton>("Command7")->text(); }
         void WithBrowser() { h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser}); }
@@ -145,53 +52,30 @@ private:
 private Q_SLOTS:
     void controlsStandAtTheirPlaces_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QRect>("twips");
-        const auto row = [](const char* name, const char* text, int l, int t, int w, int h) {
-            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text) << QRect(l, t, w, h);
-        };
-        row("Label5", "Object Size", 240, 360, 1095, 255);
-        row("FBOBSize", "20", 1440, 300, 600, 315);
-        row("Label6", "Floor Width", 240, 720, 1095, 255);
-        row("FBWidth", "", 1440, 720, 585, 285);
-        row("Label7", "Floor Depth", 240, 1080, 1095, 255);
-        row("FBDepth", "", 1440, 1095, 585, 285);
-        row("Status1", "Status", 345, 1410, 1725, 255);
-        row("Label10",
-            "Always start in upper left corner of floor/area.  Floor will be built to the RIGHT and "
-            "TOWARDS you.  Best to 'fly' up and look down on to when building.",
-            150, 1665, 2325, 975);
-        row("Shape1", "", 2445, 345, 1335, 1095);
-        row("Shape2", "", 2445, 345, 255, 255);
-        row("Label8", "Width", 2895, 240, 615, 255);
-        row("Label9", "Depth", 2190, 930, 585, 255);
-        row("PickIt", "Pick", 2835, 690, 630, 375);
-        row("Command7", "Start", 2760, 1515, 810, 570);
-        row("Command8", "Quit Program", 2730, 2745, 1095, 300);
+        AddPlaceColumns();
+        AddPlaceRow("Label5", u"Object Size", {240, 360, 1095, 255});
+        AddPlaceRow("FBOBSize", u"20", {1440, 300, 600, 315});
+        AddPlaceRow("Label6", u"Floor Width", {240, 720, 1095, 255});
+        AddPlaceRow("FBWidth", u"", {1440, 720, 585, 285});
+        AddPlaceRow("Label7", u"Floor Depth", {240, 1080, 1095, 255});
+        AddPlaceRow("FBDepth", u"", {1440, 1095, 585, 285});
+        AddPlaceRow("Status1", u"Status", {345, 1410, 1725, 255});
+        AddPlaceRow("Label10",
+            u"Always start in upper left corner of floor/area.  Floor will be built to the RIGHT and "
+            "TOWARDS you.  Best to 'fly' up and look down on to when building.", {150, 1665, 2325, 975});
+        AddPlaceRow("Shape1", u"", {2445, 345, 1335, 1095});
+        AddPlaceRow("Shape2", u"", {2445, 345, 255, 255});
+        AddPlaceRow("Label8", u"Width", {2895, 240, 615, 255});
+        AddPlaceRow("Label9", u"Depth", {2190, 930, 585, 255});
+        AddPlaceRow("PickIt", u"Pick", {2835, 690, 630, 375});
+        AddPlaceRow("Command7", u"Start", {2760, 1515, 810, 570});
+        AddPlaceRow("Command8", u"Quit Program", {2730, 2745, 1095, 300});
     }
     void controlsStandAtTheirPlaces()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, text);
-        QFETCH(QRect, twips);
         Panel p;
         QCOMPARE(p.panel->title(), QStringLiteral("Floor Builder"));
-        auto* widget = p.panel->findChild<QWidget*>(name);
-        QVERIFY(widget);
-        const QRect pixels(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()), TwipsToPixels(twips.width()),
-                           TwipsToPixels(twips.height()));
-        QCOMPARE(widget->geometry(), pixels);
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            QCOMPARE(label->text(), text);
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            QCOMPARE(button->text(), text);
-        if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            QCOMPARE(edit->text(), text);
-        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            QVERIFY(combo->isEditable());
-            QCOMPARE(combo->currentText(), text);
-        }
+        ControlAtPlace(p.panel);
     }
 
     void controlsHaveTheirLook()

@@ -1,13 +1,12 @@
 #include "test_shell_fixture.h"
 
+#include "fakes/PanelTestSupport.h"
 #include "shell/ClickLabel.h"
 #include "shell/Look.h"
 #include "shell/ProductInfo.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QTest>
@@ -20,20 +19,7 @@ namespace {
 
 QRect Twips(int left, int top, int width, int height)
 {
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
-}
-
-QString TextOf(const QWidget* widget)
-{
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return button->text();
-    if (const auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
-        return combo->currentText();
-    if (const auto* frame = qobject_cast<const QGroupBox*>(widget))
-        return frame->title();
-    return {};
+    return PixelsOf({left, top, width, height});
 }
 
 bool IsTransparent(const QWidget* widget)

@@ -1,4 +1,5 @@
 #include "fakes/PanelHarness.h"
+#include "fakes/PanelTestSupport.h"
 #include "shell/Look.h"
 #include "tools/MoveToCoordsPanel.h"
 
@@ -16,14 +17,6 @@ namespace {
 QString BrowserAt(const QString& position, const QString& facing = QStringLiteral("N"))
 {
     return QStringLiteral("Active Worlds - AW at ") + position + QStringLiteral(" facing ") + facing;
-}
-
-QStringList Repeat(const QString& keys, int times)
-{
-    QStringList all;
-    for (int i = 0; i < times; ++i)
-        all << keys;
-    return all;
 }
 
 QStringList Teleport(const QString& target)
@@ -70,49 +63,38 @@ class TestMoveToCoords final : public QObject {
 private Q_SLOTS:
     void layout_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("twips");
-        QTest::addColumn<QString>("text");
+        AddPlaceColumns();
         QTest::addColumn<QColor>("colour"); // labels only
 
-        QTest::newRow("MVStatus") << u"MVStatus"_s << QRect(405, 270, 2940, 255) << u"Status"_s << colours::kGreen;
-        QTest::newRow("Text2") << u"Text2"_s << QRect(1890, 585, 1965, 285) << u""_s << QColor();
-        QTest::newRow("Label14") << u"Label14"_s << QRect(165, 630, 1800, 360) << u"Move To Coords"_s << colours::kBlack;
-        QTest::newRow("Label15") << u"Label15"_s << QRect(1590, 945, 2280, 270) << u"example:  32034n 32485e"_s
-                                 << colours::kBlue;
-        QTest::newRow("Label16") << u"Label16"_s << QRect(75, 1275, 2880, 930)
-                                 << u"The Object you use MUST be STRAIGHT with reference to North/South!!   "
-                                    u"Use small moves at first till you know you have a good object!!"_s
-                                 << colours::kBlue;
-        QTest::newRow("Command12") << u"Command12"_s << QRect(3015, 1275, 735, 510) << u"Start"_s << QColor();
-        QTest::newRow("Label19") << u"Label19"_s << QRect(150, 2220, 3720, 555)
-                                 << u"Always face exactly NORTH, before starting this routine.  And have your "
-                                    u"object Pre-Selected....."_s
-                                 << colours::kRed;
-        QTest::newRow("Command13") << u"Command13"_s << QRect(2775, 2760, 1080, 270) << u"Quit Program"_s << QColor();
+        AddPlaceRow("MVStatus", u"Status"_s, {405, 270, 2940, 255}) << colours::kGreen;
+        AddPlaceRow("Text2", u""_s, {1890, 585, 1965, 285}) << QColor();
+        AddPlaceRow("Label14", u"Move To Coords"_s, {165, 630, 1800, 360}) << colours::kBlack;
+        AddPlaceRow("Label15", u"example:  32034n 32485e"_s, {1590, 945, 2280, 270}) << colours::kBlue;
+        AddPlaceRow("Label16",
+                    u"The Object you use MUST be STRAIGHT with reference to North/South!!   "
+                    u"Use small moves at first till you know you have a good object!!"_s,
+                    {75, 1275, 2880, 930})
+            << colours::kBlue;
+        AddPlaceRow("Command12", u"Start"_s, {3015, 1275, 735, 510}) << QColor();
+        AddPlaceRow("Label19",
+                    u"Always face exactly NORTH, before starting this routine.  And have your "
+                    u"object Pre-Selected....."_s,
+                    {150, 2220, 3720, 555})
+            << colours::kRed;
+        AddPlaceRow("Command13", u"Quit Program"_s, {2775, 2760, 1080, 270}) << QColor();
     }
 
     void layout()
     {
-        QFETCH(QString, name);
-        QFETCH(QRect, twips);
-        QFETCH(QString, text);
         QFETCH(QColor, colour);
 
         Mover m(QStringLiteral("0N 0E"));
         QCOMPARE(m.panel.title(), QStringLiteral("Object Mover"));
-        auto* control = m.panel.findChild<QWidget*>(name);
-        QVERIFY(control);
-        QCOMPARE(control->geometry(), QRect(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()),
-                                            TwipsToPixels(twips.width()), TwipsToPixels(twips.height())));
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            QCOMPARE(label->text(), text);
+        const QWidget* control = ControlAtPlace(&m.panel);
+        if (!control)
+            return;
+        if (const auto* label = qobject_cast<const QLabel*>(control))
             QCOMPARE(TextColour(label), colour);
-        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-            QCOMPARE(button->text(), text);
-        } else {
-            QCOMPARE(qobject_cast<QLineEdit*>(control)->text(), text);
-        }
     }
 
     void quitProgramEndsAtOnce()

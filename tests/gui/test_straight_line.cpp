@@ -1,4 +1,5 @@
 #include "fakes/PanelHarness.h"
+#include "fakes/PanelTestSupport.h"
 #include "shell/Look.h"
 #include "tools/FloorBuilderPanel.h"
 #include "tools/StraightLinePanel.h"
@@ -10,8 +11,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <functional>
-#include <vector>
 
 using namespace varno;
 using namespace varno::test;
@@ -21,85 +20,6 @@ namespace {
 const QString kBrowser = QStringLiteral("Active Worlds - AW at 1N 2E facing N");
 const QString kRange = QStringLiteral("The range for this parameter is between 1 and 100 !!");
 const QString kNoBrowser = QStringLiteral("MUST have AW browser running!!");
-
-/// Clicks and other actions at chosen points of a run, and the texts the status label shows.
-/// A point is "the n-th yield after the k-th key string" (k = 0: counted from the start), so
-/// every action runs inside one of the run's yields, as a real click would.
-class RunScript {
-public:
-    RunScript(PanelHarness& h, QLabel* status) : h_(h), status_(status)
-    {
-        h.desktop.keys.onSend = [this](int sent) {
-            keysSent_ = sent;
-            yieldsSinceKey_ = 0;
-        };
-        h.desktop.loop.onYield = [this](int) { OnYield(); };
-    }
-
-    void At(int keyNumber, int yieldNumber, std::function<void()> action)
-    {
-        actions_.push_back({keyNumber, yieldNumber, std::move(action), false});
-    }
-
-    /// Every text the status label showed at a yield or at the end, without repeats.
-    QStringList StatusTexts()
-    {
-        Sample();
-        return statusTexts_;
-    }
-    /// The texts from the first one shown after `keyNumber` key strings were sent.
-    QStringList StatusTextsAfterKey(int keyNumber)
-    {
-        Sample();
-        return statusTexts_.mid(firstAfterKey_.value(keyNumber, statusTexts_.size()));
-    }
-
-private:
-    struct Action {
-        int keyNumber;
-        int yieldNumber;
-        std::function<void()> run;
-        bool done;
-    };
-
-    void OnYield()
-    {
-        ++yieldsSinceKey_;
-        Sample();
-        for (Action& action : actions_) {
-            if (!action.done && action.keyNumber == keysSent_ && action.yieldNumber == yieldsSinceKey_) {
-                action.done = true; // before running: the action may yield in turn
-                action.run();
-                Sample();
-            }
-        }
-    }
-
-    void Sample()
-    {
-        if (statusTexts_.isEmpty() || statusTexts_.last() != status_->text()) {
-            if (!firstAfterKey_.contains(keysSent_))
-                firstAfterKey_.insert(keysSent_, static_cast<int>(statusTexts_.size()));
-            statusTexts_ << status_->text();
-        }
-    }
-
-    PanelHarness& h_;
-    QLabel* status_;
-    std::vector<Action> actions_;
-    int keysSent_ = 0;
-    int yieldsSinceKey_ = 0;
-    QStringList statusTexts_;
-    QHash<int, int> firstAfterKey_;
-};
-
-QStringList Repeat(const QStringList& keys, int times)
-{
-    QStringList all;
-    for (int i = 0; i < times; ++i)
-        all << keys;
-    return all;
-}
 
 const QStringList kCopy{QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}")};
 const QStringList kClosing{QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), QStringLiteral("{DELETE}")};
@@ -118,21 +38,7 @@ class TestStraightLine final : public QObject {
     Q_OBJECT
 
 private:
-    struct Panel {
-        PanelHarness h;
-        StraightLinePanel* panel;
-
-        Panel() : panel(new StraightLinePanel(h.context, &h.host)) {}
-
-        template <typename T = QWidget>
-        T* Get(const char* name)
-        {
-            auto* widget = panel->findChild<T*>(QString::fromLatin1(name));
-            if (!widget)
-                qFatal("no control %s", name);
-            return widget;
-        }
-        void Click(const char* name) { Get<QAbstractButton>(name)->click(); }
+    struct Panel : PanelRig<StraightLinePanel> {
         QLabel* Status() { return Get<QLabel>("Status"); }
         void WithBrowser() { h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser}); }
         /// Sets up and starts one run.
@@ -150,62 +56,40 @@ private:
 private Q_SLOTS:
     void controlsStandAtTheirPlaces_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QRect>("twips");
-        const auto row = [](const char* name, const char* text, int l, int t, int w, int h) {
-            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text) << QRect(l, t, w, h);
-        };
-        row("Status", "Status", 135, 225, 1215, 255);
-        row("Command_Ok", "&Start", 2880, 225, 735, 510);
-        row("Label2", "How many?", 60, 480, 1290, 255);
-        row("Text1", "", 1350, 420, 600, 315);
-        row("Increment", "Inc", 1980, 315, 495, 255);
-        row("Decrement", "Dec", 1980, 555, 495, 255);
-        row("Label4", "How far apart?", 45, 855, 1320, 255);
-        row("StepSZsl", "20", 1350, 780, 615, 315);
-        row("Label21", "Object(s) MUST be selected FIRST!", 2655, 765, 1230, 510);
-        row("CCW", "CCW", 135, 1395, 540, 345);
-        row("Label20", "<-- 90 -->", 660, 1425, 855, 255);
-        row("CW", "CW", 1440, 1395, 495, 315);
-        row("Shape3", "", 2295, 1350, 1590, 1335);
-        row("Label13", "Single-Select", 2475, 1395, 1140, 240);
-        row("MakeLine", "Make Line", 2520, 1665, 1200, 240);
-        row("MakeCopy", "Copy It!", 2520, 1890, 1050, 225);
-        row("Label3", "Multi-Select", 2610, 2160, 1095, 240);
-        row("MakeMove", "Move It!", 2520, 2340, 1110, 285);
-        row("Command4", "Back", 660, 1815, 735, 255);
-        row("Command2", "Left", 135, 2175, 540, 255);
-        row("Command3", "Right", 1380, 2175, 570, 255);
-        row("Command5", "Forward", 660, 2535, 735, 255);
-        row("RightArrow", "", 765, 2025, 480, 480);
-        row("LeftArrow", "", 765, 2025, 480, 480);
-        row("BackArrow", "", 765, 2025, 480, 480);
-        row("ForwardArrow", "", 765, 2025, 480, 480);
-        row("Command1", "&Quit Program", 2520, 2745, 1140, 285);
+        AddPlaceColumns();
+        AddPlaceRow("Status", u"Status", {135, 225, 1215, 255});
+        AddPlaceRow("Command_Ok", u"&Start", {2880, 225, 735, 510});
+        AddPlaceRow("Label2", u"How many?", {60, 480, 1290, 255});
+        AddPlaceRow("Text1", u"", {1350, 420, 600, 315});
+        AddPlaceRow("Increment", u"Inc", {1980, 315, 495, 255});
+        AddPlaceRow("Decrement", u"Dec", {1980, 555, 495, 255});
+        AddPlaceRow("Label4", u"How far apart?", {45, 855, 1320, 255});
+        AddPlaceRow("StepSZsl", u"20", {1350, 780, 615, 315});
+        AddPlaceRow("Label21", u"Object(s) MUST be selected FIRST!", {2655, 765, 1230, 510});
+        AddPlaceRow("CCW", u"CCW", {135, 1395, 540, 345});
+        AddPlaceRow("Label20", u"<-- 90 -->", {660, 1425, 855, 255});
+        AddPlaceRow("CW", u"CW", {1440, 1395, 495, 315});
+        AddPlaceRow("Shape3", u"", {2295, 1350, 1590, 1335});
+        AddPlaceRow("Label13", u"Single-Select", {2475, 1395, 1140, 240});
+        AddPlaceRow("MakeLine", u"Make Line", {2520, 1665, 1200, 240});
+        AddPlaceRow("MakeCopy", u"Copy It!", {2520, 1890, 1050, 225});
+        AddPlaceRow("Label3", u"Multi-Select", {2610, 2160, 1095, 240});
+        AddPlaceRow("MakeMove", u"Move It!", {2520, 2340, 1110, 285});
+        AddPlaceRow("Command4", u"Back", {660, 1815, 735, 255});
+        AddPlaceRow("Command2", u"Left", {135, 2175, 540, 255});
+        AddPlaceRow("Command3", u"Right", {1380, 2175, 570, 255});
+        AddPlaceRow("Command5", u"Forward", {660, 2535, 735, 255});
+        AddPlaceRow("RightArrow", u"", {765, 2025, 480, 480});
+        AddPlaceRow("LeftArrow", u"", {765, 2025, 480, 480});
+        AddPlaceRow("BackArrow", u"", {765, 2025, 480, 480});
+        AddPlaceRow("ForwardArrow", u"", {765, 2025, 480, 480});
+        AddPlaceRow("Command1", u"&Quit Program", {2520, 2745, 1140, 285});
     }
     void controlsStandAtTheirPlaces()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, text);
-        QFETCH(QRect, twips);
         Panel p;
         QCOMPARE(p.panel->title(), QStringLiteral("Straight Line"));
-        auto* widget = p.panel->findChild<QWidget*>(name);
-        QVERIFY(widget);
-        const QRect pixels(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()), TwipsToPixels(twips.width()),
-                           TwipsToPixels(twips.height()));
-        QCOMPARE(widget->geometry(), pixels);
-        if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull())
-            QCOMPARE(label->text(), text);
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            QCOMPARE(button->text(), text);
-        if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            QCOMPARE(edit->text(), text);
-        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            QVERIFY(combo->isEditable());
-            QCOMPARE(combo->currentText(), text);
-        }
+        ControlAtPlace(p.panel);
     }
 
     void labelsHaveTheirLook()

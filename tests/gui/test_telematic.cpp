@@ -1,4 +1,5 @@
 #include "fakes/PanelHarness.h"
+#include "fakes/PanelTestSupport.h"
 #include "navigation/TeleMaticPanel.h"
 #include "shell/Look.h"
 
@@ -104,35 +105,23 @@ class TestTeleMatic final : public QObject {
 private Q_SLOTS:
     void layout_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("twips");
-        QTest::addColumn<QString>("text");
-
-        QTest::newRow("TMLabel") << u"TMLabel"_s << QRect(120, 240, 3735, 285) << u"Text5"_s;
-        QTest::newRow("TMLocation") << u"TMLocation"_s << QRect(120, 600, 3735, 285) << u"Text6"_s;
-        QTest::newRow("CoordsList") << u"CoordsList"_s << QRect(120, 960, 3735, 1590) << QString();
-        QTest::newRow("GetCoords") << u"GetCoords"_s << QRect(120, 2640, 1815, 375) << u"&Get Current Coords"_s;
-        QTest::newRow("TMDelete") << u"TMDelete"_s << QRect(1920, 2640, 885, 375) << u"&Delete"_s;
-        QTest::newRow("Command10") << u"Command10"_s << QRect(2805, 2640, 1065, 375) << u"Quit Program"_s;
+        AddPlaceColumns();
+        AddPlaceRow("TMLabel", u"Text5"_s, {120, 240, 3735, 285});
+        AddPlaceRow("TMLocation", u"Text6"_s, {120, 600, 3735, 285});
+        AddPlaceRow("CoordsList", QString(), {120, 960, 3735, 1590});
+        AddPlaceRow("GetCoords", u"&Get Current Coords"_s, {120, 2640, 1815, 375});
+        AddPlaceRow("TMDelete", u"&Delete"_s, {1920, 2640, 885, 375});
+        AddPlaceRow("Command10", u"Quit Program"_s, {2805, 2640, 1065, 375});
     }
 
     void layout()
     {
-        QFETCH(QString, name);
-        QFETCH(QRect, twips);
-        QFETCH(QString, text);
-
         Tele t;
         QCOMPARE(t.panel.title(), u"TeleMatic"_s);
-        auto* control = t.panel.findChild<QWidget*>(name);
-        QVERIFY(control);
+        const QWidget* control = ControlAtPlace(&t.panel);
+        if (!control)
+            return;
         QVERIFY(control->isVisible());
-        QCOMPARE(control->geometry(), QRect(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()),
-                                            TwipsToPixels(twips.width()), TwipsToPixels(twips.height())));
-        if (auto* button = qobject_cast<QPushButton*>(control))
-            QCOMPARE(button->text(), text);
-        else if (auto* box = qobject_cast<QLineEdit*>(control))
-            QCOMPARE(box->text(), text);
     }
 
     void coordNumStaysHiddenAndInStep()

@@ -1,0 +1,128 @@
+#include "fakes/PanelTestSupport.h"
+
+#include "fakes/PanelHarness.h"
+#include "shell/Look.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace varno::test {
+
+RunScript::RunScript(PanelHarness& h, QLabel* status) : status_(status)
+{
+    h.desktop.keys.onSend = [this](int sent) {
+        keysSent_ = sent;
+        yieldsSinceKey_ = 0;
+    };
+    h.desktop.loop.onYield = [this](int) { OnYield(); };
+}
+
+void RunScript::At(int keyNumber, int yieldNumber, std::function<void()> action)
+{
+    actions_.push_back({keyNumber, yieldNumber, std::move(action), false});
+}
+
+QStringList RunScript::StatusTexts()
+{
+    Sample();
+    return statusTexts_;
+}
+
+QStringList RunScript::StatusTextsAfterKey(int keyNumber)
+{
+    Sample();
+    return statusTexts_.mid(firstAfterKey_.value(keyNumber, static_cast<int>(statusTexts_.size())));
+}
+
+void RunScript::OnYield()
+{
+    ++yieldsSinceKey_;
+    Sample();
+    for (Action& action : actions_) {
+        if (!action.done && action.keyNumber == keysSent_ && action.yieldNumber == yieldsSinceKey_) {
+            action.done = true; // before running: the action may yield in turn
+            action.run();
+            Sample();
+        }
+    }
+}
+
+void RunScript::Sample()
+{
+    if (statusTexts_.isEmpty() || statusTexts_.last() != status_->text()) {
+        if (!firstAfterKey_.contains(keysSent_))
+            firstAfterKey_.insert(keysSent_, static_cast<int>(statusTexts_.size()));
+        statusTexts_ << status_->text();
+    }
+}
+
+QStringList Repeat(const QStringList& keys, int times)
+{
+    QStringList all;
+    for (int i = 0; i < times; ++i)
+        all << keys;
+    return all;
+}
+
+QStringList Repeat(const QString& keys, int times)
+{
+    return Repeat(QStringList{keys}, times);
+}
+
+void AddPlaceColumns()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("twips");
+}
+
+QTestData& AddPlaceRow(const char* name, QStringView text, const QRect& twips)
+{
+    return QTest::newRow(name) << QString::fromLatin1(name) << text.toString() << twips;
+}
+
+QWidget* ControlAtPlace(const QWidget* panel)
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, twips);
+    auto* widget = panel->findChild<QWidget*>(name);
+    if (!QTest::qVerify(widget != nullptr, "widget", "no control of that name", __FILE__, __LINE__))
+        return nullptr;
+    if (!QTest::qCompare(widget->geometry(), PixelsOf(twips), "geometry()", "PixelsOf(twips)", __FILE__,
+                         __LINE__))
+        return nullptr;
+    if (!QTest::qCompare(TextOf(widget), text, "TextOf(widget)", "text", __FILE__, __LINE__))
+        return nullptr;
+    // A box's text in the table is the one typed into it.
+    if (const auto* box = qobject_cast<const QComboBox*>(widget);
+        box && !QTest::qVerify(box->isEditable(), "isEditable()", "the box takes no typing", __FILE__, __LINE__))
+        return nullptr;
+    return widget;
+}
+
+QRect PixelsOf(const QRect& twips)
+{
+    return {TwipsToPixels(twips.x()), TwipsToPixels(twips.y()), TwipsToPixels(twips.width()),
+            TwipsToPixels(twips.height())};
+}
+
+QString TextOf(const QWidget* widget)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->currentText();
+    if (const auto* frame = qobject_cast<const QGroupBox*>(widget))
+        return frame->title();
+    return {};
+}
+
+} // namespace varno::test
