@@ -87,8 +87,12 @@ QByteArray Shown(const QByteArray& bytes)
 // a line end may gain one.
 void CheckOneChange(const QByteArray& before, const QByteArray& after)
 {
-    const std::vector<Line> b = Lines(before);
-    const std::vector<Line> a = Lines(after);
+    // A UTF-8 byte-order mark opens the file, not its first line: it must stay in front.
+    const QByteArray mark = QByteArrayLiteral("\xEF\xBB\xBF");
+    FUZZ_CHECK(before.startsWith(mark) == after.startsWith(mark), "the byte-order mark moved");
+    const qsizetype skip = before.startsWith(mark) ? mark.size() : 0;
+    const std::vector<Line> b = Lines(before.mid(skip));
+    const std::vector<Line> a = Lines(after.mid(skip));
     const auto same = [&](std::size_t ib, std::size_t ia) {
         return b[ib].text == a[ia].text
                && (b[ib].end == a[ia].end || (ib + 1 == b.size() && b[ib].end.isEmpty()));
