@@ -377,11 +377,6 @@ private Q_SLOTS:
         m.panel.Opened();
         QTRY_VERIFY(m.text2->hasFocus());
     }
-
-    void endToEnd()
-    {
-        QSKIP("runs under Xvfb with the test peer once the X11 layer is in");
-    }
 };
 
 QTEST_MAIN(TestMoveToCoords)

@@ -558,11 +558,6 @@ private Q_SLOTS:
         QCOMPARE(t.h.desktop.keys.Keys(),
                  (QStringList{u"{F10}"_s, u"t"_s, u"t"_s, u"3S 4W 90"_s, u"{ENTER}"_s}));
     }
-
-    void endToEnd()
-    {
-        QSKIP("runs under Xvfb with the test peer once the X11 layer is in");
-    }
 };
 
 QTEST_MAIN(TestTeleMatic)

@@ -4,6 +4,7 @@
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Support.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <map>
 #include <poll.h>
+#include <unistd.h>
 
 namespace varno {
 
@@ -359,6 +361,12 @@ bool SupportsPing(Display* display, const x11::Atoms& atoms, Window window)
     return std::find(protocols, protocols + count, atoms.netWmPing) != protocols + count;
 }
 
+bool OfThisProcess(Display* display, const x11::Atoms& atoms, Window window)
+{
+    const std::vector<unsigned long> pid = x11::ReadLongs(display, window, atoms.netWmPid, XA_CARDINAL);
+    return pid.size() == 1 && pid.front() == static_cast<unsigned long>(getpid());
+}
+
 } // namespace
 
 X11KeySender::X11KeySender(X11Connection& connection)
@@ -443,7 +451,9 @@ void X11KeySender::WaitForReceiver()
             break;
         }
     }
-    if (target == 0)
+    // Our own window cannot answer while this thread waits: its events are read on this very
+    // thread. Keys land there when a Stop click has brought it in front.
+    if (target == 0 || OfThisProcess(display, atoms, target))
         return;
 
     const Window root = DefaultRootWindow(display);

@@ -77,7 +77,8 @@ Atoms InternAtoms(Display* display)
                            "_NET_SUPPORTED",    "_NET_SUPPORTING_WM_CHECK",
                            "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST",
                            "_NET_CLIENT_LIST_STACKING", "_NET_WM_STATE",
-                           "_NET_WM_STATE_ABOVE", "_NET_WM_PING"};
+                           "_NET_WM_STATE_ABOVE", "_NET_WM_PING",
+                           "_NET_WM_PID"};
     constexpr int count = sizeof(names) / sizeof(names[0]);
     Atom atoms[count] = {};
     XInternAtoms(display, const_cast<char**>(names), count, False, atoms);
@@ -94,6 +95,7 @@ Atoms InternAtoms(Display* display)
     result.netWmState = atoms[9];
     result.netWmStateAbove = atoms[10];
     result.netWmPing = atoms[11];
+    result.netWmPid = atoms[12];
     return result;
 }
 

@@ -38,6 +38,7 @@ struct Atoms {
     Atom netWmState = 0;
     Atom netWmStateAbove = 0;
     Atom netWmPing = 0;
+    Atom netWmPid = 0;
 };
 
 Atoms InternAtoms(Display* display);

@@ -1,0 +1,218 @@
+#include "MainWindowDesktop.h"
+
+#include "browser_link/BrowserLink.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace varno::e2e {
+
+namespace {
+
+constexpr int kPollMs = 5;
+
+void WriteWhole(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text);
+}
+
+} // namespace
+
+bool ObservedKeySender::SendKeyString(const QString& keys, bool wait)
+{
+    const bool taken = keys_.SendKeyString(keys, wait);
+    lastSent = std::chrono::steady_clock::now();
+    ++sends;
+    sent << keys;
+    if (onSent)
+        onSent(sends);
+    return taken;
+}
+
+MainWindowDesktop::MainWindowDesktop(const QByteArray& settings)
+{
+    WriteSettings(settings);
+    WriteWhole(executableFolder_.filePath(QStringLiteral("rado.ini")),
+               "[ObjectList]\nNumberOfObjects=2\nOB 1=floor01.rwx\nOB 2=wall02.rwx\n");
+}
+
+MainWindowDesktop::~MainWindowDesktop()
+{
+    // The window before the services it was given.
+    window_.reset();
+}
+
+bool MainWindowDesktop::Start()
+{
+    connection_ = X11Connection::Open();
+    if (!connection_)
+        return false;
+    windows_ = std::make_unique<X11WindowService>(*connection_);
+    keys_ = std::make_unique<X11KeySender>(*connection_);
+    observed_ = std::make_unique<ObservedKeySender>(*keys_);
+    window_ = std::make_unique<Form1>(
+        Services{*windows_, *observed_, ini_, clipboard_, messages_, loop_, clock_, programEnd_},
+        SettingsFolders{executableFolder_.path(), secondFolder_.path()});
+    if (!window_->Load())
+        return false;
+    return QTest::qWaitForWindowExposed(window_.get());
+}
+
+QString MainWindowDesktop::TextOf(const QString& name) const
+{
+    const QWidget* widget = window_->findChild<QWidget*>(name);
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->currentText();
+    return {};
+}
+
+void MainWindowDesktop::SetText(const QString& name, const QString& text)
+{
+    QWidget* widget = window_->findChild<QWidget*>(name);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setEditText(text);
+}
+
+QAbstractButton* MainWindowDesktop::Button(const QString& name) const
+{
+    return window_->findChild<QAbstractButton*>(name);
+}
+
+void MainWindowDesktop::QueueClick(std::function<void()> click)
+{
+    ++clicksQueued_;
+    QTimer::singleShot(0, window_.get(), [this, click = std::move(click)] {
+        lastClick_ = std::chrono::steady_clock::now();
+        // As a click of the user's mouse: the window manager gives our window the focus.
+        windows_->ActivateByTitle(MainWindowCaption());
+        click();
+        lastReturn_ = std::chrono::steady_clock::now();
+        ++clicksReturned_;
+    });
+}
+
+void MainWindowDesktop::Click(const QString& name)
+{
+    QAbstractButton* button = Button(name);
+    QueueClick([button] {
+        if (button)
+            button->click();
+    });
+}
+
+void MainWindowDesktop::DoubleClickRow(const QString& listName, int row)
+{
+    auto* list = window_->findChild<QListWidget*>(listName);
+    QueueClick([list, row] {
+        if (!list || !list->item(row))
+            return;
+        // As a mouse gives it: press, release, double-click, release.
+        QWidget* viewport = list->viewport();
+        const QPoint centre = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre);
+    });
+}
+
+void MainWindowDesktop::ClickAsUser(const QString& name)
+{
+    lastClick_ = std::chrono::steady_clock::now();
+    windows_->ActivateByTitle(MainWindowCaption());
+    if (QAbstractButton* button = Button(name))
+        button->click();
+}
+
+void MainWindowDesktop::ClickAfterSend(int sends, const QString& button)
+{
+    auto armed = std::make_shared<bool>(true);
+    observed_->onSent = [this, sends, button, armed](int sofar) {
+        if (!*armed || sofar < sends)
+            return;
+        *armed = false;
+        QTimer::singleShot(0, window_.get(), [this, button] { ClickAsUser(button); });
+    };
+}
+
+void MainWindowDesktop::ClickWhen(std::function<bool()> ready, const QString& button)
+{
+    auto* poll = new QTimer(window_.get());
+    poll->setInterval(kPollMs);
+    QObject::connect(poll, &QTimer::timeout, window_.get(), [this, poll, ready = std::move(ready), button] {
+        if (!ready())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ClickAsUser(button);
+    });
+    poll->start();
+}
+
+bool MainWindowDesktop::WaitForClicks(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return clicksReturned_ == clicksQueued_; }, timeoutMs);
+}
+
+void MainWindowDesktop::ClearRecords()
+{
+    observed_->Forget();
+    observed_->onSent = nullptr;
+    messages_.messages.clear();
+    messages_.questions.clear();
+}
+
+QString MainWindowDesktop::SettingsPath() const
+{
+    return executableFolder_.filePath(QStringLiteral("varno.ini"));
+}
+
+QByteArray MainWindowDesktop::ReadSettings() const
+{
+    QFile file(SettingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void MainWindowDesktop::WriteSettings(const QByteArray& text)
+{
+    WriteWhole(SettingsPath(), text);
+}
+
+QByteArray SettingsWith(const QByteArray& sections)
+{
+    return "[Window]\nTop=600\nLeft=600\nAlwaysOnTop=NO\n\n" + sections;
+}
+
+QStringList Repeat(const QString& key, int count)
+{
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys << key;
+    return keys;
+}
+
+QStringList Characters(const QString& text)
+{
+    QStringList keys;
+    for (char32_t character : text.toUcs4())
+        keys << QString::fromUcs4(&character, 1);
+    return keys;
+}
+
+} // namespace varno::e2e

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "fakes/FakeDesktop.h"
+#include "platform/KeySender.h"
+#include "platform/files/FileIniStore.h"
+#include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtEventLoop.h"
+#include "platform/x11/X11Desktop.h"
+#include "shell/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace varno::e2e {
+
+/// The real key sender with a look at what goes through it: every key string is passed on
+/// unchanged; the count, the strings and the time the last one was taken are kept, and a hook
+/// hears of each one.
+class ObservedKeySender final : public KeySender {
+public:
+    explicit ObservedKeySender(KeySender& keys) : keys_(keys) {}
+
+    bool SendKeyString(const QString& keys, bool wait) override;
+
+    int sends = 0;
+    QStringList sent;
+    std::chrono::steady_clock::time_point lastSent{};
+    /// Called after each key string has been taken, with the number of strings so far.
+    std::function<void(int)> onSent;
+
+    void Forget()
+    {
+        sends = 0;
+        sent.clear();
+    }
+
+private:
+    KeySender& keys_;
+};
+
+/// The main window on the real desktop: Form1 over the X11 window service and key sender, the
+/// Qt event loop and the real INI files (varno.ini and rado.ini in a temporary executable
+/// folder), with recorded message boxes and a program end that only counts.
+class MainWindowDesktop final {
+public:
+    /// Writes `settings` as varno.ini and a small rado.ini; Start() brings the window up.
+    explicit MainWindowDesktop(const QByteArray& settings);
+    ~MainWindowDesktop();
+    MainWindowDesktop(const MainWindowDesktop&) = delete;
+    MainWindowDesktop& operator=(const MainWindowDesktop&) = delete;
+
+    /// Opens the display, runs the window's start-up and waits until it is exposed.
+    bool Start();
+
+    Form1& Window() { return *window_; }
+    WindowService& Windows() { return *windows_; }
+    ObservedKeySender& Keys() { return *observed_; }
+    test::RecordingMessageBoxes& Messages() { return messages_; }
+    test::FakeProgramEnd& ProgramEnd() { return programEnd_; }
+
+    /// The control with this object name, or null.
+    template <class T> T* Find(const QString& name) const { return window_->findChild<T*>(name); }
+    /// The text a button, label, line edit or combo box shows.
+    QString TextOf(const QString& name) const;
+    void SetText(const QString& name, const QString& text);
+
+    /// Clicks the button from the event loop, so that the caller's wait (and the yields of a
+    /// run the click starts) keep the window going. Every click is made as the user's mouse
+    /// makes it: our window takes the focus first.
+    void Click(const QString& name);
+    /// Double-clicks `row` of the list box from the event loop.
+    void DoubleClickRow(const QString& listName, int row);
+    /// Clicks the button at once, our window taking the focus first: keys that a stopped tool
+    /// still sends go there, not into the browser.
+    void ClickAsUser(const QString& name);
+    /// Clicks `button` as the user at the first yield after the key string number `sends`.
+    void ClickAfterSend(int sends, const QString& button);
+    /// Clicks `button` as the user once `ready` holds, looked at every few milliseconds from
+    /// the event loop (and so from inside a run's yields).
+    void ClickWhen(std::function<bool()> ready, const QString& button);
+
+    /// Waits until every click queued so far has returned: the handler, and with it the run
+    /// it started, has ended. False after `timeoutMs`.
+    bool WaitForClicks(int timeoutMs = 30000);
+    /// When the last click began (queued or as the user) and when the last queued one returned.
+    std::chrono::steady_clock::time_point LastClickTime() const { return lastClick_; }
+    std::chrono::steady_clock::time_point LastReturnTime() const { return lastReturn_; }
+
+    /// Forgets the key strings sent and the messages shown so far.
+    void ClearRecords();
+
+    QString SettingsPath() const;
+    QByteArray ReadSettings() const;
+    /// Replaces varno.ini; the panels read it again when they open.
+    void WriteSettings(const QByteArray& text);
+
+private:
+    QAbstractButton* Button(const QString& name) const;
+    void QueueClick(std::function<void()> click);
+
+    QTemporaryDir executableFolder_;
+    QTemporaryDir secondFolder_;
+    std::unique_ptr<X11Connection> connection_;
+    std::unique_ptr<X11WindowService> windows_;
+    std::unique_ptr<X11KeySender> keys_;
+    std::unique_ptr<ObservedKeySender> observed_;
+    FileIniStore ini_;
+    test::FakeClipboard clipboard_;
+    test::EventLog log_;
+    test::RecordingMessageBoxes messages_{log_};
+    QtEventLoop loop_;
+    SystemClock clock_;
+    test::FakeProgramEnd programEnd_{log_};
+    std::unique_ptr<Form1> window_;
+    int clicksQueued_ = 0;
+    int clicksReturned_ = 0;
+    std::chrono::steady_clock::time_point lastClick_{};
+    std::chrono::steady_clock::time_point lastReturn_{};
+};
+
+/// The settings file of a desktop test: the window's place, off top, and the given sections.
+QByteArray SettingsWith(const QByteArray& sections);
+
+/// `key` `count` times.
+QStringList Repeat(const QString& key, int count);
+/// Each character of `text` as a key token of the peer's log.
+QStringList Characters(const QString& text);
+
+} // namespace varno::e2e
