@@ -12,6 +12,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <poll.h>
 
@@ -169,8 +170,10 @@ std::optional<std::vector<Stroke>> Plan(const std::vector<KeyAction>& actions,
 /// path, before a deferred terminating signal is let through.
 class Run final {
 public:
-    Run(Display* display, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait)
-        : display_(display), keyboard_(keyboard), pacing_(pacing), wait_(wait)
+    Run(Display* display, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait,
+        std::function<bool()> focusOnTarget)
+        : display_(display), keyboard_(keyboard), pacing_(pacing), wait_(wait),
+          focusOnTarget_(std::move(focusOnTarget))
     {
         sendInProgress.store(true);
     }
@@ -247,6 +250,10 @@ private:
             return false;
         if (!wait_)
             return true; // a queued send does not look back
+        // The browser closed, or another window took the focus: the rest of the string would
+        // be typed into that window.
+        if (!focusOnTarget_())
+            return false;
         const auto start = Clock::now();
         while (UserHoldsModifier()) {
             if (Clock::now() - start >= kUserModifierWait || deferredSignal.load() != 0)
@@ -340,6 +347,7 @@ private:
     const x11::Keyboard& keyboard_;
     KeyPacing pacing_;
     bool wait_;
+    std::function<bool()> focusOnTarget_;
     unsigned held_ = 0;
     std::vector<KeyCode> pressed_;
     std::vector<KeyCode> spare_;
@@ -405,9 +413,17 @@ bool X11KeySender::SendKeyString(const QString& keys, bool wait)
     if (!plan)
         return false;
 
+    // Keys go only into the window activated last (see X11Connection::keyTarget).
+    const auto focusOnTarget = [this] {
+        const auto& target = connection_.keyTarget;
+        return !target || x11::FocusBelongsTo(connection_.Native(), connection_.Atoms(), *target);
+    };
+    if (!focusOnTarget())
+        return false;
+
     bool sent = false;
     {
-        Run run(display, *keyboard_, pacing_, wait);
+        Run run(display, *keyboard_, pacing_, wait, focusOnTarget);
         // A modifier held by the user would ride along on every key; wait for its release.
         const auto start = Clock::now();
         while (run.UserHoldsModifier()) {

@@ -38,6 +38,7 @@ struct Atoms {
     Atom netWmState = 0;
     Atom netWmStateAbove = 0;
     Atom netWmPing = 0;
+    Atom netWmPid = 0;
 };
 
 Atoms InternAtoms(Display* display);
@@ -82,6 +83,12 @@ std::vector<Window> TopLevelClients(Display* display, const Atoms& atoms);
 Window ParentOf(Display* display, Window window);
 /// Whether `window` is `ancestor` or lies inside it.
 bool IsInside(Display* display, Window window, Window ancestor);
+
+/// Whether the focus lies in `target` or in another top-level window of the same program (a
+/// dialog of the browser), one with the same _NET_WM_PID. False
+/// when the focus is nowhere, on the root, or follows the pointer: keys would then go to
+/// whatever window is under it.
+bool FocusBelongsTo(Display* display, const Atoms& atoms, Window target);
 
 void SleepFor(std::chrono::microseconds duration);
 

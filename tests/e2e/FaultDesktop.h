@@ -1,0 +1,125 @@
+#pragma once
+
+// Helpers of the desktop-fault tests: the program's services over the real X11 layer, a panel
+// host over them, the churn process, an X server of a test's own, and the pointer.
+
+#include "browser_link/BrowserLink.h"
+#include "fakes/FakeDesktop.h"
+#include "fakes/PanelHarness.h"
+#include "platform/qt/QtEventLoop.h"
+#include "platform/x11/X11Desktop.h"
+#include "shell/AppContext.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace varno::e2e {
+
+bool WithWindowManager();
+
+/// Waits (handling events) until `predicate` holds or `timeoutMs` passed; whether it held.
+template <typename Predicate>
+bool Eventually(Predicate predicate, int timeoutMs = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!predicate()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+/// The program's services as main() builds them, over a connection of their own, with the
+/// recording message boxes and program end of the fakes and real settings files.
+struct FaultServices {
+    FaultServices();
+    bool IsReady() const { return connection != nullptr; }
+    Services services() { return {*windows, *keys, ini, clipboard, messages, loop, clock, programEnd}; }
+
+    std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11WindowService> windows;
+    std::unique_ptr<X11KeySender> keys;
+    test::EventLog log;
+    FileIniStore ini;
+    test::FakeClipboard clipboard;
+    test::RecordingMessageBoxes messages{log};
+    QtEventLoop loop;
+    test::FakeClock clock;
+    test::FakeProgramEnd programEnd{log};
+};
+
+/// A panel's surroundings over the real desktop: a shown host window with the main window's
+/// caption (registered as the program's own), the window list, the status line, the browser
+/// link and the context, with settings files in a temporary folder.
+struct FaultPanelHost {
+    explicit FaultPanelHost(FaultServices& services);
+    void WriteSettings(const QByteArray& text);
+
+    QTemporaryDir folder;
+    QWidget host;
+    QComboBox* comboListItem;
+    QLabel* label1;
+    BrowserLink link;
+    test::RecordingRunningState running;
+    AppContext context;
+};
+
+/// The churn program (FaultChurn.cpp) in a process of its own.
+class FaultChurn final {
+public:
+    explicit FaultChurn(const QStringList& arguments = {});
+    ~FaultChurn();
+    FaultChurn(const FaultChurn&) = delete;
+    FaultChurn& operator=(const FaultChurn&) = delete;
+
+    bool IsReady() const { return ready_; }
+    /// Keys its windows received so far.
+    int KeysReceived();
+    /// Ends it; its last line: "windows <created> keys <received>".
+    QString Stop();
+
+private:
+    QProcess process_;
+    QByteArray output_;
+    bool ready_ = false;
+};
+
+/// An Xvfb of a test's own, to be killed under a program that uses it.
+class FaultXServer final {
+public:
+    FaultXServer();
+    ~FaultXServer();
+    FaultXServer(const FaultXServer&) = delete;
+    FaultXServer& operator=(const FaultXServer&) = delete;
+
+    bool IsReady() const { return !display_.isEmpty(); }
+    /// ":<number>"
+    QString Display() const { return display_; }
+    /// The environment of a program that is to run on this server.
+    QProcessEnvironment Environment() const;
+    /// Ends the server at once.
+    void Kill();
+
+private:
+    QProcess process_;
+    QString display_;
+};
+
+/// The pointer, moved and clicked as the user would (XTest).
+void MovePointer(int x, int y);
+void ClickAt(int x, int y);
+/// The top-left corner of a window's inside, on the screen.
+QPoint ScreenOrigin(WindowHandle window);
+/// The first top-level client window with this exact title, front to back; 0 when none.
+WindowHandle FindWindowTitled(X11Connection& connection, const QString& title);
+
+} // namespace varno::e2e
