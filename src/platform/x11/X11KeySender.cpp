@@ -211,9 +211,8 @@ public:
             if (!HoldModifiers(stroke.modifiers))
                 return false;
             for (int press = 0; press < stroke.repeat; ++press) {
-                if (!MayGoOn())
+                if (!MayGoOn() || !Press(stroke.code))
                     return false;
-                Key(stroke.code, true);
                 ++presses_;
                 Pause(pacing_.hold);
                 Key(stroke.code, false);
@@ -250,10 +249,6 @@ private:
             return false;
         if (!wait_)
             return true; // a queued send does not look back
-        // The browser closed, or another window took the focus: the rest of the string would
-        // be typed into that window.
-        if (!focusOnTarget_())
-            return false;
         const auto start = Clock::now();
         while (UserHoldsModifier()) {
             if (Clock::now() - start >= kUserModifierWait || deferredSignal.load() != 0)
@@ -271,12 +266,33 @@ private:
             if ((held_ & bit) && !(wanted & bit))
                 Key(keyboard_.ModifierKey(bit), false);
         }
+        held_ &= wanted;
         for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
-            if ((wanted & bit) && !(held_ & bit))
-                Key(keyboard_.ModifierKey(bit), true);
+            if ((wanted & bit) && !(held_ & bit)) {
+                if (!Press(keyboard_.ModifierKey(bit)))
+                    return false;
+                held_ |= bit;
+            }
         }
         held_ = wanted;
         Pause(pacing_.hold);
+        return true;
+    }
+
+    /// Presses a key when the focus is still where the keys belong. A waiting send looks
+    /// before every press: the browser may have closed, or another window taken the focus,
+    /// and the rest of the string would go into that window. The server is held meanwhile,
+    /// so that no window manager moves the focus between the look and the press.
+    bool Press(KeyCode code)
+    {
+        if (!wait_) {
+            Key(code, true);
+            return true;
+        }
+        x11::ServerGrab grab(display_);
+        if (!focusOnTarget_())
+            return false;
+        Key(code, true);
         return true;
     }
 

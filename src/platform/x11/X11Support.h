@@ -58,6 +58,23 @@ private:
     unsigned long errorsAtStart_;
 };
 
+/// Holds the server for this connection alone while it lives: no other client's request is
+/// handled meanwhile. Only for a few requests.
+class ServerGrab final {
+public:
+    explicit ServerGrab(Display* display) : display_(display) { XGrabServer(display_); }
+    ~ServerGrab()
+    {
+        XUngrabServer(display_);
+        XFlush(display_);
+    }
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+
+private:
+    Display* display_;
+};
+
 /// Installs the tolerant error handler and the handler for a lost connection (once).
 void InstallErrorHandlers();
 
