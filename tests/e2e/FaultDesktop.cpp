@@ -1,5 +1,7 @@
 #include "FaultDesktop.h"
 
+#include "shell/Look.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 
@@ -12,9 +14,12 @@ namespace {
 
 constexpr int kStartTimeoutMs = 10000;
 
-/// A connection for one request from outside the code under test.
+/// A connection for a few requests from outside the code under test.
 struct OwnDisplay {
-    OwnDisplay() : display(XOpenDisplay(nullptr)) {}
+    explicit OwnDisplay(const QString& name = {})
+        : display(XOpenDisplay(name.isEmpty() ? nullptr : name.toLocal8Bit().constData()))
+    {
+    }
     ~OwnDisplay()
     {
         if (display != nullptr)
@@ -22,6 +27,37 @@ struct OwnDisplay {
     }
     Display* display;
 };
+
+// A viewable window with this title, a client of the root or inside a frame one level down.
+Window ViewableTitled(Display* display, const QString& title, Window window = 0, int depth = 0)
+{
+    if (display == nullptr)
+        return 0;
+    if (window == 0)
+        window = DefaultRootWindow(display);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        XWindowAttributes attributes{};
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            if (QString::fromLatin1(name) == title && XGetWindowAttributes(display, children[i], &attributes) != 0
+                && attributes.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+        if (found == 0 && depth < 2)
+            found = ViewableTitled(display, title, children[i], depth + 1);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
 
 } // namespace
 
@@ -142,37 +178,82 @@ void FaultXServer::Kill()
 void MovePointer(int x, int y)
 {
     OwnDisplay own;
+    if (own.display == nullptr)
+        return;
     XTestFakeMotionEvent(own.display, -1, x, y, 0);
     XSync(own.display, False);
 }
 
-void ClickAt(int x, int y)
+void ClickAt(int x, int y, const QString& display)
 {
-    OwnDisplay own;
+    OwnDisplay own(display);
+    if (own.display == nullptr)
+        return;
     XTestFakeMotionEvent(own.display, -1, x, y, 0);
     XTestFakeButtonEvent(own.display, 1, True, 0);
-    XTestFakeButtonEvent(own.display, 1, False, 20);
+    XTestFakeButtonEvent(own.display, 1, False, 30);
     XSync(own.display, False);
 }
 
-QPoint ScreenOrigin(WindowHandle window)
+FaultApp::FaultApp(const QByteArray& settings, const QString& display) : display_(display)
 {
-    OwnDisplay own;
+    const QString program = folder_.filePath(QStringLiteral("varno"));
+    QFile::copy(QStringLiteral(VARNO_APP_PROGRAM), program);
+    QFile::copy(QStringLiteral(VARNO_SAMPLES_FOLDER "/rado.ini"), folder_.filePath(QStringLiteral("rado.ini")));
+    QFile file(folder_.filePath(QStringLiteral("varno.ini")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(settings);
+    file.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    // A configuration folder of its own, so that no file of the user's is found or written.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("config")));
+    process_.setProcessEnvironment(environment);
+    process_.start(program, {});
+}
+
+FaultApp::~FaultApp()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+}
+
+bool FaultApp::WaitForMainWindow()
+{
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
+        {
+            OwnDisplay own(display_);
+            window_ = ViewableTitled(own.display, MainWindowCaption());
+        }
+        if (window_ != 0) {
+            QTest::qWait(300); // the first paint and the start-up search
+            return true;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+void FaultApp::ClickTwips(int left, int top)
+{
+    OwnDisplay own(display_);
+    if (own.display == nullptr)
+        return;
     int x = 0;
     int y = 0;
     Window child = 0;
-    XTranslateCoordinates(own.display, window, DefaultRootWindow(own.display), 0, 0, &x, &y, &child);
-    return {x, y};
+    XTranslateCoordinates(own.display, window_, DefaultRootWindow(own.display), 0, 0, &x, &y, &child);
+    ClickAt(x + TwipsToPixels(left), y + TwipsToPixels(top), display_);
 }
 
-WindowHandle FindWindowTitled(X11Connection& connection, const QString& title)
+QString FaultApp::Errors()
 {
-    X11WindowService windows(connection);
-    for (WindowHandle window = windows.FirstWindow(0); window != 0; window = windows.NextWindow(window)) {
-        if (windows.TitleText(window, static_cast<int>(title.size()) + 2) == title)
-            return window;
-    }
-    return 0;
+    errors_ += process_.readAllStandardError();
+    return QString::fromLocal8Bit(errors_);
 }
 
 } // namespace varno::e2e

@@ -114,12 +114,49 @@ private:
     QString display_;
 };
 
-/// The pointer, moved and clicked as the user would (XTest).
+/// The pointer, moved and clicked as the user would (XTest), on $DISPLAY or on `display`.
 void MovePointer(int x, int y);
-void ClickAt(int x, int y);
-/// The top-left corner of a window's inside, on the screen.
-QPoint ScreenOrigin(WindowHandle window);
-/// The first top-level client window with this exact title, front to back; 0 when none.
-WindowHandle FindWindowTitled(X11Connection& connection, const QString& title);
+void ClickAt(int x, int y, const QString& display = {});
+
+/// The real program (build/app/varno) in a process of its own, from a temporary folder that
+/// holds a copy of it, the settings file given and the sample object list.
+class FaultApp final {
+public:
+    /// On $DISPLAY, or on `display`.
+    explicit FaultApp(const QByteArray& settings, const QString& display = {});
+    ~FaultApp();
+    FaultApp(const FaultApp&) = delete;
+    FaultApp& operator=(const FaultApp&) = delete;
+
+    /// Waits (bounded) until the main window is shown; whether it was.
+    bool WaitForMainWindow();
+    /// Clicks the main window at a point given in twips from its top left corner inside.
+    void ClickTwips(int left, int top);
+    QProcess& Process() { return process_; }
+    /// What it wrote on its standard error so far.
+    QString Errors();
+
+private:
+    QTemporaryDir folder_;
+    QProcess process_;
+    QString display_;
+    WindowHandle window_ = 0;
+    QByteArray errors_;
+};
+
+/// Settings for the real program in the fault tests: the main window at a known place, not on
+/// top, and a script of one SAY line (the key string after "SAY ").
+inline QByteArray AppSettingsWithScript(const QByteArray& say)
+{
+    return "[Window]\nTop=300\nLeft=300\nAlwaysOnTop=NO\n\n"
+           "[TeleMatic]\nNumberOfLocations= 1\nLabel 1=Ground Zero\nLocation 1=0N 0W\n\n"
+           "[BOTScript]\nNumberOfLines=1\nBSLine 1=SAY "
+           + say + "\n";
+}
+
+/// The main window's buttons that start a script, in twips from its top left corner inside:
+/// Command22 opens the script panel, its Command19 starts the script.
+inline constexpr int kScriptPanelButton[2] = {15 + 2325 / 2, 30 + 300 / 2};
+inline constexpr int kScriptStartButton[2] = {360 + 240 + 1095 / 2, 480 + 2400 + 375 / 2};
 
 } // namespace varno::e2e
