@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -192,6 +193,27 @@ void ClickAt(int x, int y, const QString& display)
     XTestFakeMotionEvent(own.display, -1, x, y, 0);
     XTestFakeButtonEvent(own.display, 1, True, 0);
     XTestFakeButtonEvent(own.display, 1, False, 30);
+    XSync(own.display, False);
+}
+
+void SetWindowProcess(WindowHandle window, long pid)
+{
+    OwnDisplay own;
+    if (own.display == nullptr)
+        return;
+    const unsigned long value = static_cast<unsigned long>(pid);
+    XChangeProperty(own.display, window, XInternAtom(own.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(own.display, False);
+}
+
+void FocusWindow(WindowHandle window)
+{
+    OwnDisplay own;
+    if (own.display == nullptr)
+        return;
+    XRaiseWindow(own.display, window);
+    XSetInputFocus(own.display, window, RevertToParent, CurrentTime);
     XSync(own.display, False);
 }
 

@@ -118,6 +118,11 @@ private:
 void MovePointer(int x, int y);
 void ClickAt(int x, int y, const QString& display = {});
 
+/// Names a process on a window as its _NET_WM_PID, as toolkits and Wine do on their own.
+void SetWindowProcess(WindowHandle window, long pid);
+/// Gives the focus to a window directly, as a program opening a dialog does.
+void FocusWindow(WindowHandle window);
+
 /// The real program (build/app/varno) in a process of its own, from a temporary folder that
 /// holds a copy of it, the settings file given and the sample object list.
 class FaultApp final {

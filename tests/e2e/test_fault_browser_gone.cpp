@@ -91,6 +91,38 @@ private Q_SLOTS:
         QVERIFY2(probe_.ModifiersDown().isEmpty(), qPrintable(probe_.ModifiersDown().join(u' ')));
     }
 
+    void keysFollowTheFocusOnlyWithinTheBrowsersProgram_data()
+    {
+        QTest::addColumn<long>("focusedProcess"); // 0: the window names none
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("a dialog of the browser's process") << 4242L << true;
+        QTest::newRow("a window of another process") << 4343L << false;
+        QTest::newRow("a window that names no process") << 0L << false;
+    }
+
+    void keysFollowTheFocusOnlyWithinTheBrowsersProgram()
+    {
+        // The browser's teleport prompt is a window of its own under Wine: the keys after
+        // "{F10}tt" go there. Any other window that took the focus gets none.
+        QFETCH(long, focusedProcess);
+        QFETCH(bool, typed);
+        PeerWindow browser({kBrowser});
+        PeerWindow other({QStringLiteral("Teleport")});
+        QVERIFY(browser.IsReady() && other.IsReady());
+        SetWindowProcess(browser.Window(), 4242);
+        if (focusedProcess != 0)
+            SetWindowProcess(other.Window(), focusedProcess);
+        QVERIFY(services_->windows->ActivateByTitle(kBrowser));
+        FocusWindow(other.Window());
+        QVERIFY(Eventually([&] { return probe_.HasFocus(other.Window()); }));
+
+        QCOMPARE(services_->keys->SendKeyString(QStringLiteral("1N 2E"), true), typed);
+        QCOMPARE(other.Keys(), typed ? (QStringList{QStringLiteral("1"), QStringLiteral("N"), QStringLiteral(" "),
+                                                   QStringLiteral("2"), QStringLiteral("E")})
+                                     : QStringList());
+        QCOMPARE(browser.Keys(), QStringList());
+    }
+
     void floorBuilderRunEndsWhenTheBrowserCloses_data()
     {
         QTest::addColumn<int>("killAfterKeys"); // 0: once activated, in the settle that follows
