@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
 
     _XDisplay* Native() const { return display_; }
     const x11::Atoms& Atoms() const { return *atoms_; }
+
+    /// The window that the last activation brought to the front (0 when that activation
+    /// failed); keys go only into it or another window of its program. Nothing before the
+    /// first activation: keys then go wherever the focus is.
+    std::optional<WindowHandle> keyTarget;
 
 private:
     explicit X11Connection(_XDisplay* display);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <poll.h>
 #include <unistd.h>
@@ -171,8 +172,10 @@ std::optional<std::vector<Stroke>> Plan(const std::vector<KeyAction>& actions,
 /// path, before a deferred terminating signal is let through.
 class Run final {
 public:
-    Run(Display* display, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait)
-        : display_(display), keyboard_(keyboard), pacing_(pacing), wait_(wait)
+    Run(Display* display, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait,
+        std::function<bool()> focusOnTarget)
+        : display_(display), keyboard_(keyboard), pacing_(pacing), wait_(wait),
+          focusOnTarget_(std::move(focusOnTarget))
     {
         sendInProgress.store(true);
     }
@@ -210,9 +213,8 @@ public:
             if (!HoldModifiers(stroke.modifiers))
                 return false;
             for (int press = 0; press < stroke.repeat; ++press) {
-                if (!MayGoOn())
+                if (!MayGoOn() || !Press(stroke.code))
                     return false;
-                Key(stroke.code, true);
                 ++presses_;
                 Pause(pacing_.hold);
                 Key(stroke.code, false);
@@ -266,12 +268,33 @@ private:
             if ((held_ & bit) && !(wanted & bit))
                 Key(keyboard_.ModifierKey(bit), false);
         }
+        held_ &= wanted;
         for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
-            if ((wanted & bit) && !(held_ & bit))
-                Key(keyboard_.ModifierKey(bit), true);
+            if ((wanted & bit) && !(held_ & bit)) {
+                if (!Press(keyboard_.ModifierKey(bit)))
+                    return false;
+                held_ |= bit;
+            }
         }
         held_ = wanted;
         Pause(pacing_.hold);
+        return true;
+    }
+
+    /// Presses a key when the focus is still where the keys belong. A waiting send looks
+    /// before every press: the browser may have closed, or another window taken the focus,
+    /// and the rest of the string would go into that window. The server is held meanwhile,
+    /// so that no window manager moves the focus between the look and the press.
+    bool Press(KeyCode code)
+    {
+        if (!wait_) {
+            Key(code, true);
+            return true;
+        }
+        x11::ServerGrab grab(display_);
+        if (!focusOnTarget_())
+            return false;
+        Key(code, true);
         return true;
     }
 
@@ -342,6 +365,7 @@ private:
     const x11::Keyboard& keyboard_;
     KeyPacing pacing_;
     bool wait_;
+    std::function<bool()> focusOnTarget_;
     unsigned held_ = 0;
     std::vector<KeyCode> pressed_;
     std::vector<KeyCode> spare_;
@@ -413,9 +437,17 @@ bool X11KeySender::SendKeyString(const QString& keys, bool wait)
     if (!plan)
         return false;
 
+    // Keys go only into the window activated last (see X11Connection::keyTarget).
+    const auto focusOnTarget = [this] {
+        const auto& target = connection_.keyTarget;
+        return !target || x11::FocusBelongsTo(connection_.Native(), connection_.Atoms(), *target);
+    };
+    if (!focusOnTarget())
+        return false;
+
     bool sent = false;
     {
-        Run run(display, *keyboard_, pacing_, wait);
+        Run run(display, *keyboard_, pacing_, wait, focusOnTarget);
         // A modifier held by the user would ride along on every key; wait for its release.
         const auto start = Clock::now();
         while (run.UserHoldsModifier()) {

@@ -278,6 +278,52 @@ bool IsInside(Display* display, Window window, Window ancestor)
     return false;
 }
 
+namespace {
+
+// The window that holds `window` directly below the root, itself when it is one; 0 when gone.
+Window TopLevelOf(Display* display, Window window)
+{
+    for (int depth = 0; depth < 64; ++depth) {
+        const Children children = QueryChildren(display, window);
+        if (!children.ok)
+            return 0;
+        if (children.parent == DefaultRootWindow(display) || children.parent == 0)
+            return window;
+        window = children.parent;
+    }
+    return 0;
+}
+
+long ProcessOf(Display* display, const Atoms& atoms, Window window)
+{
+    const auto pid = ReadLongs(display, window, atoms.netWmPid, XA_CARDINAL);
+    return pid.empty() ? 0 : static_cast<long>(pid.front());
+}
+
+} // namespace
+
+bool FocusBelongsTo(Display* display, const Atoms& atoms, Window target)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display) || target == 0)
+        return false;
+    if (focus == target || IsInside(display, focus, target))
+        return true;
+    // Another window of the same program (Wine names its process on each of its windows). A
+    // window manager may focus the frame around a client, so the client is asked as well.
+    const long targetProcess = ProcessOf(display, atoms, target);
+    if (targetProcess == 0)
+        return false;
+    const Window top = TopLevelOf(display, focus);
+    for (Window window : {focus, top, top != 0 ? ClientIn(display, atoms, top, {}) : Window{0}}) {
+        if (window != 0 && ProcessOf(display, atoms, window) == targetProcess)
+            return true;
+    }
+    return false;
+}
+
 void SleepFor(std::chrono::microseconds duration)
 {
     if (duration.count() <= 0)

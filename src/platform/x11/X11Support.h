@@ -58,6 +58,23 @@ private:
     unsigned long errorsAtStart_;
 };
 
+/// Holds the server for this connection alone while it lives: no other client's request is
+/// handled meanwhile. Only for a few requests.
+class ServerGrab final {
+public:
+    explicit ServerGrab(Display* display) : display_(display) { XGrabServer(display_); }
+    ~ServerGrab()
+    {
+        XUngrabServer(display_);
+        XFlush(display_);
+    }
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+
+private:
+    Display* display_;
+};
+
 /// Installs the tolerant error handler and the handler for a lost connection (once).
 void InstallErrorHandlers();
 
@@ -83,6 +100,12 @@ std::vector<Window> TopLevelClients(Display* display, const Atoms& atoms);
 Window ParentOf(Display* display, Window window);
 /// Whether `window` is `ancestor` or lies inside it.
 bool IsInside(Display* display, Window window, Window ancestor);
+
+/// Whether the focus lies in `target` or in another top-level window of the same program (a
+/// dialog of the browser), one with the same _NET_WM_PID. False
+/// when the focus is nowhere, on the root, or follows the pointer: keys would then go to
+/// whatever window is under it.
+bool FocusBelongsTo(Display* display, const Atoms& atoms, Window target);
 
 void SleepFor(std::chrono::microseconds duration);
 

@@ -142,6 +142,9 @@ bool X11WindowService::ActivateByTitle(const QString& title)
 {
     Display* display = connection_.Native();
     const x11::Atoms& atoms = connection_.Atoms();
+    // Until this activation succeeds no window may take keys: the one before may be gone, and
+    // the focus with it wherever the window manager puts it.
+    connection_.keyTarget = 0;
     if (title.isEmpty())
         return false;
 
@@ -182,8 +185,10 @@ bool X11WindowService::ActivateByTitle(const QString& title)
     const auto start = std::chrono::steady_clock::now();
     bool fellBack = !ewmh;
     for (;;) {
-        if (HoldsFocus(display, target))
+        if (HoldsFocus(display, target)) {
+            connection_.keyTarget = target;
             return true;
+        }
         const auto waited = std::chrono::steady_clock::now() - start;
         if (waited >= kFocusWait)
             return false;

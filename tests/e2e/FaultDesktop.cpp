@@ -1,0 +1,281 @@
+#include "FaultDesktop.h"
+
+#include "shell/Look.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace varno::e2e {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+
+/// A connection for a few requests from outside the code under test.
+struct OwnDisplay {
+    explicit OwnDisplay(const QString& name = {})
+        : display(XOpenDisplay(name.isEmpty() ? nullptr : name.toLocal8Bit().constData()))
+    {
+    }
+    ~OwnDisplay()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+    Display* display;
+};
+
+// A viewable window with this title, a client of the root or inside a frame one level down.
+Window ViewableTitled(Display* display, const QString& title, Window window = 0, int depth = 0)
+{
+    if (display == nullptr)
+        return 0;
+    if (window == 0)
+        window = DefaultRootWindow(display);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        XWindowAttributes attributes{};
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            if (QString::fromLatin1(name) == title && XGetWindowAttributes(display, children[i], &attributes) != 0
+                && attributes.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+        if (found == 0 && depth < 2)
+            found = ViewableTitled(display, title, children[i], depth + 1);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+bool WithWindowManager()
+{
+    return qEnvironmentVariable("VARNO_E2E_WM") == u"openbox";
+}
+
+FaultServices::FaultServices() : connection(X11Connection::Open())
+{
+    if (!connection)
+        return;
+    windows = std::make_unique<X11WindowService>(*connection);
+    keys = std::make_unique<X11KeySender>(*connection);
+}
+
+FaultPanelHost::FaultPanelHost(FaultServices& services)
+    : comboListItem(new QComboBox(&host)), label1(new QLabel(&host)),
+      link(*services.windows, *services.keys, services.loop, services.messages, comboListItem, label1),
+      context(services.services(), link, running)
+{
+    comboListItem->setObjectName(QStringLiteral("Combo_ListItem"));
+    label1->setObjectName(QStringLiteral("Label1"));
+    comboListItem->hide();
+    context.SettingsPath = folder.filePath(QStringLiteral("varno.ini"));
+    context.ObjectListPath = folder.filePath(QStringLiteral("rado.ini"));
+    host.setWindowTitle(MainWindowCaption());
+    host.resize(400, 400);
+    host.show();
+    if (QTest::qWaitForWindowExposed(&host))
+        services.windows->RegisterOwnWindow(host.winId());
+}
+
+void FaultPanelHost::WriteSettings(const QByteArray& text)
+{
+    QFile file(context.SettingsPath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text);
+}
+
+FaultChurn::FaultChurn(const QStringList& arguments)
+{
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(VARNO_FAULT_CHURN_PROGRAM), arguments);
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning && !ready_) {
+        if (process_.waitForReadyRead(100))
+            output_ += process_.readAll();
+        ready_ = output_.contains("ready\n");
+    }
+}
+
+FaultChurn::~FaultChurn()
+{
+    if (process_.state() != QProcess::NotRunning)
+        Stop();
+}
+
+int FaultChurn::KeysReceived()
+{
+    output_ += process_.readAll();
+    return static_cast<int>(output_.count("key 0x"));
+}
+
+QString FaultChurn::Stop()
+{
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(2000);
+    }
+    output_ += process_.readAll();
+    const QList<QByteArray> lines = output_.trimmed().split('\n');
+    return QString::fromUtf8(lines.last());
+}
+
+FaultXServer::FaultXServer()
+{
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    // exec, so that the process is the server itself and a kill reaches it; it writes the
+    // number of the display it chose once it accepts connections.
+    process_.start(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), QStringLiteral("exec Xvfb -displayfd 1 -screen 0 1024x768x24 "
+                                                         "-nolisten tcp -noreset")});
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    QByteArray output;
+    while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
+        if (process_.waitForReadyRead(100))
+            output += process_.readAll();
+        if (output.contains('\n')) {
+            display_ = QStringLiteral(":") + QString::fromLatin1(output.trimmed());
+            break;
+        }
+    }
+}
+
+FaultXServer::~FaultXServer()
+{
+    Kill();
+}
+
+QProcessEnvironment FaultXServer::Environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display_);
+    return environment;
+}
+
+void FaultXServer::Kill()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+void MovePointer(int x, int y)
+{
+    OwnDisplay own;
+    if (own.display == nullptr)
+        return;
+    XTestFakeMotionEvent(own.display, -1, x, y, 0);
+    XSync(own.display, False);
+}
+
+void ClickAt(int x, int y, const QString& display)
+{
+    OwnDisplay own(display);
+    if (own.display == nullptr)
+        return;
+    XTestFakeMotionEvent(own.display, -1, x, y, 0);
+    XTestFakeButtonEvent(own.display, 1, True, 0);
+    XTestFakeButtonEvent(own.display, 1, False, 30);
+    XSync(own.display, False);
+}
+
+void SetWindowProcess(WindowHandle window, long pid)
+{
+    OwnDisplay own;
+    if (own.display == nullptr)
+        return;
+    const unsigned long value = static_cast<unsigned long>(pid);
+    XChangeProperty(own.display, window, XInternAtom(own.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(own.display, False);
+}
+
+void FocusWindow(WindowHandle window)
+{
+    OwnDisplay own;
+    if (own.display == nullptr)
+        return;
+    XRaiseWindow(own.display, window);
+    XSetInputFocus(own.display, window, RevertToParent, CurrentTime);
+    XSync(own.display, False);
+}
+
+FaultApp::FaultApp(const QByteArray& settings, const QString& display) : display_(display)
+{
+    const QString program = folder_.filePath(QStringLiteral("varno"));
+    QFile::copy(QStringLiteral(VARNO_APP_PROGRAM), program);
+    QFile::copy(QStringLiteral(VARNO_SAMPLES_FOLDER "/rado.ini"), folder_.filePath(QStringLiteral("rado.ini")));
+    QFile file(folder_.filePath(QStringLiteral("varno.ini")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(settings);
+    file.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    // A configuration folder of its own, so that no file of the user's is found or written.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("config")));
+    process_.setProcessEnvironment(environment);
+    process_.start(program, {});
+}
+
+FaultApp::~FaultApp()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+}
+
+bool FaultApp::WaitForMainWindow()
+{
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
+        {
+            OwnDisplay own(display_);
+            window_ = ViewableTitled(own.display, MainWindowCaption());
+        }
+        if (window_ != 0) {
+            QTest::qWait(300); // the first paint and the start-up search
+            return true;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+void FaultApp::ClickTwips(int left, int top)
+{
+    OwnDisplay own(display_);
+    if (own.display == nullptr)
+        return;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(own.display, window_, DefaultRootWindow(own.display), 0, 0, &x, &y, &child);
+    ClickAt(x + TwipsToPixels(left), y + TwipsToPixels(top), display_);
+}
+
+QString FaultApp::Errors()
+{
+    errors_ += process_.readAllStandardError();
+    return QString::fromLocal8Bit(errors_);
+}
+
+} // namespace varno::e2e
