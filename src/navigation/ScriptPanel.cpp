@@ -140,9 +140,7 @@ void ScriptPanel::Command19Click()
         StopScript();
         return;
     }
-    // The stopped run still finishes its command; a second run inside its yields would mix
-    // both runs' keys, so the click is ignored until the old run has wound down.
-    if (runInProgress_)
+    if (context_.RunInProgress())
         return;
     RunScript();
 }
@@ -163,7 +161,7 @@ void ScriptPanel::ShowReady()
 
 void ScriptPanel::RunScript()
 {
-    FlagScope inProgress(runInProgress_);
+    const ToolRun run(context_);
 
     label18_->setText(QStringLiteral("Working......"));
     context_.running.EnterRunningState();

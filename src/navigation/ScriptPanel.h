@@ -74,9 +74,6 @@ private:
     /// Set by EmptyList while a load yields, so that the load stops filling a list that has
     /// been emptied.
     bool loadCancelled_ = false;
-    /// True from a Start click until its run has wound down, which after a Stop click may still
-    /// take the rest of a command's keys and pauses.
-    bool runInProgress_ = false;
     /// The text of the line being run, for its message.
     QString currentLine_;
     /// Whether the current pass has paused for a positive time.

@@ -38,11 +38,30 @@ struct AppContext {
     QString OnTopSetting;
     QString SettingsPath;
     QString ObjectListPath;
+    /// Tool runs under way, a stopped one still winding down included.
+    int RunsInProgress = 0;
+
+    /// True while a tool run is under way. After a Stop the window looks idle at once while
+    /// the run finishes its step; a new run started then, in this tool or another, would clear
+    /// the old run's stop request and mix its keys into the old run's, so Start is ignored.
+    bool RunInProgress() const { return RunsInProgress > 0; }
 
     /// Sets StopRequested and wakes the waits in progress so that they see it at once.
     void RequestStop();
     /// Ends the program at once, as every "Quit Program" button does.
     void QuitProgram();
+};
+
+/// Marks a tool run as under way for its whole length.
+class ToolRun final {
+public:
+    explicit ToolRun(AppContext& context) : context_(context) { ++context_.RunsInProgress; }
+    ~ToolRun() { --context_.RunsInProgress; }
+    ToolRun(const ToolRun&) = delete;
+    ToolRun& operator=(const ToolRun&) = delete;
+
+private:
+    AppContext& context_;
 };
 
 } // namespace varno

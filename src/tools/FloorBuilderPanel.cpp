@@ -103,12 +103,9 @@ void FloorBuilderPanel::StartOrStop()
         context_.running.LeaveRunningState();
         return;
     }
-    // A stopped run still finishing its cell: a new run would clear its stop request and mix
-    // its keys into the old run's, so the click is dropped.
-    if (runInProgress_)
+    if (context_.RunInProgress())
         return;
-    runInProgress_ = true;
-    const auto runOver = qScopeGuard([this] { runInProgress_ = false; });
+    const ToolRun run(context_);
     Run();
 }
 

@@ -44,8 +44,6 @@ private:
     QLineEdit* depth_ = nullptr;
     QLabel* status1_ = nullptr;
     QPushButton* command7_ = nullptr;
-    /// Set for the whole of a run, also while a stopped run still finishes its cell.
-    bool runInProgress_ = false;
     /// The Stop click of the run in progress; another tool starting meanwhile cannot clear it.
     bool stopClicked_ = false;
 };

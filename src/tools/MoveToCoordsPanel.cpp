@@ -70,8 +70,7 @@ void MoveToCoordsPanel::Command12Click()
         StopBranch();
         return;
     }
-    // A stopped run still types its teleport: a second run now would mix its keys into it.
-    if (runInProgress_)
+    if (context_.RunInProgress())
         return;
     MoveToCoords();
 }
@@ -100,8 +99,7 @@ void MoveToCoordsPanel::ReturnToIdle()
 
 void MoveToCoordsPanel::MoveToCoords()
 {
-    runInProgress_ = true;
-    const auto runEnded = qScopeGuard([this] { runInProgress_ = false; });
+    const ToolRun run(context_);
 
     context_.StopRequested = false;
     command12_->setText(kStop);

@@ -38,8 +38,6 @@ private:
     QLabel* mvStatus_ = nullptr;
     QLineEdit* text2_ = nullptr;
     QPushButton* command12_ = nullptr;
-    /// From the Start click to the end of the closing teleport, also after a Stop.
-    bool runInProgress_ = false;
     bool holdsRunningState_ = false;
 };
 

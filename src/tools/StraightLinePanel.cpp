@@ -172,9 +172,7 @@ void StraightLinePanel::StartOrStop()
         context_.running.LeaveRunningState();
         return;
     }
-    // A stopped run still finishing its item: a new run would clear its stop request and mix
-    // its keys into the old run's, so the click is dropped.
-    if (runInProgress_)
+    if (context_.RunInProgress())
         return;
 
     const qint16 count = CountValue(text1_->text());
@@ -184,8 +182,7 @@ void StraightLinePanel::StartOrStop()
         text1_->clear();
         return;
     }
-    runInProgress_ = true;
-    const auto runOver = qScopeGuard([this] { runInProgress_ = false; });
+    const ToolRun run(context_);
     Run(count);
 }
 

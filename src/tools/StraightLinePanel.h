@@ -49,8 +49,6 @@ private:
     QRadioButton* makeCopy_ = nullptr;
     QRadioButton* makeMove_ = nullptr;
     QList<QLabel*> arrows_;
-    /// Set for the whole of a run, also while a stopped run still finishes its item.
-    bool runInProgress_ = false;
     /// The Stop click of the run in progress; another tool starting meanwhile cannot clear it.
     bool stopClicked_ = false;
 };

@@ -327,24 +327,30 @@ private Q_SLOTS:
         QCOMPARE(p.h.running.enters, 2);
     }
 
-    void stopHoldsWhenAnotherToolRunsMeanwhile()
+    void anotherToolWaitsForAStoppedRunToWindDown()
     {
-        // The stopped run winds down; inside its last yield a whole Floor Builder run starts,
-        // clearing the shared stop request, and ends.
+        // The stopped run winds down; a Floor Builder Start inside its last yield would clear
+        // the shared stop request and mix its keys in, so it is ignored until the run ends.
         Panel p;
         p.WithBrowser();
         auto* floor = new FloorBuilderPanel(p.h.context, &p.h.host);
         floor->findChild<QLineEdit*>(QStringLiteral("FBDepth"))->setText(QStringLiteral("1"));
         floor->findChild<QLineEdit*>(QStringLiteral("FBWidth"))->setText(QStringLiteral("1"));
+        auto* command7 = floor->findChild<QPushButton*>(QStringLiteral("Command7"));
         RunScript script(p.h, p.Status());
         script.At(1, 1, [&] { p.Click("Command_Ok"); });
-        script.At(1, 2, [&] { floor->findChild<QPushButton*>(QStringLiteral("Command7"))->click(); });
+        script.At(1, 2, [&] { command7->click(); });
         p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("10"));
 
-        QCOMPARE(p.h.desktop.keys.Keys(),
-                 (QStringList{QStringLiteral("{RIGHT 20}"), QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"),
-                              QStringLiteral("{DOWN 20}"), QStringLiteral("{DELETE}")}));
+        QCOMPARE(p.h.desktop.keys.Keys(), (QStringList{QStringLiteral("{RIGHT 20}")}));
         QCOMPARE(p.Status()->text(), QStringLiteral("Done"));
+        QCOMPARE(command7->text(), QStringLiteral("Start"));
+
+        // Once the run has ended, the other tool starts as usual.
+        command7->click();
+        QCOMPARE(p.h.desktop.keys.Keys().mid(1),
+                 (QStringList{QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), QStringLiteral("{DOWN 20}"),
+                              QStringLiteral("{DELETE}")}));
     }
 
     void modeClickedDuringARunCountsAtTheNextTest_data()
