@@ -46,29 +46,31 @@ void AppendKeepingText(QComboBox* box, const QStringList& items)
 class CopyOnSelection final : public QObject {
 public:
     CopyOnSelection(Clipboard& clipboard, QComboBox* box)
-        : QObject(box), clipboard_(clipboard), box_(box)
+        : QObject(box), clipboard_(clipboard), box_(box), lineEdit_(box->lineEdit()), view_(box->view())
     {
         QObject::connect(box, &QComboBox::activated, this, [this] { CopyObjectName(clipboard_, box_); });
-        box->view()->installEventFilter(this);
-        if (box->lineEdit() != nullptr)
-            box->lineEdit()->installEventFilter(this);
+        view_->installEventFilter(this);
+        if (lineEdit_ != nullptr)
+            lineEdit_->installEventFilter(this);
     }
 
 protected:
+    // The watched widgets are compared with the pointers kept at the start: the filter still
+    // sees events while the box is being destroyed, when its own functions may not be called.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == box_->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == lineEdit_ && event->type() == QEvent::MouseButtonDblClick) {
             CopyObjectName(clipboard_, box_);
             return false;
         }
         // Return on a typed name would choose the item of that name: typing must do nothing.
-        if (watched == box_->lineEdit() && event->type() == QEvent::KeyPress) {
+        if (watched == lineEdit_ && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             return key == Qt::Key_Return || key == Qt::Key_Enter;
         }
-        if (watched == box_->view() && event->type() == QEvent::KeyPress && IsMoveKey(event)) {
+        if (watched == view_ && event->type() == QEvent::KeyPress && IsMoveKey(event)) {
             // Let the list move first, then take its new row as the selection.
-            QAbstractItemView* view = box_->view();
+            QAbstractItemView* view = view_;
             const int before = view->currentIndex().row();
             view->removeEventFilter(this);
             QCoreApplication::sendEvent(view, event);
@@ -101,6 +103,8 @@ private:
 
     Clipboard& clipboard_;
     QComboBox* box_;
+    QLineEdit* lineEdit_;
+    QAbstractItemView* view_;
 };
 
 } // namespace
