@@ -215,4 +215,35 @@ QStringList Characters(const QString& text)
     return keys;
 }
 
+QString PracticeBrowserTitle()
+{
+    return QStringLiteral("Active Worlds - Practice at 32034N 32485E facing N");
+}
+
+bool DesktopCase::Start(const QString& title, const QByteArray& settings)
+{
+    browser = std::make_unique<PeerWindow>(PeerWindow::Options{title});
+    if (!browser->IsReady())
+        return false;
+    desktop = std::make_unique<MainWindowDesktop>(settings);
+    return desktop->Start();
+}
+
+void DesktopCase::Clear()
+{
+    browser->ClearLog();
+    desktop->ClearRecords();
+}
+
+QString DesktopCase::Leftovers()
+{
+    QStringList left;
+    const QStringList held = probe.ModifiersDown();
+    if (!held.isEmpty())
+        left << QStringLiteral("held: ") + held.join(u' ');
+    for (const QString& message : desktop->Messages().messages)
+        left << QStringLiteral("message: ") + message;
+    return left.join(u'\n');
+}
+
 } // namespace varno::e2e

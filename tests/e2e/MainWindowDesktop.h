@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PeerWindow.h"
 #include "fakes/FakeDesktop.h"
 #include "platform/KeySender.h"
 #include "platform/files/FileIniStore.h"
@@ -123,6 +124,27 @@ private:
     std::chrono::steady_clock::time_point lastClick_{};
     std::chrono::steady_clock::time_point lastReturn_{};
 };
+
+/// What most desktop test cases share: a browser peer and the real main window, made once in
+/// initTestCase; each test starts with an empty key log and ends with no modifier held and no
+/// message shown.
+struct DesktopCase {
+    /// Starts a peer titled `title` and the main window over `settings`; false when either did
+    /// not come up.
+    bool Start(const QString& title, const QByteArray& settings);
+    /// Empties the peer's key log and the window's records.
+    void Clear();
+    /// What a test left behind that it must not: held modifiers and shown messages, as text;
+    /// empty when there is nothing.
+    QString Leftovers();
+
+    std::unique_ptr<PeerWindow> browser;
+    std::unique_ptr<MainWindowDesktop> desktop;
+    XProbe probe;
+};
+
+/// The browser title most desktop tests give the peer.
+QString PracticeBrowserTitle();
 
 /// The settings file of a desktop test: the window's place, off top, and the given sections.
 QByteArray SettingsWith(const QByteArray& sections);

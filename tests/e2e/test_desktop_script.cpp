@@ -25,17 +25,15 @@ class TestDesktopScript final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PeerWindow> browser_;
-    std::unique_ptr<MainWindowDesktop> desktop_;
-    XProbe probe_;
+    DesktopCase case_;
 
     // Reads the script afresh: the panel loads it each time it opens.
     void OpenPanelWith(const QList<QByteArray>& lines)
     {
-        desktop_->WriteSettings(Script(lines));
-        desktop_->Click(QStringLiteral("Command22"));
-        QVERIFY(desktop_->WaitForClicks());
-        QCOMPARE(desktop_->Find<QListWidget>(QStringLiteral("ScriptList"))->count(), lines.size());
+        case_.desktop->WriteSettings(Script(lines));
+        case_.desktop->Click(QStringLiteral("Command22"));
+        QVERIFY(case_.desktop->WaitForClicks());
+        QCOMPARE(case_.desktop->Find<QListWidget>(QStringLiteral("ScriptList"))->count(), lines.size());
     }
 
 private Q_SLOTS:
@@ -43,49 +41,43 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server: run through run_on_xvfb.sh");
-        browser_ = std::make_unique<PeerWindow>(
-            PeerWindow::Options{QStringLiteral("Active Worlds - Practice at 32034N 32485E facing N")});
-        QVERIFY(browser_->IsReady());
-        desktop_ = std::make_unique<MainWindowDesktop>(SettingsWith({}));
-        QVERIFY(desktop_->Start());
+        QVERIFY(case_.Start(PracticeBrowserTitle(), SettingsWith({})));
     }
 
     void init()
     {
-        browser_->ClearLog();
-        desktop_->ClearRecords();
+        case_.Clear();
     }
 
     void cleanup()
     {
-        QVERIFY2(probe_.ModifiersDown().isEmpty(), qPrintable(probe_.ModifiersDown().join(u' ')));
-        QCOMPARE(desktop_->Messages().messages, QStringList());
-        QCOMPARE(desktop_->TextOf(QStringLiteral("Label18")), QStringLiteral("Ready......"));
-        QCOMPARE(desktop_->TextOf(QStringLiteral("Command19")), QStringLiteral("Start Script"));
+        QCOMPARE(case_.Leftovers(), QString());
+        QCOMPARE(case_.desktop->TextOf(QStringLiteral("Label18")), QStringLiteral("Ready......"));
+        QCOMPARE(case_.desktop->TextOf(QStringLiteral("Command19")), QStringLiteral("Start Script"));
     }
 
     void scriptSaysHiAndEnds()
     {
         OpenPanelWith({"SAY hi", "END "});
-        desktop_->Click(QStringLiteral("Command19"));
-        QVERIFY(desktop_->WaitForClicks());
+        case_.desktop->Click(QStringLiteral("Command19"));
+        QVERIFY(case_.desktop->WaitForClicks());
         const QStringList expected{QStringLiteral("h"), QStringLiteral("i"), QStringLiteral("Return")};
-        QCOMPARE(browser_->Keys(), expected);
+        QCOMPARE(case_.browser->Keys(), expected);
     }
 
     void stopEndsAWaitAtOnce()
     {
         OpenPanelWith({"SAY hi", "WAIT 30", "SAY never"});
-        auto* list = desktop_->Find<QListWidget>(QStringLiteral("ScriptList"));
+        auto* list = case_.desktop->Find<QListWidget>(QStringLiteral("ScriptList"));
         // The run selects a line before it executes it: row 1 selected means inside the WAIT.
-        desktop_->ClickWhen([list] { return list->currentRow() == 1; }, QStringLiteral("Command19"));
-        desktop_->Click(QStringLiteral("Command19"));
-        QVERIFY(desktop_->WaitForClicks());
+        case_.desktop->ClickWhen([list] { return list->currentRow() == 1; }, QStringLiteral("Command19"));
+        case_.desktop->Click(QStringLiteral("Command19"));
+        QVERIFY(case_.desktop->WaitForClicks());
 
         const QStringList expected{QStringLiteral("h"), QStringLiteral("i"), QStringLiteral("Return")};
-        QCOMPARE(browser_->Keys(), expected);
+        QCOMPARE(case_.browser->Keys(), expected);
         QCOMPARE(list->currentRow(), 1);
-        QVERIFY(desktop_->LastReturnTime() - desktop_->LastClickTime() < std::chrono::milliseconds(500));
+        QVERIFY(case_.desktop->LastReturnTime() - case_.desktop->LastClickTime() < std::chrono::milliseconds(500));
     }
 };
 

@@ -21,64 +21,57 @@ class TestDesktopTeleMatic final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PeerWindow> browser_;
-    std::unique_ptr<MainWindowDesktop> desktop_;
-    XProbe probe_;
+    DesktopCase case_;
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server: run through run_on_xvfb.sh");
-        browser_ = std::make_unique<PeerWindow>(
-            PeerWindow::Options{QStringLiteral("Active Worlds - Practice at 32034N 32485E facing NW")});
-        QVERIFY(browser_->IsReady());
-        desktop_ = std::make_unique<MainWindowDesktop>(SettingsWith(kTeleMatic));
-        QVERIFY(desktop_->Start());
-        desktop_->Click(QStringLiteral("Command9"));
-        QVERIFY(desktop_->WaitForClicks());
+        QVERIFY(case_.Start(QStringLiteral("Active Worlds - Practice at 32034N 32485E facing NW"),
+                            SettingsWith(kTeleMatic)));
+        case_.desktop->Click(QStringLiteral("Command9"));
+        QVERIFY(case_.desktop->WaitForClicks());
     }
 
     void init()
     {
-        browser_->ClearLog();
-        desktop_->ClearRecords();
+        case_.Clear();
     }
 
     void cleanup()
     {
-        QVERIFY2(probe_.ModifiersDown().isEmpty(), qPrintable(probe_.ModifiersDown().join(u' ')));
-        QCOMPARE(desktop_->Messages().messages, QStringList());
+        QCOMPARE(case_.Leftovers(), QString());
     }
 
     void doubleClickTeleportsToTheStoredLocation()
     {
-        desktop_->DoubleClickRow(QStringLiteral("CoordsList"), 1);
-        QVERIFY(desktop_->WaitForClicks());
+        case_.desktop->DoubleClickRow(QStringLiteral("CoordsList"), 1);
+        QVERIFY(case_.desktop->WaitForClicks());
 
         const QStringList expected = QStringList{QStringLiteral("F10"), QStringLiteral("t"), QStringLiteral("t")}
                                      + Characters(QStringLiteral("32040N 32480E 90"))
                                      + QStringList{QStringLiteral("Return")};
-        QCOMPARE(browser_->Keys(), expected);
-        QCOMPARE(desktop_->TextOf(QStringLiteral("TMLabel")), QStringLiteral("Tower"));
-        QCOMPARE(desktop_->ReadSettings(), SettingsWith(kTeleMatic));
+        QCOMPARE(case_.browser->Keys(), expected);
+        QCOMPARE(case_.desktop->TextOf(QStringLiteral("TMLabel")), QStringLiteral("Tower"));
+        QCOMPARE(case_.desktop->ReadSettings(), SettingsWith(kTeleMatic));
     }
 
     void currentPositionIsStoredOnEnter()
     {
-        desktop_->Click(QStringLiteral("GetCoords"));
-        QVERIFY(desktop_->WaitForClicks());
-        QCOMPARE(desktop_->TextOf(QStringLiteral("TMLocation")), QStringLiteral("32034N 32485E 45"));
-        auto* label = desktop_->Find<QLineEdit>(QStringLiteral("TMLabel"));
+        case_.desktop->Click(QStringLiteral("GetCoords"));
+        QVERIFY(case_.desktop->WaitForClicks());
+        QCOMPARE(case_.desktop->TextOf(QStringLiteral("TMLocation")), QStringLiteral("32034N 32485E 45"));
+        auto* label = case_.desktop->Find<QLineEdit>(QStringLiteral("TMLabel"));
         QVERIFY(label->hasFocus());
         QTest::keyClicks(label, QStringLiteral("Practice"));
         QTest::keyClick(label, Qt::Key_Return);
 
-        QCOMPARE(desktop_->ReadSettings(),
+        QCOMPARE(case_.desktop->ReadSettings(),
                  SettingsWith("[TeleMatic]\nNumberOfLocations= 3\nLabel 1=Home\nLocation 1=0N 0W\n"
                               "Label 2=Tower\nLocation 2=32040N 32480E 90\nLabel 3=Practice\n"
                               "Location 3=32034N 32485E 45\n"));
-        QCOMPARE(browser_->Keys(), QStringList());
+        QCOMPARE(case_.browser->Keys(), QStringList());
     }
 };
 
