@@ -96,7 +96,6 @@ void FloorBuilderPanel::ShowStatus(const QString& text, const QColor& colour)
 void FloorBuilderPanel::StartOrStop()
 {
     if (command7_->text() == kStop) {
-        stopClicked_ = true;
         context_.RequestStop();
         command7_->setText(kStart);
         ShowStatus(QStringLiteral("Ready..."), colours::kGreen);
@@ -107,11 +106,6 @@ void FloorBuilderPanel::StartOrStop()
         return;
     const ToolRun run(context_);
     Run();
-}
-
-bool FloorBuilderPanel::StopSeen() const
-{
-    return stopClicked_ || context_.StopRequested;
 }
 
 void FloorBuilderPanel::RefuseStart()
@@ -128,7 +122,6 @@ void FloorBuilderPanel::Run()
     MessageBoxes& messages = context_.services.messages;
 
     context_.StopRequested = false;
-    stopClicked_ = false;
     command7_->setText(kStop);
     context_.running.EnterRunningState();
 
@@ -163,14 +156,14 @@ void FloorBuilderPanel::Run()
     int row = 0;
     while (true) {
         RowPass(row, width, &BrowserLink::SendRightRun);
-        if (StopSeen())
+        if (context_.StopRequested)
             break;
         Advance();
         ++row;
         if (row == depth)
             break;
         RowPass(row, width, &BrowserLink::SendLeftRun);
-        if (StopSeen())
+        if (context_.StopRequested)
             break;
         ++row;
         Advance();
@@ -193,7 +186,7 @@ void FloorBuilderPanel::RowPass(int row, int width, void (BrowserLink::*keyRun)(
     for (int column = 1; column <= width - 1; ++column) {
         status1_->setText(QStringLiteral("Working.....%1,%2  ").arg(row + 1).arg(column));
         loop.YieldOnce();
-        if (StopSeen())
+        if (context_.StopRequested)
             return;
         link.Send(QStringLiteral("{INSERT}"));
         link.Send(QStringLiteral("{DOWN}"));

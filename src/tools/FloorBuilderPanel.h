@@ -35,8 +35,6 @@ private:
     void Advance();
     void RefuseStart();
     void ShowStatus(const QString& text, const QColor& colour);
-    /// The run's stop check: a Stop click on this panel, or a stop asked elsewhere.
-    bool StopSeen() const;
 
     AppContext& context_;
     QComboBox* sizeBox_ = nullptr;
@@ -44,8 +42,6 @@ private:
     QLineEdit* depth_ = nullptr;
     QLabel* status1_ = nullptr;
     QPushButton* command7_ = nullptr;
-    /// The Stop click of the run in progress; another tool starting meanwhile cannot clear it.
-    bool stopClicked_ = false;
 };
 
 } // namespace varno

@@ -166,7 +166,6 @@ void StraightLinePanel::Opened()
 void StraightLinePanel::StartOrStop()
 {
     if (commandOk_->text() == kStop) {
-        stopClicked_ = true;
         context_.RequestStop();
         commandOk_->setText(kStart);
         context_.running.LeaveRunningState();
@@ -186,18 +185,12 @@ void StraightLinePanel::StartOrStop()
     Run(count);
 }
 
-bool StraightLinePanel::StopSeen() const
-{
-    return stopClicked_ || context_.StopRequested;
-}
-
 void StraightLinePanel::Run(qint16 count)
 {
     BrowserLink& link = context_.link;
     EventLoop& loop = context_.services.loop;
 
     context_.StopRequested = false;
-    stopClicked_ = false;
     commandOk_->setText(kStop);
     context_.running.EnterRunningState();
 
@@ -224,7 +217,7 @@ void StraightLinePanel::Run(qint16 count)
     for (int item = 1; item <= count; ++item) {
         status_->setText(QStringLiteral("Working.....") + QString::number(item));
         loop.YieldOnce();
-        if (StopSeen())
+        if (context_.StopRequested)
             break;
         if (makeLine_->isChecked() || (makeCopy_->isChecked() && item == 1)) {
             link.Send(QStringLiteral("{INSERT}"));

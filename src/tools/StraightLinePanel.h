@@ -31,8 +31,6 @@ private:
     /// Command_Ok Click: Start, or Stop while a run goes on.
     void StartOrStop();
     void Run(qint16 count);
-    /// The run's stop check: a Stop click on this panel, or a stop asked elsewhere.
-    bool StopSeen() const;
     /// CCW and CW: turn the selection with `keys`, silently nothing without a browser.
     void Rotate(const QString& keys);
     /// A direction button: its arrow alone shown and its word stored in MoveDirection.
@@ -49,8 +47,6 @@ private:
     QRadioButton* makeCopy_ = nullptr;
     QRadioButton* makeMove_ = nullptr;
     QList<QLabel*> arrows_;
-    /// The Stop click of the run in progress; another tool starting meanwhile cannot clear it.
-    bool stopClicked_ = false;
 };
 
 } // namespace varno
