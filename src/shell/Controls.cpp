@@ -2,6 +2,7 @@
 
 #include "shell/OutlineShape.h"
 
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
@@ -29,12 +30,46 @@ void SetLabelLook(QLabel* label, const LabelLook& look)
     }
 }
 
+namespace {
+
+// The long instructions were laid out for a narrower dialog font than the sans-serif fonts a
+// Linux desktop has. A wrapped text that would run past its label's foot is set a little
+// narrower (same size, same font), so its last words are never cut off; when no width up to
+// kNarrowest fits, the label keeps its font.
+void FitWrappedText(QLabel* label)
+{
+    if (!label->wordWrap() || label->text().isEmpty())
+        return;
+    constexpr int kNarrowest = 70;
+    const QRectF room(0, 0, label->width(), 1e6);
+    // The last line counts as shown when its letters are, its descenders apart.
+    const auto fits = [&](const QFont& font) {
+        const QFontMetricsF metrics(font);
+        const QRectF needed = metrics.boundingRect(room, Qt::TextWordWrap | label->alignment(), label->text());
+        return needed.height() - metrics.descent() <= label->height();
+    };
+    QFont font = label->font();
+    if (fits(font))
+        return;
+    const int widest = font.stretch() > 0 ? font.stretch() : 100;
+    for (int stretch = widest - 3; stretch >= kNarrowest; stretch -= 3) {
+        font.setStretch(stretch);
+        if (fits(font)) {
+            label->setFont(font);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, Twips place,
                  const LabelLook& look)
 {
     auto* label = AddControl<QLabel>(parent, name, place);
     SetLabelLook(label, look);
     label->setText(text);
+    FitWrappedText(label);
     return label;
 }
 

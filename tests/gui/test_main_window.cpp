@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPixmap>
 #include <QTest>
@@ -108,6 +109,25 @@ private Q_SLOTS:
             QCOMPARE(TextColour(control), colour);
         QCOMPARE(control->font().pointSizeF(), points > 0 ? points : 8.25);
         QCOMPARE(IsTransparent(control), transparent);
+    }
+
+    // The instructions were laid out for a narrower font than a Linux desktop's; their last
+    // words once ran past the label's foot and were cut off.
+    void wrappedTextsFitTheirLabels()
+    {
+        ShellFixture f;
+        QVERIFY(f.Start());
+        for (const QLabel* label : f.window->findChildren<QLabel*>()) {
+            if (!label->wordWrap() || label->text().isEmpty())
+                continue;
+            const QFontMetricsF metrics(label->font());
+            const QRectF needed = metrics.boundingRect(QRectF(0, 0, label->width(), 1e6),
+                                                       Qt::TextWordWrap | label->alignment(), label->text());
+            // The last line's letters inside the label; its descenders may touch the edge.
+            QVERIFY2(needed.height() - metrics.descent() <= label->height(),
+                     qPrintable(label->objectName() + QStringLiteral(" needs ") + QString::number(needed.height())
+                                + QStringLiteral(" px of ") + QString::number(label->height())));
+        }
     }
 
     void windowHoldsItsControls()
