@@ -63,7 +63,9 @@ private Q_SLOTS:
         QVERIFY(case_.desktop->WaitForClicks());
         QCOMPARE(case_.desktop->TextOf(QStringLiteral("TMLocation")), QStringLiteral("32034N 32485E 45"));
         auto* label = case_.desktop->Find<QLineEdit>(QStringLiteral("TMLabel"));
-        QVERIFY(label->hasFocus());
+        // The window's own focus: whether X has handed the window the input focus yet is the
+        // window manager's business (without one it comes late).
+        QCOMPARE(label->window()->focusWidget(), label);
         QTest::keyClicks(label, QStringLiteral("Practice"));
         QTest::keyClick(label, Qt::Key_Return);
 
