@@ -12,6 +12,6 @@ for tool in Xvfb openbox; do
   command -v "$tool" >/dev/null || { echo "run_tools_bench.sh: $tool is missing (scripts/install-deps.sh test)" >&2; exit 2; }
 done
 if [[ ! -x $build_dir/bench/bench_tools || ! -x $build_dir/tests/peer/varno_peer ]]; then
-  VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh"
+  VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh" -DVARNO_BUILD_TESTS=ON
 fi
 QT_QPA_PLATFORM=xcb "$root/tests/e2e/run_on_xvfb.sh" --wm openbox -- "$build_dir/bench/bench_tools" "$@"

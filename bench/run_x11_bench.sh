@@ -10,7 +10,7 @@ for tool in xdotool wmctrl Xvfb openbox; do
   command -v "$tool" >/dev/null || { echo "run_x11_bench.sh: $tool is missing (scripts/install-deps.sh test)" >&2; exit 2; }
 done
 if [[ ! -x $build_dir/bench/bench_x11_keys || ! -x $build_dir/tests/peer/varno_peer ]]; then
-  VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh"
+  VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh" -DVARNO_BUILD_TESTS=ON
 fi
 keys=${1:-500}
 windows=${2:-500}

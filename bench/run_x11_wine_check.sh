@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${VARNO_BUILD_DIR:-$root/build}
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [[ -x $wine ]] || { echo "run_x11_wine_check.sh: wine64 is missing (apt-get install wine64)" >&2; exit 2; }
-[[ -x $build_dir/tests/e2e/varno_send ]] || VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh"
+[[ -x $build_dir/tests/e2e/varno_send ]] || VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh" -DVARNO_BUILD_TESTS=ON
 work=$(mktemp -d "${TMPDIR:-/tmp}/varno-wine.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 

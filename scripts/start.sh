@@ -3,5 +3,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" build
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DVARNO_BUILD_TESTS=OFF
 exec "${VARNO_BUILD_DIR:-$root/build}/app/varno"

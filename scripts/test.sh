@@ -11,6 +11,6 @@ build_dir=${VARNO_BUILD_DIR:-$root/build}
 "$root/scripts/fuzz-smoke.sh" "${VARNO_FUZZ_SECONDS:-10}"
 "$root/scripts/test-sanitizers.sh"
 
-VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh" -DVARNO_WERROR=ON
+VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh" -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON
 cd "$build_dir"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
