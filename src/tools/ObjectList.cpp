@@ -50,8 +50,13 @@ public:
     {
         QObject::connect(box, &QComboBox::activated, this, [this] { CopyObjectName(clipboard_, box_); });
         view_->installEventFilter(this);
-        if (lineEdit_ != nullptr)
+        if (lineEdit_ != nullptr) {
+            // Qt's box picks the item matching a typed name when Return is pressed or the focus
+            // leaves, and reports that as a choice; typing a name must copy nothing.
+            QObject::disconnect(lineEdit_, &QLineEdit::editingFinished, box, nullptr);
+            QObject::disconnect(lineEdit_, &QLineEdit::returnPressed, box, nullptr);
             lineEdit_->installEventFilter(this);
+        }
     }
 
 protected:

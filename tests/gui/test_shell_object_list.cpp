@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace varno;
 using namespace varno::test;
@@ -158,19 +159,39 @@ private Q_SLOTS:
         QVERIFY(f.h.desktop.clipboard.clears >= 1);
     }
 
+    void typingOrNothingChosenCopiesNothing_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("Return") << QStringLiteral("Return");
+        QTest::newRow("focus leaves") << QStringLiteral("focus leaves");
+    }
+
     void typingOrNothingChosenCopiesNothing()
     {
+        QFETCH(QString, ending);
+        QWidget window; // outlives the fixture, whose box it holds
         ListFixture f;
         f.Load("[ObjectList]\nNumberOfObjects=2\nOB 1=floor01.rwx\nOB 2=wall02.rwx\n");
-        f.objects.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.objects));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(&f.objects);
+        auto* elsewhere = new QLineEdit(&window);
+        layout->addWidget(elsewhere);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         f.h.desktop.clipboard.text = QStringLiteral("kept");
 
+        // Real key presses reach the box, which hands them to its text field itself.
+        f.objects.setFocus();
         QTest::mouseDClick(f.objects.lineEdit(), Qt::LeftButton);
         f.objects.lineEdit()->selectAll();
-        QTest::keyClicks(f.objects.lineEdit(), QStringLiteral("wall02.rwx"));
-        QTest::keyClick(f.objects.lineEdit(), Qt::Key_Return);
+        QTest::keyClicks(&f.objects, QStringLiteral("wall02.rwx"));
+        if (ending == u"Return")
+            QTest::keyClick(&f.objects, Qt::Key_Return);
+        else
+            elsewhere->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
 
+        QCOMPARE(f.objects.currentText(), QStringLiteral("wall02.rwx"));
         QCOMPARE(f.objects.count(), 2);
         QCOMPARE(f.objects.currentIndex(), -1);
         QCOMPARE(f.h.desktop.clipboard.text, QStringLiteral("kept"));
