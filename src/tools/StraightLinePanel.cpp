@@ -17,7 +17,9 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace varno {
@@ -39,6 +41,26 @@ const QString kStart = QStringLiteral("Start");
 
 constexpr int kMinCount = 1;
 constexpr int kMaxCount = 100;
+
+/// The number in plain decimals, never in exponent form ("-10000000000000000", "0.00001").
+/// A sum carries about 15 significant digits of its larger operand (`scale`); the digits
+/// below those are binary noise (-0.99999 + 1 is 0.00000999999999995449) and are dropped.
+QString PlainDecimal(double value, double scale)
+{
+    const int decimals = std::max(0, 14 - static_cast<int>(std::floor(std::log10(scale))));
+    std::array<char, 400> text{};
+    char* end = std::to_chars(text.data(), text.data() + text.size(), value,
+                              std::chars_format::fixed, decimals)
+                    .ptr;
+    if (decimals > 0) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
+    QString result = QString::fromLatin1(text.data(), end - text.data());
+    return result == u"-0" ? QStringLiteral("0") : result;
+}
 
 const std::array<Direction, 4>& Directions()
 {
@@ -229,6 +251,8 @@ void StraightLinePanel::Run(qint16 count)
     }
 
     commandOk_->setText(kStart);
+    // The notice goes before the closing keys; the run guard still holds until they are sent.
+    context_.running.LeaveRunningState();
     if (!makeMove_->isChecked()) {
         // The last copy made is one too many: it is still selected and goes again.
         link.Send(QStringLiteral("{INSERT}"));
@@ -237,7 +261,6 @@ void StraightLinePanel::Run(qint16 count)
     }
     SetTextColour(status_, colours::kGreen);
     status_->setText(QStringLiteral("Done"));
-    context_.running.LeaveRunningState();
     link.ActivateMainWindow();
 }
 
@@ -258,14 +281,15 @@ void StraightLinePanel::ChooseDirection(std::size_t index)
 
 void StraightLinePanel::StepCount(double delta)
 {
-    double value = NumberValue(text1_->text()) + delta;
+    const double before = NumberValue(text1_->text());
+    double value = before + delta;
     // Bounded only on the side the button moves towards; the other side an infinity typed in
     // ("1e999") would reach is bounded too rather than written out as "inf".
     if (delta > 0 ? value > kMaxCount : value < kMinCount)
         value = delta > 0 ? kMaxCount : kMinCount;
     else if (!std::isfinite(value))
         value = value > 0 ? kMaxCount : kMinCount;
-    text1_->setText(QString::number(value, 'g', 15));
+    text1_->setText(PlainDecimal(value, std::max({std::abs(before), std::abs(delta), 1.0})));
 }
 
 } // namespace varno

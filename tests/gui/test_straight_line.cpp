@@ -457,6 +457,9 @@ private Q_SLOTS:
         QTest::newRow("Inc has no lower bound") << "Increment" << "-5" << "-4";
         QTest::newRow("Inc infinity") << "Increment" << "1e999" << "100";
         QTest::newRow("Inc minus infinity") << "Increment" << "-1e999" << "1";
+        QTest::newRow("Inc small fraction") << "Increment" << "-0.99999" << "0.00001";
+        QTest::newRow("Inc huge negative") << "Increment" << "-1e16" << "-10000000000000000";
+        QTest::newRow("Inc binary noise") << "Increment" << "0.1" << "1.1";
         QTest::newRow("Dec empty") << "Decrement" << "" << "1";
         QTest::newRow("Dec 1") << "Decrement" << "1" << "1";
         QTest::newRow("Dec 50") << "Decrement" << "50" << "49";
