@@ -59,6 +59,17 @@ int PlaceOnAxis(double stored, int screenTwips, int windowTwips)
     return static_cast<int>(std::lround(screenTwips / 2.0 - windowTwips / 2.0));
 }
 
+template <typename Loaded, typename Other>
+void EmptyListsAfterLoad(Loaded* loaded, Other* other)
+{
+    // A panel button clicked inside the load's yields has opened its own panel meanwhile: its
+    // list is the one showing now, and the list of the panel it hid must be empty.
+    if (loaded->isHidden())
+        loaded->EmptyList();
+    else
+        other->EmptyList();
+}
+
 } // namespace
 
 Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
@@ -174,7 +185,7 @@ void Form1::ConnectPanelSwitches()
     connect(command9_, &QPushButton::clicked, this, [this] {
         ShowPanel(teleMatic_);
         teleMatic_->Opened();
-        script_->EmptyList();
+        EmptyListsAfterLoad(teleMatic_, script_);
     });
     connect(command22_, &QPushButton::clicked, this, [this] {
         // A second click while the script is still being read would read it twice over.
@@ -182,7 +193,7 @@ void Form1::ConnectPanelSwitches()
             return;
         ShowPanel(script_);
         script_->Opened();
-        teleMatic_->EmptyList();
+        EmptyListsAfterLoad(script_, teleMatic_);
     });
 }
 

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <utility>
+
 using namespace varno;
 using namespace varno::test;
 
@@ -127,6 +129,44 @@ private Q_SLOTS:
         QTest::mouseClick(f.Find<QPushButton>("Command6"), Qt::LeftButton);
         QTest::mouseClick(f.Find<QPushButton>("SLButton"), Qt::LeftButton);
         QCOMPARE(text1->text(), QStringLiteral("7"));
+    }
+
+    // A panel button clicked inside the other list panel's load: the panel it opened keeps its
+    // list, and the one whose load it cut short shows nothing.
+    void buttonClickedDuringALoad_data()
+    {
+        QTest::addColumn<QString>("loading");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<int>("coordsRows");
+        QTest::addColumn<int>("scriptRows");
+        QTest::newRow("script, then TeleMatic") << QStringLiteral("Command22") << QStringLiteral("Command9") << 2 << 0;
+        QTest::newRow("TeleMatic, then script") << QStringLiteral("Command9") << QStringLiteral("Command22") << 0 << 1;
+    }
+    void buttonClickedDuringALoad()
+    {
+        QFETCH(QString, loading);
+        QFETCH(QString, clicked);
+        QFETCH(int, coordsRows);
+        QFETCH(int, scriptRows);
+        ShellFixture f;
+        f.WriteSettings("[Window]\nTop=0\nLeft=0\n[TeleMatic]\nNumberOfLocations= 2\nLabel 1=Home\n"
+                        "Location 1=0N 0W\nLabel 2=Tower\nLocation 2=1N 1W\n[BOTScript]\n"
+                        "NumberOfLines=1\nBSLine 1=WAIT 1\n");
+        QVERIFY(f.Start());
+        bool clickedOnce = false;
+        f.desktop.loop.onYield = [&](int) {
+            if (std::exchange(clickedOnce, true))
+                return;
+            f.Find<QPushButton>(clicked.toLatin1().constData())->click();
+        };
+        f.Find<QPushButton>(loading.toLatin1().constData())->click();
+        f.desktop.loop.onYield = nullptr;
+
+        QVERIFY(clickedOnce);
+        const QString shown = QString::fromLatin1(clicked == u"Command9" ? "Frame3D4" : "Frame3D6");
+        QCOMPARE(VisiblePanels(f), QStringList{shown});
+        QCOMPARE(Rows(f.Find<QWidget>("CoordsList")), coordsRows);
+        QCOMPARE(Rows(f.Find<QWidget>("ScriptList")), scriptRows);
     }
 
     void runningStateCoversThePanelButtons()
