@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopeGuard>
 
 #include <limits>
 
@@ -174,8 +173,9 @@ void TeleMaticPanel::CoordsListClick()
 void TeleMaticPanel::CoordsListDblClick()
 {
     const int entry = SelectedEntry();
-    // A second teleport inside the pauses of this one would mix the two key sequences.
-    if (entry < 0 || teleporting_)
+    // A second teleport inside the pauses of this one, or a stopped tool run still sending its
+    // last keys, would mix two key sequences.
+    if (entry < 0 || context_.RunInProgress())
         return;
     const QString location = coordNum_->item(entry)->text();
     // The key sender would refuse it after "{F10}" "t" "t", leaving the prompt to an "{ENTER}".
@@ -186,8 +186,8 @@ void TeleMaticPanel::CoordsListDblClick()
         return;
     }
 
-    teleporting_ = true;
-    const auto done = qScopeGuard([this] { teleporting_ = false; });
+    // Counted as a run, so that a Start clicked inside its pauses is ignored.
+    const ToolRun run(context_);
     if (!context_.link.LocateBrowser(SearchVariant::Teleport))
         return;
     EventLoop& loop = context_.services.loop;

@@ -48,7 +48,6 @@ private:
     QLineEdit* tmLocation_ = nullptr;
     QListWidget* coordsList_ = nullptr;
     QListWidget* coordNum_ = nullptr;
-    bool teleporting_ = false;
 };
 
 } // namespace varno

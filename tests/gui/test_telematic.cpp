@@ -558,6 +558,25 @@ private Q_SLOTS:
         QCOMPARE(t.h.desktop.keys.Keys(),
                  (QStringList{u"{F10}"_s, u"t"_s, u"t"_s, u"3S 4W 90"_s, u"{ENTER}"_s}));
     }
+
+    // A teleport and a tool run never mix their keys: a stopped run still winding down blocks
+    // the teleport, and a teleport under way counts as a run, so that every Start ignores it.
+    void teleportAndToolRunsExcludeEachOther()
+    {
+        Tele t;
+        t.Open(kThree);
+        {
+            const ToolRun windingDown(t.h.context);
+            t.DoubleClickEntry(1);
+            QVERIFY(t.h.desktop.keys.sent.empty());
+        }
+        bool runSeen = true;
+        t.h.desktop.keys.onSend = [&](int) { runSeen = runSeen && t.h.context.RunInProgress(); };
+        t.DoubleClickEntry(1);
+        QCOMPARE(t.h.desktop.keys.Keys().size(), 5);
+        QVERIFY(runSeen);
+        QVERIFY(!t.h.context.RunInProgress());
+    }
 };
 
 QTEST_MAIN(TestTeleMatic)
