@@ -18,4 +18,9 @@ struct ScriptLine {
 /// Splits `line` at its first blank (a space; a tab is part of the word).
 ScriptLine ReadScriptLine(const QString& line);
 
+/// Where a chat text longer than `limit` characters is cut in two: at `limit`, or nearer the
+/// front where the cut would split a character, a brace name or a key held over a group, so
+/// that both pieces can still be typed. -1 when no cut leaves two typeable pieces.
+qsizetype ChatCut(const QString& text, qsizetype limit);
+
 } // namespace varno

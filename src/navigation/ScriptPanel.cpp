@@ -57,11 +57,11 @@ private:
 ScriptPanel::ScriptPanel(AppContext& context, QWidget* parent) : QGroupBox(parent), context_(context)
 {
     SetUpPanelFrame(this, QStringLiteral("Frame3D6"), QStringLiteral("ZuzozevOre"));
+    SetTextColour(this, colours::kBlack);
 
     label18_ = AddLabel(this, QStringLiteral("Label18"), QStringLiteral("Stopped...."), {240, 240, 3015, 255},
                         {.colour = colours::kGreen,
                          .alignment = Qt::AlignLeft | Qt::AlignVCenter,
-                         .transparent = true,
                          .wordWrap = false});
 
     scriptList_ = AddControl<QListWidget>(this, QStringLiteral("ScriptList"), {240, 465, 3495, 1785});
@@ -230,15 +230,20 @@ bool ScriptPanel::Typeable(const QStringList& pieces, int lineNumber)
 {
     for (const QString& piece : pieces) {
         if (!ParseKeyString(piece)) {
-            context_.services.messages.ShowMessage(
-                QStringLiteral("Script line %1 cannot be typed, so the script stops:\n%2")
-                    .arg(lineNumber)
-                    .arg(currentLine_));
-            context_.StopRequested = true;
+            StopUntypeable(lineNumber);
             return false;
         }
     }
     return true;
+}
+
+void ScriptPanel::StopUntypeable(int lineNumber)
+{
+    context_.services.messages.ShowMessage(
+        QStringLiteral("Script line %1 cannot be typed, so the script stops:\n%2")
+            .arg(lineNumber)
+            .arg(currentLine_));
+    context_.StopRequested = true;
 }
 
 void ScriptPanel::Wait(const QString& argument)
@@ -251,10 +256,13 @@ void ScriptPanel::Say(const QString& argument, int lineNumber)
     BrowserLink& link = context_.link;
     const QString enter = QStringLiteral("{ENTER}");
     if (argument.size() > kChatPieceLength) {
-        const QString first = argument.left(kChatPieceLength);
-        const QString rest = argument.mid(kChatPieceLength);
-        if (!Typeable({first, rest}, lineNumber))
+        const qsizetype cut = ChatCut(argument, kChatPieceLength);
+        if (cut < 0) {
+            StopUntypeable(lineNumber);
             return;
+        }
+        const QString first = argument.left(cut);
+        const QString rest = argument.mid(cut);
         link.Send(first);
         link.Send(enter);
         PauseFor(1.0, false);

@@ -60,6 +60,8 @@ private:
     /// True when every piece is a key string the sender takes. Otherwise the line is reported,
     /// the run is asked to stop and nothing of the line is sent.
     bool Typeable(const QStringList& pieces, int lineNumber);
+    /// Tells the user that the line cannot be typed and stops the script.
+    void StopUntypeable(int lineNumber);
 
     AppContext& context_;
     QLabel* label18_;

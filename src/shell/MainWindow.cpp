@@ -99,6 +99,7 @@ Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
 
     label1_ = new QLabel(this);
     label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setTextFormat(Qt::PlainText);
     SetTextColour(label1_, colours::kBlue);
     label1_->setAutoFillBackground(true);
     PlaceTwips(label1_, 45, 4140, 4470, 225);

@@ -85,6 +85,8 @@ private Q_SLOTS:
         row("Label26", "Frame3D3", Twips(15, 240, 3930, 255), QStringLiteral("Tolvane's Mavrion"), colours::kCyan, 12, true);
         row("Label12", "Frame3D3", Twips(585, 555, 2730, 270), QStringLiteral("v2.1  Build 42"), colours::kCyan, 0, true);
         row("Label30", "Frame3D3", Twips(15, 765, 615, 480), QStringLiteral("ON-Top NO"), colours::kRed, 0, true);
+        row("Label18", "Frame3D6", Twips(240, 240, 3015, 255), QStringLiteral("Stopped...."), colours::kGreen, 0, false);
+        row("Label27", "Frame3D6", Twips(240, 2850, 3495, 255), QStringLiteral("Mavrion Default Script"), colours::kBlue, 0, true);
         row("Label17", "Frame3D3", Twips(645, 2595, 2685, 375),
             QStringLiteral("Email Suggestions and Bugs to:  ") + ContactAddress(), colours::kCyan, 0, true);
     }
@@ -398,6 +400,8 @@ private Q_SLOTS:
         f.desktop.windows.SetTitles({QStringLiteral("xterm"), QStringLiteral("Active Worlds - AW at 1N 2E facing N")});
         QVERIFY(f.Start());
         QCOMPARE(f.Find<QLabel>("Label1")->text(), QStringLiteral("Found: Active Worlds - AW at 1N 2E facing N"));
+        // A title is shown as it stands, never read as markup ("<b>" in a world's name).
+        QCOMPARE(f.Find<QLabel>("Label1")->textFormat(), Qt::PlainText);
         // Nothing is activated and nothing is typed at start-up.
         QVERIFY(f.desktop.keys.sent.empty());
         QVERIFY(f.desktop.windows.activeTitle.isEmpty());

@@ -254,6 +254,10 @@ private Q_SLOTS:
             << QStringList{u"SAY "_s + text450, u"END "_s} << 0 << 0 << -1.0
             << Keys({text450.left(200), u"{ENTER}"_s}) + QStringList{Pause(1)}
                    + Keys({text450.mid(200), u"{ENTER}"_s}) + QStringList{Pause(0.75)};
+        QTest::newRow("brace name across the 200th character")
+            << QStringList{u"SAY "_s + text450.left(199) + u"{ENTER}"_s, u"END "_s} << 0 << 0 << -1.0
+            << Keys({text450.left(199), u"{ENTER}"_s}) + QStringList{Pause(1)}
+                   + Keys({u"{ENTER}"_s, u"{ENTER}"_s}) + QStringList{Pause(0.75)};
         QTest::newRow("exactly 200 characters in one")
             << QStringList{u"SAY "_s + text450.left(200), u"END "_s} << 0 << 0 << -1.0
             << Keys({text450.left(200), u"{ENTER}"_s}) + QStringList{Pause(0.75)};
@@ -490,8 +494,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::newRow("SAY unclosed brace") << QStringLiteral("SAY hello {world");
         QTest::newRow("GOTO unknown key") << QStringLiteral("GOTO {NOWHERE}");
-        QTest::newRow("SAY split inside a brace")
-            << QStringLiteral("SAY ") + QString(199, u'x') + QStringLiteral("{ENTER}");
+        QTest::newRow("long SAY with an unclosed brace")
+            << QStringLiteral("SAY ") + QString(150, u'x') + QStringLiteral("{") + QString(150, u'y');
     }
     void untypeableLineStopsWithMessage()
     {

@@ -36,6 +36,30 @@ private Q_SLOTS:
         QCOMPARE(read.command, command);
         QCOMPARE(read.argument, argument);
     }
+
+    // A long chat text goes as two pieces; the cut never leaves a piece that cannot be typed.
+    void chatCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("cut");
+
+        const QString a198 = QString(198, u'a');
+        QTest::newRow("plain text") << QString(450, u'a') << qsizetype(200);
+        QTest::newRow("escaped plus across the cut") << a198 + u"{+}"_s + QString(50, u'b') << qsizetype(198);
+        QTest::newRow("brace name across the cut") << a198 + u"{ENTER 2}b"_s << qsizetype(198);
+        QTest::newRow("pair of surrogates across the cut") << QString(199, u'a') + u"\U0001F600b"_s
+                                                           << qsizetype(199);
+        QTest::newRow("held key before the cut") << QString(199, u'a') + u"+bc"_s << qsizetype(199);
+        QTest::newRow("held group across the cut") << QString(190, u'a') + u"+(abcdefghijkl)"_s
+                                                   << qsizetype(190);
+        QTest::newRow("nothing typeable") << QString(150, u'a') + u"{"_s + QString(150, u'b') << qsizetype(-1);
+    }
+    void chatCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, cut);
+        QCOMPARE(ChatCut(text, 200), cut);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScriptLine)
