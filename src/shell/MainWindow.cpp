@@ -110,6 +110,9 @@ Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
 
     BuildControls();
     ConnectPanelSwitches();
+    // A desktop logout ends the program without closing its window: the place and the
+    // on-top choice are written when the session manager asks for the program's data.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { WriteWindowSettings(); });
 }
 
 Form1::~Form1() = default;
@@ -350,6 +353,13 @@ void Form1::changeEvent(QEvent* event)
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    WriteWindowSettings();
+    services_.programEnd.EndNow();
+    event->accept();
+}
+
+void Form1::WriteWindowSettings()
+{
     const QString& path = context_->SettingsPath;
     if (!path.isEmpty()) {
         const QPoint place = pos() - ScreenGeometry().topLeft();
@@ -360,8 +370,6 @@ void Form1::closeEvent(QCloseEvent* event)
         services_.ini.WriteEntry(path, settings::WindowSection(), settings::AlwaysOnTopEntry(),
                                  context_->OnTopSetting);
     }
-    services_.programEnd.EndNow();
-    event->accept();
 }
 
 void Form1::EnterRunningState()

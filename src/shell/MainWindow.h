@@ -64,6 +64,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    /// Writes the window's place and the on-top choice to the settings file.
+    void WriteWindowSettings();
     void BuildControls();
     void ConnectPanelSwitches();
     void SetOuterSize();
