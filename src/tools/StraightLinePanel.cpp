@@ -47,7 +47,9 @@ constexpr int kMaxCount = 100;
 /// below those are binary noise (-0.99999 + 1 is 0.00000999999999995449) and are dropped.
 QString PlainDecimal(double value, double scale)
 {
-    const int decimals = std::max(0, 14 - static_cast<int>(std::floor(std::log10(scale))));
+    const double magnitude = std::floor(std::log10(scale));
+    // An infinite scale (a typed "1e999") leaves no decimals.
+    const int decimals = magnitude < 14 ? 14 - static_cast<int>(magnitude) : 0;
     std::array<char, 400> text{};
     char* end = std::to_chars(text.data(), text.data() + text.size(), value,
                               std::chars_format::fixed, decimals)
