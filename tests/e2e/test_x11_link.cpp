@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -377,6 +378,34 @@ private Q_SLOTS:
         QCOMPARE(received, expected);
         QTest::qWait(20);
         QCOMPARE(browser_->Keys(), expected);
+    }
+
+    void lettersKeepTheirCaseWhateverCapsLockSays_data()
+    {
+        QTest::addColumn<bool>("lockedBefore");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("lockedAfter");
+        QTest::newRow("locked by the user after the sender started")
+            << true << QStringLiteral("aB 1!") << Characters(QStringLiteral("aB 1!")) << true;
+    }
+
+    void lettersKeepTheirCaseWhateverCapsLockSays()
+    {
+        QFETCH(bool, lockedBefore);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, lockedAfter);
+        const auto unlock = qScopeGuard([&] { probe_.LockCaps(false); });
+        QVERIFY(FocusBrowser());
+        // Sent once unlocked first, so that the sender has seen the keyboard before the change.
+        QVERIFY(keys_->SendKeyString(QStringLiteral("x"), true));
+        browser_->ClearLog();
+        probe_.LockCaps(lockedBefore);
+        QCOMPARE(probe_.CapsLocked(), lockedBefore);
+        QVERIFY(keys_->SendKeyString(keys, true));
+        QCOMPARE(browser_->Keys(), expected);
+        QCOMPARE(probe_.CapsLocked(), lockedAfter);
     }
 
     void malformedStringsSendNothing_data()

@@ -132,6 +132,7 @@ std::optional<std::vector<Stroke>> Plan(const std::vector<KeyAction>& actions,
 {
     std::vector<Stroke> plan;
     plan.reserve(actions.size());
+    const unsigned locked = keyboard.LockedModifiers();
     for (const KeyAction& action : actions) {
         Stroke stroke;
         stroke.repeat = action.repeat;
@@ -150,7 +151,7 @@ std::optional<std::vector<Stroke>> Plan(const std::vector<KeyAction>& actions,
         if (keysyms.empty() || keysyms.front() == NoSymbol)
             return std::nullopt;
         for (KeySym keysym : keysyms) {
-            if (const auto choice = keyboard.Find(keysym)) {
+            if (const auto choice = keyboard.Find(keysym, locked)) {
                 stroke.code = choice->code;
                 stroke.modifiers |= choice->levelModifiers;
                 break;
@@ -433,6 +434,7 @@ bool X11KeySender::SendKeyString(const QString& keys, bool wait)
     DrainEvents();
     if (!keyboard_->Usable())
         return false;
+    keyboard_->ReadState();
     const auto plan = Plan(*actions, *keyboard_);
     if (!plan)
         return false;

@@ -41,6 +41,7 @@ bool IsLockOrSwitch(KeySym keysym)
 Keyboard::Keyboard(Display* display) : display_(display)
 {
     Reload();
+    ReadState();
 }
 
 Keyboard::~Keyboard()
@@ -59,12 +60,6 @@ void Keyboard::Reload()
     if (map_ != nullptr)
         XkbFreeKeyboard(map_, XkbAllComponentsMask, True);
     map_ = XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
-
-    XkbStateRec state{};
-    if (XkbGetState(display_, XkbUseCoreKbd, &state) == Success) {
-        group_ = state.group;
-        lockedModifiers_ = state.locked_mods;
-    }
 
     modifierKeys_.fill(0);
     modifierKeycodes_.clear();
@@ -93,6 +88,15 @@ void Keyboard::Reload()
             if (keysym == XK_ISO_Level3_Shift || keysym == XK_ISO_Level5_Shift)
                 pressableBits_ |= bit;
         }
+    }
+}
+
+void Keyboard::ReadState()
+{
+    XkbStateRec state{};
+    if (XkbGetState(display_, XkbUseCoreKbd, &state) == Success) {
+        group_ = state.group;
+        lockedModifiers_ = state.locked_mods;
     }
 }
 
@@ -128,7 +132,7 @@ int Keyboard::LevelFor(KeyCode code, int group, unsigned modifiers) const
     return 0;
 }
 
-std::optional<KeyChoice> Keyboard::Find(KeySym keysym) const
+std::optional<KeyChoice> Keyboard::Find(KeySym keysym, unsigned locked) const
 {
     if (map_ == nullptr || keysym == NoSymbol)
         return std::nullopt;
@@ -145,7 +149,7 @@ std::optional<KeyChoice> Keyboard::Find(KeySym keysym) const
                 continue;
             // The fewest pressable modifiers that, with the locked ones, reach this level.
             for (unsigned pressed = pressableBits_;; pressed = (pressed - 1) & pressableBits_) {
-                if (LevelFor(key, group, pressed | lockedModifiers_) == level) {
+                if (LevelFor(key, group, pressed | locked) == level) {
                     const int cost = std::popcount(pressed);
                     if (!best || cost < bestCost) {
                         best = KeyChoice{key, pressed};
