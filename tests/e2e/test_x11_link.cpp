@@ -351,6 +351,17 @@ private Q_SLOTS:
                            QStringLiteral("F8"), QStringLiteral("F9"), QStringLiteral("F12"),
                            QStringLiteral("F13"), QStringLiteral("F14"), QStringLiteral("F15"),
                            QStringLiteral("F16")};
+        // Not {PRTSC}: window managers bind Print (openbox's default configuration does).
+        QTest::newRow("lock, keypad and other keys, aliases in any case")
+            << QStringLiteral("{BREAK}{Help}{ADD}{subtract 2}{MULTIPLY}{DIVIDE}{bs}{BKSP}{ScrollLock 2}"
+                              "{NUMLOCK 2}{CAPSLOCK 2}")
+            << true
+            << QStringList{QStringLiteral("Break"), QStringLiteral("Help"),
+                           QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("-"),
+                           QStringLiteral("*"), QStringLiteral("/"), QStringLiteral("BackSpace"),
+                           QStringLiteral("BackSpace")}
+                   + Repeat(QStringLiteral("Scroll_Lock"), 2) + Repeat(QStringLiteral("Num_Lock"), 2)
+                   + Repeat(QStringLiteral("Caps_Lock"), 2);
         QTest::newRow("chat with modifiers, Enter and escaped specials")
             << QStringLiteral("Hi all %a+b^c~ 50{%} {+}1 x{^}2 {~}{{}{}}{(}{)}") << true
             << Characters(QStringLiteral("Hi all ")) + QStringList{QStringLiteral("Alt+a"), QStringLiteral("B"),
@@ -388,6 +399,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("lockedAfter");
         QTest::newRow("locked by the user after the sender started")
             << true << QStringLiteral("aB 1!") << Characters(QStringLiteral("aB 1!")) << true;
+        QTest::newRow("toggled by the string itself")
+            << false << QStringLiteral("{CAPSLOCK}aB{CAPSLOCK}cD")
+            << QStringList{QStringLiteral("Caps_Lock"), QStringLiteral("a"), QStringLiteral("B"),
+                           QStringLiteral("Caps_Lock"), QStringLiteral("c"), QStringLiteral("D")}
+            << false;
+        QTest::newRow("the user's lock undone by the string")
+            << true << QStringLiteral("{capslock}aB")
+            << QStringList{QStringLiteral("Caps_Lock"), QStringLiteral("a"), QStringLiteral("B")}
+            << false;
     }
 
     void lettersKeepTheirCaseWhateverCapsLockSays()

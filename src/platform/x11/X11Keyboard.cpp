@@ -63,6 +63,7 @@ void Keyboard::Reload()
 
     modifierKeys_.fill(0);
     modifierKeycodes_.clear();
+    lockBits_.clear();
     altBit_ = 0;
     pressableBits_ = ShiftMask;
     std::unique_ptr<XModifierKeymap, ModifierMapDeleter> modifiers(XGetModifierMapping(display_));
@@ -76,6 +77,8 @@ void Keyboard::Reload()
             if (code == 0)
                 continue;
             const KeySym keysym = XkbKeycodeToKeysym(display_, code, 0, 0);
+            if (IsLockOrSwitch(keysym))
+                lockBits_.emplace_back(keysym, bit);
             if (IsLockOrSwitch(keysym) || bit == LockMask)
                 continue;
             modifierKeycodes_.emplace_back(code, bit);
@@ -98,6 +101,15 @@ void Keyboard::ReadState()
         group_ = state.group;
         lockedModifiers_ = state.locked_mods;
     }
+}
+
+unsigned Keyboard::LockBit(KeySym keysym) const
+{
+    for (const auto& [lock, bit] : lockBits_) {
+        if (lock == keysym)
+            return bit;
+    }
+    return 0;
 }
 
 int Keyboard::EffectiveGroup(KeyCode code) const
