@@ -32,7 +32,7 @@ public:
 
     bool IsReady() const { return window_ != 0; }
     WindowHandle Window() const { return window_; }
-    /// One control command: "title TEXT", "map", "unmap", "raise", "iconify", "quit".
+    /// One control command: "title TEXT", "map", "unmap", "raise", "iconify", "desktop N", "quit".
     void Command(const QString& line);
     /// Ends the peer at once, as a crashing browser would.
     void Kill();

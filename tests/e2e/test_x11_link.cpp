@@ -249,6 +249,26 @@ private Q_SLOTS:
         QVERIFY(probe_.HasFocus(peer.Window()));
     }
 
+    void windowOnAnotherDesktopComesBack()
+    {
+        if (!WithWindowManager())
+            QSKIP("only a window manager has virtual desktops");
+        const QString title = QStringLiteral("Active Worlds - Elsewhere at 1N 1E facing N");
+        PeerWindow peer({title});
+        QVERIFY(peer.IsReady());
+        // The activation shows the other desktop; the browser's activation shows its own again.
+        const auto back = qScopeGuard([&] { windows_->ActivateByTitle(kBrowser); });
+        peer.Command(QStringLiteral("desktop 1"));
+        QVERIFY(Eventually([&] { return !probe_.Viewable(peer.Window()); }));
+        QVERIFY(windows_->ActivateByTitle(title));
+        QVERIFY(probe_.Viewable(peer.Window()));
+        QVERIFY(probe_.HasFocus(peer.Window()));
+        QVERIFY(keys_->SendKeyString(QStringLiteral("{UP}"), true));
+        QCOMPARE(peer.Keys(), QStringList{QStringLiteral("Up")});
+        QVERIFY(FocusBrowser());
+        QVERIFY(!probe_.Viewable(peer.Window()));
+    }
+
     void vanishedWindowsAreNoCrash()
     {
         const QString title = QStringLiteral("Active Worlds - Short-lived at 1N 1E facing N");
