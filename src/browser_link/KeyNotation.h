@@ -10,7 +10,8 @@ namespace varno {
 /// The keys that braces can name ("{DOWN}", "{f10}"); names are matched without regard to case.
 enum class NamedKey {
     Up, Down, Left, Right, PageUp, PageDown, Home, End, Insert, Delete,
-    Enter, Tab, Escape, Backspace,
+    Enter, Tab, Escape, Backspace, Break, CapsLock, Help, NumLock, PrintScreen, ScrollLock,
+    Add, Subtract, Multiply, Divide, // the keypad's + - * /
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, F16,
 };
 

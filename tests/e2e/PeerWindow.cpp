@@ -205,6 +205,18 @@ void XProbe::UserKey(const char* keysymName, bool press)
     XSync(display_, False);
 }
 
+void XProbe::LockCaps(bool on)
+{
+    XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, on ? LockMask : 0);
+    XSync(display_, False);
+}
+
+bool XProbe::CapsLocked()
+{
+    XkbStateRec state{};
+    return XkbGetState(display_, XkbUseCoreKbd, &state) == Success && (state.locked_mods & LockMask) != 0;
+}
+
 WindowHandle XProbe::Focus()
 {
     Window focus = 0;

@@ -32,7 +32,7 @@ public:
 
     bool IsReady() const { return window_ != 0; }
     WindowHandle Window() const { return window_; }
-    /// One control command: "title TEXT", "map", "unmap", "raise", "iconify", "quit".
+    /// One control command: "title TEXT", "map", "unmap", "raise", "iconify", "desktop N", "quit".
     void Command(const QString& line);
     /// Ends the peer at once, as a crashing browser would.
     void Kill();
@@ -84,6 +84,10 @@ public:
     bool StateAbove(WindowHandle window);
     /// The window's place and size on the screen: "x,y wxh".
     QString Geometry(WindowHandle window);
+    /// Locks or unlocks Caps Lock, as the user's Caps Lock key does.
+    void LockCaps(bool on);
+    /// Whether Caps Lock is locked now.
+    bool CapsLocked();
     /// Whether any keycode carries `keysymName` now.
     bool KeyboardMapHas(const char* keysymName);
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -248,6 +249,26 @@ private Q_SLOTS:
         QVERIFY(probe_.HasFocus(peer.Window()));
     }
 
+    void windowOnAnotherDesktopComesBack()
+    {
+        if (!WithWindowManager())
+            QSKIP("only a window manager has virtual desktops");
+        const QString title = QStringLiteral("Active Worlds - Elsewhere at 1N 1E facing N");
+        PeerWindow peer({title});
+        QVERIFY(peer.IsReady());
+        // The activation shows the other desktop; the browser's activation shows its own again.
+        const auto back = qScopeGuard([&] { windows_->ActivateByTitle(kBrowser); });
+        peer.Command(QStringLiteral("desktop 1"));
+        QVERIFY(Eventually([&] { return !probe_.Viewable(peer.Window()); }));
+        QVERIFY(windows_->ActivateByTitle(title));
+        QVERIFY(probe_.Viewable(peer.Window()));
+        QVERIFY(probe_.HasFocus(peer.Window()));
+        QVERIFY(keys_->SendKeyString(QStringLiteral("{UP}"), true));
+        QCOMPARE(peer.Keys(), QStringList{QStringLiteral("Up")});
+        QVERIFY(FocusBrowser());
+        QVERIFY(!probe_.Viewable(peer.Window()));
+    }
+
     void vanishedWindowsAreNoCrash()
     {
         const QString title = QStringLiteral("Active Worlds - Short-lived at 1N 1E facing N");
@@ -350,6 +371,17 @@ private Q_SLOTS:
                            QStringLiteral("F8"), QStringLiteral("F9"), QStringLiteral("F12"),
                            QStringLiteral("F13"), QStringLiteral("F14"), QStringLiteral("F15"),
                            QStringLiteral("F16")};
+        // Not {PRTSC}: window managers bind Print (openbox's default configuration does).
+        QTest::newRow("lock, keypad and other keys, aliases in any case")
+            << QStringLiteral("{BREAK}{Help}{ADD}{subtract 2}{MULTIPLY}{DIVIDE}{bs}{BKSP}{ScrollLock 2}"
+                              "{NUMLOCK 2}{CAPSLOCK 2}")
+            << true
+            << QStringList{QStringLiteral("Break"), QStringLiteral("Help"),
+                           QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("-"),
+                           QStringLiteral("*"), QStringLiteral("/"), QStringLiteral("BackSpace"),
+                           QStringLiteral("BackSpace")}
+                   + Repeat(QStringLiteral("Scroll_Lock"), 2) + Repeat(QStringLiteral("Num_Lock"), 2)
+                   + Repeat(QStringLiteral("Caps_Lock"), 2);
         QTest::newRow("chat with modifiers, Enter and escaped specials")
             << QStringLiteral("Hi all %a+b^c~ 50{%} {+}1 x{^}2 {~}{{}{}}{(}{)}") << true
             << Characters(QStringLiteral("Hi all ")) + QStringList{QStringLiteral("Alt+a"), QStringLiteral("B"),
@@ -377,6 +409,43 @@ private Q_SLOTS:
         QCOMPARE(received, expected);
         QTest::qWait(20);
         QCOMPARE(browser_->Keys(), expected);
+    }
+
+    void lettersKeepTheirCaseWhateverCapsLockSays_data()
+    {
+        QTest::addColumn<bool>("lockedBefore");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("lockedAfter");
+        QTest::newRow("locked by the user after the sender started")
+            << true << QStringLiteral("aB 1!") << Characters(QStringLiteral("aB 1!")) << true;
+        QTest::newRow("toggled by the string itself")
+            << false << QStringLiteral("{CAPSLOCK}aB{CAPSLOCK}cD")
+            << QStringList{QStringLiteral("Caps_Lock"), QStringLiteral("a"), QStringLiteral("B"),
+                           QStringLiteral("Caps_Lock"), QStringLiteral("c"), QStringLiteral("D")}
+            << false;
+        QTest::newRow("the user's lock undone by the string")
+            << true << QStringLiteral("{capslock}aB")
+            << QStringList{QStringLiteral("Caps_Lock"), QStringLiteral("a"), QStringLiteral("B")}
+            << false;
+    }
+
+    void lettersKeepTheirCaseWhateverCapsLockSays()
+    {
+        QFETCH(bool, lockedBefore);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, lockedAfter);
+        const auto unlock = qScopeGuard([&] { probe_.LockCaps(false); });
+        QVERIFY(FocusBrowser());
+        // Sent once unlocked first, so that the sender has seen the keyboard before the change.
+        QVERIFY(keys_->SendKeyString(QStringLiteral("x"), true));
+        browser_->ClearLog();
+        probe_.LockCaps(lockedBefore);
+        QCOMPARE(probe_.CapsLocked(), lockedBefore);
+        QVERIFY(keys_->SendKeyString(keys, true));
+        QCOMPARE(browser_->Keys(), expected);
+        QCOMPARE(probe_.CapsLocked(), lockedAfter);
     }
 
     void malformedStringsSendNothing_data()

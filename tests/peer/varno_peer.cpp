@@ -8,6 +8,7 @@
 //
 //   title <text>   set the title           map / unmap / iconify   show, hide, minimise
 //   raise          to the front            quit                    end
+//   desktop N      ask the window manager to move it to virtual desktop N
 //
 // Usage: varno_peer --title TEXT [--log FILE] [--control FIFO] [--title-as both|wm|none]
 //                   [--hidden] [--slow MS] [--geometry WxH+X+Y]
@@ -360,10 +361,26 @@ private:
                 XUnmapWindow(display_, window_);
             else if (command == "iconify")
                 XIconifyWindow(display_, window_, DefaultScreen(display_));
+            else if (command.rfind("desktop ", 0) == 0)
+                MoveToDesktop(std::atol(command.c_str() + 8));
             else if (command == "quit")
                 running_ = false;
             XFlush(display_);
         }
+    }
+
+    // As a client asks for it (EWMH _NET_WM_DESKTOP, source "application").
+    void MoveToDesktop(long desktop)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window_;
+        event.xclient.message_type = XInternAtom(display_, "_NET_WM_DESKTOP", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = desktop;
+        event.xclient.data.l[1] = 1;
+        XSendEvent(display_, DefaultRootWindow(display_), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
     }
 
     const Options& options_;

@@ -69,6 +69,35 @@ private Q_SLOTS:
         QTest::newRow("location text")
             << QStringLiteral("32034N 32485E 45") << QStringLiteral("3 2 0 3 4 N   3 2 4 8 5 E   4 5");
 
+        // The other names: once, and repeated in lower case; an alias gives the key's first name.
+        const std::pair<const char*, const char*> names[] = {
+            {"BACKSPACE", "BACKSPACE"}, {"BS", "BACKSPACE"}, {"BKSP", "BACKSPACE"},
+            {"BREAK", "BREAK"},         {"CAPSLOCK", "CAPSLOCK"}, {"DEL", "DELETE"},
+            {"ESC", "ESC"},             {"ESCAPE", "ESC"},        {"HELP", "HELP"},
+            {"HOME", "HOME"},           {"END", "END"},           {"INS", "INSERT"},
+            {"NUMLOCK", "NUMLOCK"},     {"PRTSC", "PRTSC"},       {"SCROLLLOCK", "SCROLLLOCK"},
+            {"TAB", "TAB"},             {"ADD", "ADD"},           {"SUBTRACT", "SUBTRACT"},
+            {"MULTIPLY", "MULTIPLY"},   {"DIVIDE", "DIVIDE"},
+        };
+        for (const auto& [written, name] : names) {
+            const QString key = QString::fromLatin1(written);
+            const QString expected = u'<' + QString::fromLatin1(name) + u'>';
+            QTest::addRow("{%s}", written) << u'{' + key + u'}' << expected;
+            QTest::addRow("{%s 3} in lower case", written)
+                << u'{' + key.toLower() + QStringLiteral(" 3}") << expected + QStringLiteral("*3");
+        }
+        for (int number = 1; number <= 16; ++number) {
+            const QString key = QStringLiteral("F%1").arg(number);
+            QTest::addRow("{F%d}", number) << u'{' + key + u'}' << u'<' + key + u'>';
+            QTest::addRow("{f%d 2}", number) << u'{' + key.toLower() + QStringLiteral(" 2}")
+                                             << u'<' + key + QStringLiteral(">*2");
+        }
+        QTest::newRow("keypad names are keys, not characters")
+            << QStringLiteral("{ADD}{+}{SUBTRACT}-{MULTIPLY}*{DIVIDE}/")
+            << QStringLiteral("<ADD> + <SUBTRACT> - <MULTIPLY> * <DIVIDE> /");
+        QTest::newRow("modifier on a lock key") << QStringLiteral("+{CapsLock}")
+                                                << QStringLiteral("S-<CAPSLOCK>");
+
         // Modifiers, Enter and groups.
         QTest::newRow("+ holds Shift") << QStringLiteral("+a") << QStringLiteral("S-a");
         QTest::newRow("^ holds Ctrl") << QStringLiteral("^c") << QStringLiteral("C-c");
@@ -116,6 +145,9 @@ private Q_SLOTS:
         QTest::newRow("empty braces") << QStringLiteral("{}") << QStringLiteral("-");
         QTest::newRow("empty braces before a key") << QStringLiteral("{}{DOWN}") << QStringLiteral("-");
         QTest::newRow("unknown name") << QStringLiteral("{DOWNN}") << QStringLiteral("-");
+        QTest::newRow("no F17") << QStringLiteral("{F17}") << QStringLiteral("-");
+        QTest::newRow("no F0") << QStringLiteral("{F0}") << QStringLiteral("-");
+        QTest::newRow("name with a blank inside") << QStringLiteral("{CAPS LOCK}") << QStringLiteral("-");
         QTest::newRow("unknown name after good keys") << QStringLiteral("{UP}{FOO}")
                                                       << QStringLiteral("-");
         QTest::newRow("repeat over the limit") << QStringLiteral("{UP 1001}") << QStringLiteral("-");

@@ -98,6 +98,16 @@ KeySym NamedKeySym(NamedKey key)
     case NamedKey::Tab: return XK_Tab;
     case NamedKey::Escape: return XK_Escape;
     case NamedKey::Backspace: return XK_BackSpace;
+    case NamedKey::Break: return XK_Break;
+    case NamedKey::CapsLock: return XK_Caps_Lock;
+    case NamedKey::Help: return XK_Help;
+    case NamedKey::NumLock: return XK_Num_Lock;
+    case NamedKey::PrintScreen: return XK_Print;
+    case NamedKey::ScrollLock: return XK_Scroll_Lock;
+    case NamedKey::Add: return XK_KP_Add;
+    case NamedKey::Subtract: return XK_KP_Subtract;
+    case NamedKey::Multiply: return XK_KP_Multiply;
+    case NamedKey::Divide: return XK_KP_Divide;
     default:
         break;
     }
@@ -132,6 +142,9 @@ std::optional<std::vector<Stroke>> Plan(const std::vector<KeyAction>& actions,
 {
     std::vector<Stroke> plan;
     plan.reserve(actions.size());
+    // A lock key in the string toggles its modifier for the keys after it, as it does for
+    // the user's own keys: those keys are chosen for the lock as it will be by then.
+    unsigned locked = keyboard.LockedModifiers();
     for (const KeyAction& action : actions) {
         Stroke stroke;
         stroke.repeat = action.repeat;
@@ -150,7 +163,7 @@ std::optional<std::vector<Stroke>> Plan(const std::vector<KeyAction>& actions,
         if (keysyms.empty() || keysyms.front() == NoSymbol)
             return std::nullopt;
         for (KeySym keysym : keysyms) {
-            if (const auto choice = keyboard.Find(keysym)) {
+            if (const auto choice = keyboard.Find(keysym, locked)) {
                 stroke.code = choice->code;
                 stroke.modifiers |= choice->levelModifiers;
                 break;
@@ -162,6 +175,8 @@ std::optional<std::vector<Stroke>> Plan(const std::vector<KeyAction>& actions,
             if ((stroke.modifiers & bit) && keyboard.ModifierKey(bit) == 0)
                 return std::nullopt;
         }
+        if (stroke.repeat % 2 != 0)
+            locked ^= keyboard.LockBit(keysyms.front());
         if (stroke.repeat > 0)
             plan.push_back(stroke);
     }
@@ -433,6 +448,7 @@ bool X11KeySender::SendKeyString(const QString& keys, bool wait)
     DrainEvents();
     if (!keyboard_->Usable())
         return false;
+    keyboard_->ReadState();
     const auto plan = Plan(*actions, *keyboard_);
     if (!plan)
         return false;

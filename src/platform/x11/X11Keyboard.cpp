@@ -41,6 +41,7 @@ bool IsLockOrSwitch(KeySym keysym)
 Keyboard::Keyboard(Display* display) : display_(display)
 {
     Reload();
+    ReadState();
 }
 
 Keyboard::~Keyboard()
@@ -60,14 +61,9 @@ void Keyboard::Reload()
         XkbFreeKeyboard(map_, XkbAllComponentsMask, True);
     map_ = XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
 
-    XkbStateRec state{};
-    if (XkbGetState(display_, XkbUseCoreKbd, &state) == Success) {
-        group_ = state.group;
-        lockedModifiers_ = state.locked_mods;
-    }
-
     modifierKeys_.fill(0);
     modifierKeycodes_.clear();
+    lockBits_.clear();
     altBit_ = 0;
     pressableBits_ = ShiftMask;
     std::unique_ptr<XModifierKeymap, ModifierMapDeleter> modifiers(XGetModifierMapping(display_));
@@ -81,6 +77,8 @@ void Keyboard::Reload()
             if (code == 0)
                 continue;
             const KeySym keysym = XkbKeycodeToKeysym(display_, code, 0, 0);
+            if (IsLockOrSwitch(keysym))
+                lockBits_.emplace_back(keysym, bit);
             if (IsLockOrSwitch(keysym) || bit == LockMask)
                 continue;
             modifierKeycodes_.emplace_back(code, bit);
@@ -94,6 +92,24 @@ void Keyboard::Reload()
                 pressableBits_ |= bit;
         }
     }
+}
+
+void Keyboard::ReadState()
+{
+    XkbStateRec state{};
+    if (XkbGetState(display_, XkbUseCoreKbd, &state) == Success) {
+        group_ = state.group;
+        lockedModifiers_ = state.locked_mods;
+    }
+}
+
+unsigned Keyboard::LockBit(KeySym keysym) const
+{
+    for (const auto& [lock, bit] : lockBits_) {
+        if (lock == keysym)
+            return bit;
+    }
+    return 0;
 }
 
 int Keyboard::EffectiveGroup(KeyCode code) const
@@ -128,7 +144,7 @@ int Keyboard::LevelFor(KeyCode code, int group, unsigned modifiers) const
     return 0;
 }
 
-std::optional<KeyChoice> Keyboard::Find(KeySym keysym) const
+std::optional<KeyChoice> Keyboard::Find(KeySym keysym, unsigned locked) const
 {
     if (map_ == nullptr || keysym == NoSymbol)
         return std::nullopt;
@@ -145,7 +161,7 @@ std::optional<KeyChoice> Keyboard::Find(KeySym keysym) const
                 continue;
             // The fewest pressable modifiers that, with the locked ones, reach this level.
             for (unsigned pressed = pressableBits_;; pressed = (pressed - 1) & pressableBits_) {
-                if (LevelFor(key, group, pressed | lockedModifiers_) == level) {
+                if (LevelFor(key, group, pressed | locked) == level) {
                     const int cost = std::popcount(pressed);
                     if (!best || cost < bestCost) {
                         best = KeyChoice{key, pressed};

@@ -26,13 +26,20 @@ public:
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 
-    /// Reads the map, the modifier keys and the group again (after a mapping change).
+    /// Reads the map and the modifier keys again (after a mapping change).
     void Reload();
+    /// Reads the group and the locked modifiers: the user may switch the layout or toggle Caps
+    /// Lock at any time, so a sender reads them before each string.
+    void ReadState();
     bool Usable() const { return map_ != nullptr; }
 
-    /// The key that types `keysym` in the current group with the modifiers that are locked now
-    /// (Caps Lock, Num Lock), needing the fewest modifiers pressed; nothing when the map lacks it.
-    std::optional<KeyChoice> Find(KeySym keysym) const;
+    /// The real modifiers locked when ReadState last looked (Caps Lock, Num Lock).
+    unsigned LockedModifiers() const { return lockedModifiers_; }
+    /// The key that types `keysym` in the current group with `locked` modifiers locked, needing
+    /// the fewest modifiers pressed; nothing when the map lacks it.
+    std::optional<KeyChoice> Find(KeySym keysym, unsigned locked) const;
+    /// The real modifier that pressing the lock key `keysym` (Caps_Lock, Num_Lock) toggles, or 0.
+    unsigned LockBit(KeySym keysym) const;
     /// Keycodes that carry no keysym at all and make no modifier: free to borrow.
     std::vector<KeyCode> SpareKeycodes() const;
     /// The key that sets one real modifier bit, or 0 when no plain modifier key has it.
@@ -55,6 +62,7 @@ private:
     unsigned altBit_ = 0;
     unsigned pressableBits_ = 0; // Shift and the level modifiers (AltGr, Level5) we can press
     std::vector<std::pair<KeyCode, unsigned>> modifierKeycodes_;
+    std::vector<std::pair<KeySym, unsigned>> lockBits_;
 };
 
 } // namespace varno::x11

@@ -78,7 +78,8 @@ Atoms InternAtoms(Display* display)
                            "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST",
                            "_NET_CLIENT_LIST_STACKING", "_NET_WM_STATE",
                            "_NET_WM_STATE_ABOVE", "_NET_WM_PING",
-                           "_NET_WM_PID"};
+                           "_NET_WM_PID",       "_NET_CURRENT_DESKTOP",
+                           "_NET_WM_DESKTOP"};
     constexpr int count = sizeof(names) / sizeof(names[0]);
     Atom atoms[count] = {};
     XInternAtoms(display, const_cast<char**>(names), count, False, atoms);
@@ -96,6 +97,8 @@ Atoms InternAtoms(Display* display)
     result.netWmStateAbove = atoms[10];
     result.netWmPing = atoms[11];
     result.netWmPid = atoms[12];
+    result.netCurrentDesktop = atoms[13];
+    result.netWmDesktop = atoms[14];
     return result;
 }
 

@@ -39,6 +39,8 @@ struct Atoms {
     Atom netWmStateAbove = 0;
     Atom netWmPing = 0;
     Atom netWmPid = 0;
+    Atom netCurrentDesktop = 0;
+    Atom netWmDesktop = 0;
 };
 
 Atoms InternAtoms(Display* display);

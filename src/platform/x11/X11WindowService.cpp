@@ -27,7 +27,11 @@ constexpr std::chrono::milliseconds kFocusFallbackAfter{400};
 constexpr long kSourcePager = 2;
 
 constexpr long kWithdrawnState = 0;
+constexpr long kNormalState = 1;
 constexpr long kIconicState = 3;
+
+// _NET_WM_DESKTOP of a window shown on every virtual desktop.
+constexpr unsigned long kAllDesktops = 0xffffffff;
 
 void SendToRoot(Display* display, Window window, Atom type, long l0, long l1, long l2, long l3)
 {
@@ -75,6 +79,24 @@ void RaiseAndFocus(Display* display, Window client)
     XRaiseWindow(display, TopOf(display, client));
     XSetInputFocus(display, client, RevertToParent, CurrentTime);
     trap.Failed(); // a window that cannot take the focus just stays without it
+}
+
+// Asks the window manager to show the virtual desktop that holds `window`, as a pager does
+// before it activates a window there: window managers (openbox among them) refuse to
+// activate a window on a desktop other than the current one.
+void ShowDesktopOf(Display* display, const x11::Atoms& atoms, Window window)
+{
+    if (!x11::WindowManagerSupports(display, atoms, atoms.netCurrentDesktop))
+        return;
+    const Window root = DefaultRootWindow(display);
+    const auto desktop = x11::ReadLongs(display, window, atoms.netWmDesktop, XA_CARDINAL);
+    const auto current = x11::ReadLongs(display, root, atoms.netCurrentDesktop, XA_CARDINAL);
+    if (desktop.size() != 1 || current.size() != 1)
+        return;
+    const unsigned long wanted = desktop.front() & kAllDesktops;
+    if (wanted == kAllDesktops || wanted == (current.front() & kAllDesktops))
+        return;
+    SendToRoot(display, root, atoms.netCurrentDesktop, static_cast<long>(wanted), CurrentTime, 0, 0);
 }
 
 // Adds or removes _NET_WM_STATE_ABOVE in the window's own property, for a window manager to
@@ -171,11 +193,17 @@ bool X11WindowService::ActivateByTitle(const QString& title)
         return false; // gone since the walk
     const bool ewmh = x11::WindowManagerSupports(display, atoms, atoms.netActiveWindow);
     const bool viewable = attributes.map_state == IsViewable;
-    // A minimised window comes back through the window manager; a hidden one cannot be focused.
-    if (!viewable && !(ewmh && WmStateOf(display, atoms, target) == kIconicState))
-        return false;
+    // A window the window manager has minimised or keeps on another virtual desktop comes back
+    // through it (some keep such a window Normal, only unmapped); one the program has withdrawn
+    // cannot be focused.
+    if (!viewable) {
+        const long state = WmStateOf(display, atoms, target);
+        if (!ewmh || (state != kNormalState && state != kIconicState))
+            return false;
+    }
 
     if (ewmh) {
+        ShowDesktopOf(display, atoms, target);
         SendToRoot(display, target, atoms.netActiveWindow, kSourcePager, CurrentTime, 0, 0);
         XFlush(display);
     } else {
