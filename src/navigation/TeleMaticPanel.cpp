@@ -126,8 +126,9 @@ void TeleMaticPanel::LoadTeleMatic()
     EmptyList();
     if (count > 0) {
         for (int n = 1; n <= count; ++n) {
-            AppendEntry(ini.ReadEntry(path, section, settings::ItemEntry(settings::LabelPrefix(), n)),
-                        ini.ReadEntry(path, section, settings::ItemEntry(settings::LocationPrefix(), n)));
+            // The label first, then its location, in this order.
+            const QString label = ini.ReadEntry(path, section, settings::ItemEntry(settings::LabelPrefix(), n));
+            AppendEntry(label, ini.ReadEntry(path, section, settings::ItemEntry(settings::LocationPrefix(), n)));
         }
     } else {
         context_.services.messages.ShowMessage(
@@ -149,13 +150,14 @@ void TeleMaticPanel::SaveTeleMatic()
     const QString section = settings::TeleMaticSection();
     const int count = LocationCount();
 
-    ini.WriteEntry(path, section, settings::LocationCountEntry(), settings::StoredCount(count));
+    // One write for the whole list: a save cut short cannot pair labels with other locations.
+    IniStore::Entries entries{{settings::LocationCountEntry(), settings::StoredCount(count)}};
+    entries.reserve(1 + 2 * static_cast<std::size_t>(count));
     for (int n = 1; n <= count; ++n) {
-        ini.WriteEntry(path, section, settings::ItemEntry(settings::LabelPrefix(), n),
-                       coordsList_->item(n - 1)->text());
-        ini.WriteEntry(path, section, settings::ItemEntry(settings::LocationPrefix(), n),
-                       coordNum_->item(n - 1)->text());
+        entries.emplace_back(settings::ItemEntry(settings::LabelPrefix(), n), coordsList_->item(n - 1)->text());
+        entries.emplace_back(settings::ItemEntry(settings::LocationPrefix(), n), coordNum_->item(n - 1)->text());
     }
+    ini.WriteEntries(path, section, entries);
 
     context_.services.loop.YieldOnce();
     coordsList_->viewport()->update();

@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace varno {
 
-/// One entry of one section of an INI text file; holds no state between calls.
+/// Entries of one section of an INI text file; every call reads or writes the file itself.
 class IniStore {
 public:
     IniStore() = default;
@@ -20,6 +23,12 @@ public:
     /// failed (callers may ignore it: the old file is then left whole).
     virtual bool WriteEntry(const QString& path, const QString& section, const QString& entry,
                             const QString& value) = 0;
+
+    /// Names and values, in the order they are set.
+    using Entries = std::vector<std::pair<QString, QString>>;
+    /// Sets the entries one after the other as WriteEntry does, all in one write: either all of
+    /// them are on disk when the call returns or, when it fails, none.
+    virtual bool WriteEntries(const QString& path, const QString& section, const Entries& entries) = 0;
 };
 
 } // namespace varno

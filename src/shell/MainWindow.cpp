@@ -363,12 +363,10 @@ void Form1::WriteWindowSettings()
     const QString& path = context_->SettingsPath;
     if (!path.isEmpty()) {
         const QPoint place = pos() - ScreenGeometry().topLeft();
-        services_.ini.WriteEntry(path, settings::WindowSection(), settings::TopEntry(),
-                                 QString::number(PixelsToTwips(place.y())));
-        services_.ini.WriteEntry(path, settings::WindowSection(), settings::LeftEntry(),
-                                 QString::number(PixelsToTwips(place.x())));
-        services_.ini.WriteEntry(path, settings::WindowSection(), settings::AlwaysOnTopEntry(),
-                                 context_->OnTopSetting);
+        services_.ini.WriteEntries(path, settings::WindowSection(),
+                                   {{settings::TopEntry(), QString::number(PixelsToTwips(place.y()))},
+                                    {settings::LeftEntry(), QString::number(PixelsToTwips(place.x()))},
+                                    {settings::AlwaysOnTopEntry(), context_->OnTopSetting}});
     }
 }
 

@@ -72,8 +72,10 @@ private Q_SLOTS:
         QTest::newRow("one blank is not two") << objects << QStringLiteral("ObjectList") << QStringLiteral("OB 2") << QString();
         QTest::newRow("trailing blanks belong to the value")
             << QByteArray("[S]\nA=x  \n") << QStringLiteral("S") << QStringLiteral("A") << QStringLiteral("x  ");
-        QTest::newRow("blanks and tabs around name and equals")
-            << QByteArray("  [ S ]  \n\t A \t= \tv\n") << QStringLiteral("S") << QStringLiteral("A") << QStringLiteral("v");
+        QTest::newRow("blanks and tabs around name, blanks after equals")
+            << QByteArray("  [ S ]  \n\t A \t=  v\n") << QStringLiteral("S") << QStringLiteral("A") << QStringLiteral("v");
+        QTest::newRow("tab after equals belongs to the value")
+            << QByteArray("[S]\nA= \tv\n") << QStringLiteral("S") << QStringLiteral("A") << QStringLiteral("\tv");
         QTest::newRow("equals in the value")
             << QByteArray("[S]\nA=b=c\n") << QStringLiteral("S") << QStringLiteral("A") << QStringLiteral("b=c");
         QTest::newRow("CRLF leaves no CR in the value")
@@ -149,6 +151,7 @@ private Q_SLOTS:
                                     QStringLiteral("café € ß"), QStringLiteral("tab\tinside"), QString()})
             QTest::newRow(qPrintable(same.isEmpty() ? QStringLiteral("empty") : same)) << same << same;
         QTest::newRow("leading blanks are lost") << QStringLiteral("  3") << QStringLiteral("3");
+        QTest::newRow("leading tab kept") << QStringLiteral("\tx") << QStringLiteral("\tx");
     }
     void roundTrips()
     {
@@ -247,6 +250,66 @@ private Q_SLOTS:
         WriteBytes(path_, before);
         QVERIFY(store_.WriteEntry(path_, section, entry, value));
         QCOMPARE(ReadBytes(path_), after);
+    }
+
+    // One write of several entries leaves the file exactly as the same entries written one by
+    // one: changed in place, new ones after the section's last entry in their order, a name
+    // given twice set twice.
+    void writesSeveralEntriesAsOneByOne_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("new file") << QByteArray()
+                                  << QByteArray("[TeleMatic]\nNumberOfLocations= 2\nLabel 1=b\nLocation 1=1N 1W\n"
+                                                "Label 2=Pier\nLocation 2=5N 6E\n");
+        QTest::newRow("shorter list over a longer one, CRLF")
+            << QByteArray("[Window]\r\nTop=0\r\n[TeleMatic]\r\nNumberOfLocations= 3\r\nLabel 1=x\r\n"
+                          "Location 1=0N 0W\r\nLabel 2=y\r\nLocation 2=1N 1W\r\nLabel 3=z\r\nLocation 3=2N 2W\r\n"
+                          "; end\r\n")
+            << QByteArray("[Window]\r\nTop=0\r\n[TeleMatic]\r\nNumberOfLocations= 2\r\nLabel 1=b\r\n"
+                          "Location 1=1N 1W\r\nLabel 2=Pier\r\nLocation 2=5N 6E\r\nLabel 3=z\r\nLocation 3=2N 2W\r\n"
+                          "; end\r\n");
+        QTest::newRow("some there, some new, no final line end")
+            << QByteArray("[TeleMatic]\nlabel 1=x\n\n[BOTScript]\nNumberOfLines=1")
+            << QByteArray("[TeleMatic]\nlabel 1=b\nNumberOfLocations= 2\nLocation 1=1N 1W\nLabel 2=Pier\n"
+                          "Location 2=5N 6E\n\n[BOTScript]\nNumberOfLines=1");
+        QTest::newRow("lone CR lines")
+            << QByteArray("[TeleMatic]\rLabel 2=old\r")
+            << QByteArray("[TeleMatic]\rLabel 2=Pier\rNumberOfLocations= 2\rLabel 1=b\rLocation 1=1N 1W\r"
+                          "Location 2=5N 6E\r");
+    }
+    void writesSeveralEntriesAsOneByOne()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const IniStore::Entries entries = {
+            {QStringLiteral("NumberOfLocations"), QStringLiteral(" 2")},
+            {QStringLiteral("Label 1"), QStringLiteral("a")},
+            {QStringLiteral("Location 1"), QStringLiteral("1N 1W")},
+            {QStringLiteral("Label 2"), QStringLiteral("Pier")},
+            {QStringLiteral("Location 2"), QStringLiteral("5N 6E")},
+            {QStringLiteral("LABEL 1"), QStringLiteral("b")},
+        };
+        const QString section = QStringLiteral("TeleMatic");
+        if (!before.isNull())
+            WriteBytes(path_, before);
+        QVERIFY(store_.WriteEntries(path_, section, entries));
+        QCOMPARE(ReadBytes(path_), after);
+
+        QFile::remove(path_);
+        if (!before.isNull())
+            WriteBytes(path_, before);
+        for (const auto& [entry, value] : entries)
+            QVERIFY(store_.WriteEntry(path_, section, entry, value));
+        QCOMPARE(ReadBytes(path_), after);
+    }
+
+    void writeOfSeveralRefusedWhole()
+    {
+        WriteBytes(path_, "[S]\nA=1\n");
+        QVERIFY(!store_.WriteEntries(path_, QStringLiteral("S"),
+                                     {{QStringLiteral("A"), QStringLiteral("2")}, {QStringLiteral("B=C"), QStringLiteral("3")}}));
+        QCOMPARE(ReadBytes(path_), QByteArray("[S]\nA=1\n"));
     }
 
     void writeCreatesTheFile()

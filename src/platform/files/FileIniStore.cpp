@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -69,8 +70,8 @@ QByteArray Trimmed(const QByteArray& bytes)
     return bytes.mid(begin, end - begin);
 }
 
-// The section name of a header line "[name]", if the line is one.
-std::optional<QString> SectionOf(const Line& line)
+// The bytes of the section name of a header line "[name]", if the line is one.
+std::optional<QByteArray> SectionBytesOf(const Line& line)
 {
     const QByteArray text = Trimmed(line.text);
     if (!text.startsWith('['))
@@ -78,7 +79,27 @@ std::optional<QString> SectionOf(const Line& line)
     const qsizetype close = text.indexOf(']');
     if (close < 0)
         return std::nullopt;
-    return Decode(Trimmed(text.mid(1, close - 1)));
+    return Trimmed(text.mid(1, close - 1));
+}
+
+// A name as the index looks it up: case-folded, in UTF-8. Names are nearly always ASCII,
+// which is folded without decoding.
+QByteArray FoldedName(const QByteArray& bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return bytes.toLower();
+    return Decode(bytes).toCaseFolded().toUtf8();
+}
+
+QByteArray FoldedName(const QString& name)
+{
+    return name.toCaseFolded().toUtf8();
+}
+
+// A section name holds no line break, so a line feed cannot join two other names alike.
+QByteArray IndexKey(const QByteArray& foldedSection, const QByteArray& foldedEntry)
+{
+    return foldedSection + '\n' + foldedEntry;
 }
 
 // Where "=" stands in an entry line, or -1 for a line that is no entry.
@@ -90,50 +111,13 @@ qsizetype EqualsOf(const Line& line)
     return line.text.indexOf('=');
 }
 
-bool NameMatches(const Line& line, qsizetype equals, const QString& name)
-{
-    return Decode(Trimmed(line.text.left(equals))).compare(name, Qt::CaseInsensitive) == 0;
-}
-
 QString ValueOf(const Line& line, qsizetype equals)
 {
+    // Only blanks: a value written with a leading tab must read back with it.
     qsizetype begin = equals + 1;
-    while (begin < line.text.size() && IsBlank(line.text.at(begin)))
+    while (begin < line.text.size() && line.text.at(begin) == ' ')
         ++begin;
     return Decode(line.text.mid(begin));
-}
-
-struct Found {
-    std::optional<std::size_t> entryLine;     // the line holding the entry
-    std::optional<std::size_t> lastOfSection; // the last entry or header line of the first section
-};
-
-Found Find(const std::vector<Line>& lines, const QString& section, const QString& entry)
-{
-    Found found;
-    bool inSection = false;
-    bool inFirstSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (const auto name = SectionOf(lines[i])) {
-            inSection = name->compare(section, Qt::CaseInsensitive) == 0;
-            inFirstSection = inSection && !found.lastOfSection;
-            if (inFirstSection)
-                found.lastOfSection = i;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        const qsizetype equals = EqualsOf(lines[i]);
-        if (equals < 0)
-            continue;
-        if (inFirstSection)
-            found.lastOfSection = i;
-        if (NameMatches(lines[i], equals, entry)) {
-            found.entryLine = i;
-            return found;
-        }
-    }
-    return found;
 }
 
 // A UTF-8 byte-order mark, as Windows editors write it, belongs to no line.
@@ -194,64 +178,142 @@ QString FileIniStore::ReadEntry(const QString& path, const QString& section, con
     const auto data = ReadFile(path);
     if (!data || IsUtf16(*data))
         return {};
-    const std::vector<Line> lines
-        = SplitLines(data->startsWith(kUtf8Mark) ? data->mid(kUtf8Mark.size()) : *data);
-    const Found found = Find(lines, section, entry);
-    if (!found.entryLine)
-        return {};
-    const Line& line = lines[*found.entryLine];
-    return ValueOf(line, EqualsOf(line));
+    // The file is read at every call, so that an edit made meanwhile is seen; only its lines
+    // are looked up again when its text has changed. A list of n items read item by item
+    // would otherwise take n² line decodings.
+    if (!index_ || index_->path != path || index_->bytes != *data) {
+        index_.reset();
+        Index index{path, *data, {}};
+        const std::vector<Line> lines
+            = SplitLines(data->startsWith(kUtf8Mark) ? data->mid(kUtf8Mark.size()) : *data);
+        std::optional<QByteArray> current;
+        for (const Line& line : lines) {
+            if (const auto name = SectionBytesOf(line)) {
+                current = FoldedName(*name);
+                continue;
+            }
+            const qsizetype equals = current ? EqualsOf(line) : -1;
+            if (equals < 0)
+                continue;
+            // The first matching entry wins, also across repeated sections of one name.
+            const QByteArray key = IndexKey(*current, FoldedName(Trimmed(line.text.left(equals))));
+            if (!index.values.contains(key))
+                index.values.insert(key, ValueOf(line, equals));
+        }
+        index_ = std::move(index);
+    }
+    return index_->values.value(IndexKey(FoldedName(section), FoldedName(entry)));
 }
 
-bool FileIniStore::WriteEntry(const QString& path, const QString& section, const QString& entry,
-                              const QString& value)
+namespace {
+
+// The file as the line editor holds it while it changes entries.
+struct Document {
+    QByteArray mark;
+    std::vector<Line> lines;
+    QByteArray lineEnd;
+    qsizetype size = 0;
+};
+
+std::optional<Document> LoadForWriting(const QString& path)
 {
-    if (QFileInfo(path).isDir() || !IsStorableSection(section) || !IsStorableEntry(entry))
-        return false;
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
     const std::optional<QByteArray> read = ReadFile(path);
-    // A file that is there but cannot be read must not be replaced by one entry.
+    // A file that is there but cannot be read must not be replaced by a few entries.
     if (!read && QFileInfo::exists(path))
-        return false;
+        return std::nullopt;
     const QByteArray data = read.value_or(QByteArray());
     // Our line editor works on single-byte and UTF-8 text; a UTF-16 file is left alone
     // rather than spoilt with lines in another encoding.
     if (IsUtf16(data))
-        return false;
-    const QByteArray mark = data.startsWith(kUtf8Mark) ? kUtf8Mark : QByteArray();
-    std::vector<Line> lines = SplitLines(data.mid(mark.size()));
+        return std::nullopt;
+    Document document;
+    document.mark = data.startsWith(kUtf8Mark) ? kUtf8Mark : QByteArray();
+    document.lines = SplitLines(data.mid(document.mark.size()));
     // A new section's lines end like the file's first line, so a file edited on Windows keeps CRLF.
-    const QByteArray lineEnd = !lines.empty() && !lines.front().end.isEmpty()
-                                   ? lines.front().end
-                                   : QByteArrayLiteral("\n");
-    const QByteArray safeValue = SafeIniValue(value).toUtf8();
+    document.lineEnd = !document.lines.empty() && !document.lines.front().end.isEmpty()
+                           ? document.lines.front().end
+                           : QByteArrayLiteral("\n");
+    document.size = data.size();
+    return document;
+}
 
-    const Found found = Find(lines, section, entry);
-    if (found.entryLine) {
-        Line& line = lines[*found.entryLine];
-        const qsizetype equals = EqualsOf(line);
-        line.text = line.text.left(equals + 1) + safeValue;
-    } else {
-        Line added{entry.toUtf8() + '=' + safeValue, lineEnd};
-        std::size_t at = lines.size();
-        if (found.lastOfSection) {
-            at = *found.lastOfSection + 1;
-        } else {
-            if (!lines.empty() && lines.back().end.isEmpty())
-                lines.back().end = lineEnd;
-            lines.push_back({'[' + section.toUtf8() + ']', lineEnd});
-            at = lines.size();
+// Sets the entries in order, each as if written on its own: an entry that is there is changed
+// where it stands (the first of its name), and the new ones follow the last entry of the
+// section's first occurrence, in their order. One pass over the lines for the whole batch.
+void SetEntries(Document& document, const QString& section, const IniStore::Entries& entries)
+{
+    std::vector<Line>& lines = document.lines;
+    const QByteArray foldedSection = FoldedName(section);
+
+    QHash<QByteArray, std::size_t> existing; // folded name -> its first line
+    std::optional<std::size_t> lastOfSection; // last entry or header line of the first section
+    bool inSection = false;
+    bool inFirstSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (const auto name = SectionBytesOf(lines[i])) {
+            inSection = FoldedName(*name) == foldedSection;
+            inFirstSection = inSection && !lastOfSection;
+            if (inFirstSection)
+                lastOfSection = i;
+            continue;
         }
-        if (at > 0 && lines[at - 1].end.isEmpty())
-            lines[at - 1].end = lineEnd;
-        // The entry ends like the line before it: a lone CR of the first line's style could
-        // meet the LF of an empty line after it and merge the two into one CRLF.
-        added.end = lines[at - 1].end;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
+        const qsizetype equals = inSection ? EqualsOf(lines[i]) : -1;
+        if (equals < 0)
+            continue;
+        if (inFirstSection)
+            lastOfSection = i;
+        const QByteArray key = FoldedName(Trimmed(lines[i].text.left(equals)));
+        if (!existing.contains(key))
+            existing.insert(key, i);
     }
 
-    QByteArray out = mark;
-    out.reserve(data.size() + safeValue.size() + 64);
-    for (const Line& line : lines)
+    std::vector<Line> added;
+    QHash<QByteArray, std::size_t> addedAt; // folded name -> its place in `added`
+    for (const auto& [entry, value] : entries) {
+        const QByteArray safeValue = SafeIniValue(value).toUtf8();
+        document.size += safeValue.size() + entry.size() + 2;
+        const QByteArray key = FoldedName(entry);
+        if (const auto line = existing.constFind(key); line != existing.cend()) {
+            Line& changed = lines[*line];
+            changed.text = changed.text.left(EqualsOf(changed) + 1) + safeValue;
+        } else if (const auto place = addedAt.constFind(key); place != addedAt.cend()) {
+            Line& again = added[*place]; // keeps the name as first given
+            again.text = again.text.left(again.text.indexOf('=') + 1) + safeValue;
+        } else {
+            addedAt.insert(key, added.size());
+            added.push_back({entry.toUtf8() + '=' + safeValue, {}});
+        }
+    }
+    if (added.empty())
+        return;
+
+    const QByteArray& lineEnd = document.lineEnd;
+    std::size_t at = lines.size();
+    if (lastOfSection) {
+        at = *lastOfSection + 1;
+    } else {
+        if (!lines.empty() && lines.back().end.isEmpty())
+            lines.back().end = lineEnd;
+        lines.push_back({'[' + section.toUtf8() + ']', lineEnd});
+        at = lines.size();
+    }
+    if (lines[at - 1].end.isEmpty())
+        lines[at - 1].end = lineEnd;
+    // New entries end like the line before them: a lone CR of the first line's style could
+    // meet the LF of an empty line after them and merge the two into one CRLF.
+    for (Line& line : added)
+        line.end = lines[at - 1].end;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+}
+
+bool Save(const QString& path, const Document& document)
+{
+    QByteArray out = document.mark;
+    out.reserve(document.size + 64);
+    for (const Line& line : document.lines)
         out += line.text + line.end;
 
     QSaveFile file(path);
@@ -262,6 +324,29 @@ bool FileIniStore::WriteEntry(const QString& path, const QString& section, const
         return false;
     }
     return file.commit(); // flushes to disk, then renames over the old file
+}
+
+} // namespace
+
+bool FileIniStore::WriteEntry(const QString& path, const QString& section, const QString& entry,
+                              const QString& value)
+{
+    return WriteEntries(path, section, {{entry, value}});
+}
+
+bool FileIniStore::WriteEntries(const QString& path, const QString& section, const Entries& entries)
+{
+    if (!IsStorableSection(section))
+        return false;
+    for (const auto& [entry, value] : entries) {
+        if (!IsStorableEntry(entry))
+            return false;
+    }
+    std::optional<Document> document = LoadForWriting(path);
+    if (!document)
+        return false;
+    SetEntries(*document, section, entries);
+    return Save(path, *document);
 }
 
 } // namespace varno

@@ -2,6 +2,11 @@
 
 #include "platform/IniStore.h"
 
+#include <QByteArray>
+#include <QHash>
+
+#include <optional>
+
 namespace varno {
 
 /// IniStore over real INI text files.
@@ -14,7 +19,7 @@ namespace varno {
 /// Rules: a section starts at a line "[name]" (blanks around it allowed, text after the "]"
 /// ignored); a line that starts with "[" but has no "]" is no header and is skipped. An entry
 /// is a line "name=value" inside a section, the name trimmed of blanks and tabs, the value
-/// everything after the first "=" with its leading blanks and tabs skipped (trailing blanks
+/// everything after the first "=" with its leading blanks skipped (tabs and trailing blanks
 /// belong to the value; there is no quoting and no comment after a value). Lines starting with
 /// ";" or "#" are comments; lines before the first header belong to no section. Names match
 /// without regard to case; the first matching entry wins, also across repeated sections of
@@ -34,12 +39,23 @@ namespace varno {
 /// "=" or a leading ";", "#" or "[" in an entry) are refused, as is a file that exists but
 /// cannot be read. The new file is written beside the old one, flushed to disk and renamed
 /// over it, so a write interrupted at any point leaves the old file or the new one, never a
-/// mix.
+/// mix; WriteEntries changes several entries in one such write.
 class FileIniStore final : public IniStore {
 public:
     QString ReadEntry(const QString& path, const QString& section, const QString& entry) override;
     bool WriteEntry(const QString& path, const QString& section, const QString& entry,
                     const QString& value) override;
+    bool WriteEntries(const QString& path, const QString& section, const Entries& entries) override;
+
+private:
+    /// The entries of the file last read, looked up by section and entry name.
+    struct Index {
+        QString path;
+        QByteArray bytes;
+        QHash<QByteArray, QString> values;
+    };
+
+    std::optional<Index> index_;
 };
 
 /// The form in which WriteEntry stores `value`: line breaks as blanks, no NUL.
