@@ -76,8 +76,12 @@ void FloorBuilderPanel::BuildControls()
     QPushButton* quit = AddButton(this, QStringLiteral("Command8"), QStringLiteral("Quit Program"),
                                   {2730, 2745, 1095, 300});
 
-    // Pick stays usable during a run: it then acts inside one of the run's yields.
-    connect(pick, &QPushButton::clicked, this, [this] { PickObject(context_, *sizeBox_); });
+    // Pick stays usable during this panel's run: it then acts inside one of the run's yields.
+    // Inside another tool's run or a teleport its keys would land in the middle of theirs.
+    connect(pick, &QPushButton::clicked, this, [this] {
+        if (!context_.RunInProgress() || running_)
+            PickObject(context_, *sizeBox_);
+    });
     connect(command7_, &QPushButton::clicked, this, &FloorBuilderPanel::StartOrStop);
     connect(quit, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
 }
@@ -105,6 +109,8 @@ void FloorBuilderPanel::StartOrStop()
     if (context_.RunInProgress())
         return;
     const ToolRun run(context_);
+    running_ = true;
+    const auto ended = qScopeGuard([this] { running_ = false; });
     Run();
 }
 
@@ -122,6 +128,7 @@ void FloorBuilderPanel::Run()
     MessageBoxes& messages = context_.services.messages;
 
     context_.StopRequested = false;
+    copied_ = false;
     command7_->setText(kStop);
     context_.running.EnterRunningState();
 
@@ -172,8 +179,11 @@ void FloorBuilderPanel::Run()
     }
 
     command7_->setText(kStart);
-    // The last advance made one copy too many; it is still the selected object.
-    link.Send(QStringLiteral("{DELETE}"));
+    // The last advance made one copy too many; it is still the selected object. A run stopped
+    // before its first copy has nothing to take back: the delete would hit the object the
+    // user had selected, as the browser is in front when a Stop comes before its activation.
+    if (copied_)
+        link.Send(QStringLiteral("{DELETE}"));
     ShowStatus(QStringLiteral("Ready...."), colours::kGreen);
     context_.running.LeaveRunningState();
     link.ActivateMainWindow();
@@ -188,6 +198,7 @@ void FloorBuilderPanel::RowPass(int row, int width, void (BrowserLink::*keyRun)(
         loop.YieldOnce();
         if (context_.StopRequested)
             return;
+        copied_ = true;
         link.Send(QStringLiteral("{INSERT}"));
         link.Send(QStringLiteral("{DOWN}"));
         (link.*keyRun)();
@@ -199,6 +210,7 @@ void FloorBuilderPanel::RowPass(int row, int width, void (BrowserLink::*keyRun)(
 void FloorBuilderPanel::Advance()
 {
     BrowserLink& link = context_.link;
+    copied_ = true;
     link.Send(QStringLiteral("{INSERT}"));
     link.Send(QStringLiteral("{DOWN}"));
     link.SendDownRun();

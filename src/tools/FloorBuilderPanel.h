@@ -42,6 +42,10 @@ private:
     QLineEdit* depth_ = nullptr;
     QLabel* status1_ = nullptr;
     QPushButton* command7_ = nullptr;
+    /// This panel's run is under way (a stopped one winding down included).
+    bool running_ = false;
+    /// The run has made a copy, which the closing delete then takes back.
+    bool copied_ = false;
 };
 
 } // namespace varno

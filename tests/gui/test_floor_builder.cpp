@@ -252,8 +252,9 @@ private Q_SLOTS:
         QTest::newRow("first cell of a left pass")
             << "3" << "3" << 12 << 1 << Repeat(kRight, 2) + kAdvance + kLeft + kDelete
             << QStringList{ready3, QStringLiteral("Working.....2,2  "), ready4};
-        QTest::newRow("during the settle delay")
-            << "2" << "5" << 0 << 500 << kDelete
+        // The browser is in front then: a delete would take the user's own object.
+        QTest::newRow("during the settle delay: nothing to take back")
+            << "2" << "5" << 0 << 500 << QStringList{}
             << QStringList{QStringLiteral("Status"), ready3, QStringLiteral("Working.....1,1  "), ready4};
     }
     void stopEndsTheRunAtItsNextCheck()

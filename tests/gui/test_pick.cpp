@@ -1,4 +1,5 @@
 #include "fakes/PanelHarness.h"
+#include "shell/AppContext.h"
 #include "tools/FloorBuilderPanel.h"
 
 #include <QComboBox>
@@ -73,6 +74,22 @@ private Q_SLOTS:
         panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
         QCOMPARE(h.desktop.keys.Keys().last(), QStringLiteral("{DOWN 7}"));
         QCOMPARE(h.link.KeyRunCount, qint16(7));
+    }
+
+    // Inside another tool's run or a teleport (a stopped one winding down included) its keys
+    // would land in the middle of theirs.
+    void pickWaitsForOtherRuns()
+    {
+        PanelHarness h;
+        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        h.desktop.windows.SetTitles({kBrowser});
+        {
+            const ToolRun other(h.context);
+            panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+        }
+        QVERIFY(h.desktop.log.All().isEmpty());
+        panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+        QCOMPARE(h.desktop.keys.Keys().size(), 3);
     }
 
     void pickDuringAFloorBuilderRunSendsBetweenItsKeys()
