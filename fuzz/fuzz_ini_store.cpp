@@ -12,6 +12,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -55,7 +56,7 @@ QString Name(FuzzedDataProvider& input)
 }
 
 // What a read gives back for a written value: line breaks as blanks, no NUL, no leading
-// blanks or tabs.
+// blanks (a leading tab stays).
 QString SafeForm(const QString& value)
 {
     QString safe;
@@ -65,7 +66,7 @@ QString SafeForm(const QString& value)
         safe += c == u'\r' || c == u'\n' ? QChar(u' ') : c;
     }
     qsizetype begin = 0;
-    while (begin < safe.size() && (safe[begin] == u' ' || safe[begin] == u'\t'))
+    while (begin < safe.size() && safe[begin] == u' ')
         ++begin;
     return safe.mid(begin);
 }
@@ -195,5 +196,28 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             }
         }
     }
+
+    // The same writes made one section at a time, each section's in one write, give the
+    // same file as the writes one by one.
+    const QByteArray oneByOne = FileBytes(path);
+    {
+        QFile file(path);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write %s",
+                   qPrintable(path));
+        file.write(original);
+    }
+    std::vector<std::pair<QString, IniStore::Entries>> bySection;
+    for (const Write& write : writes) {
+        auto it = std::find_if(bySection.begin(), bySection.end(), [&](const auto& group) {
+            return group.first.compare(write.section, Qt::CaseInsensitive) == 0;
+        });
+        if (it == bySection.end())
+            it = bySection.insert(bySection.end(), {write.section, {}});
+        it->second.emplace_back(write.entry, write.value);
+    }
+    for (const auto& [section, entries] : bySection)
+        FUZZ_CHECK(store.WriteEntries(path, section, entries), "WriteEntries failed");
+    FUZZ_CHECK(FileBytes(path) == oneByOne, "writes by section gave another file:\n%s\n-----\n%s",
+               Shown(oneByOne).constData(), Shown(FileBytes(path)).constData());
     return 0;
 }
