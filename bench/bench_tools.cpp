@@ -225,8 +225,12 @@ int main(int argc, char** argv)
     // Each cell costs the same keys and key strings, so the wall time grows with the cells; the
     // settle after the activation (about 0.5 s) is the only fixed part.
     const double perCell = (wall - 0.5) / (size * size);
-    std::printf("  100 by 100, extrapolated  %9.0f s  (%.1f min; %.1f ms a cell, measured at %d by %d, not run)\n\n",
-                perCell * 10000 + 0.5, (perCell * 10000 + 0.5) / 60, perCell * 1000, size, size);
+    if (size < 100) {
+        std::printf("  100 by 100, extrapolated  %9.0f s  (%.1f min; %.1f ms a cell, measured at %d by %d, not run)\n\n",
+                    perCell * 10000 + 0.5, (perCell * 10000 + 0.5) / 60, perCell * 1000, size, size);
+    } else {
+        std::printf("  a cell                    %9.1f ms\n\n", perCell * 1000);
+    }
 
     const int stopSize = 8;
     const int stopObject = 10;
