@@ -30,9 +30,12 @@ using Clock = std::chrono::steady_clock;
 // their last, before they are cleared again.
 constexpr std::chrono::milliseconds kRemapSettle{60};
 // Wine also looks a key up only when the application handles it, which trails the X events
-// after a long string: clearing a borrowed keycode too soon loses its keys. Measured against
-// Wine's notepad, about 3 ms a key at most; the wait before clearing grows by this per key.
-constexpr std::chrono::microseconds kClearDelayPerKey{1500};
+// after a long string: clearing a borrowed keycode too soon loses its keys. Wine's notepad
+// under Xvfb handles a key in about 8 ms, so at our pacing it falls behind by about 3 ms a
+// key (bench/run_x11_wine_check.sh: at 3 ms the last keys of 345 were still lost now and
+// then); the wait before clearing grows by twice that per key. Only a string that borrowed
+// waits, so 200 characters cost 1.2 s there.
+constexpr std::chrono::microseconds kClearDelayPerKey{6000};
 // A modifier the user holds is waited out this long (the tools ask the user not to type);
 // then the string is not sent, since every key would carry it.
 constexpr std::chrono::milliseconds kUserModifierWait{2000};
