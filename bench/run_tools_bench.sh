@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the tools benchmark on a fresh Xvfb desktop with openbox: a Floor Builder run of SIZE by
 # SIZE against the test peer (wall time, keys sent and received, CPU over wall time, and the
-# 100 by 100 wall time extrapolated from it), then the delay from a Stop click to the last key
-# and to the end of the run at several points of a Floor Builder run and of a script run.
+# 100 by 100 wall time extrapolated from it unless SIZE is 100: that full floor takes about
+# 21 minutes), then the delay from a Stop click to the last key and to the end of the run at
+# several points of a Floor Builder run and of a script run.
 # Builds first when needed.
 # Usage: bench/run_tools_bench.sh [SIZE [OBJECT_SIZE]]   (defaults 25 and 20: about 2 minutes)
 set -euo pipefail
