@@ -459,6 +459,8 @@ private Q_SLOTS:
         QTest::newRow("Inc minus infinity") << "Increment" << "-1e999" << "1";
         QTest::newRow("Inc small fraction") << "Increment" << "-0.99999" << "0.00001";
         QTest::newRow("Inc huge negative") << "Increment" << "-1e16" << "-10000000000000000";
+        QTest::newRow("Inc huge negative, inexact") << "Increment" << "-1e23" << "-100000000000000000000000";
+        QTest::newRow("Inc large negative fraction") << "Increment" << "-123456789012.5" << "-123456789011.5";
         QTest::newRow("Inc binary noise") << "Increment" << "0.1" << "1.1";
         QTest::newRow("Dec empty") << "Decrement" << "" << "1";
         QTest::newRow("Dec 1") << "Decrement" << "1" << "1";
