@@ -120,6 +120,23 @@ QString ValueOf(const Line& line, qsizetype equals)
     return Decode(line.text.mid(begin));
 }
 
+// Calls visit(line index, folded section name, position of "=") for every header line (with
+// -1) and every entry line inside a section; lines before the first header belong to none.
+template <typename Visit> void WalkSections(const std::vector<Line>& lines, Visit visit)
+{
+    std::optional<QByteArray> section;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (const auto name = SectionBytesOf(lines[i])) {
+            section = FoldedName(*name);
+            visit(i, *section, qsizetype(-1));
+            continue;
+        }
+        const qsizetype equals = section ? EqualsOf(lines[i]) : -1;
+        if (equals >= 0)
+            visit(i, *section, equals);
+    }
+}
+
 // A UTF-8 byte-order mark, as Windows editors write it, belongs to no line.
 const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 
@@ -186,20 +203,14 @@ QString FileIniStore::ReadEntry(const QString& path, const QString& section, con
         Index index{path, *data, {}};
         const std::vector<Line> lines
             = SplitLines(data->startsWith(kUtf8Mark) ? data->mid(kUtf8Mark.size()) : *data);
-        std::optional<QByteArray> current;
-        for (const Line& line : lines) {
-            if (const auto name = SectionBytesOf(line)) {
-                current = FoldedName(*name);
-                continue;
-            }
-            const qsizetype equals = current ? EqualsOf(line) : -1;
+        WalkSections(lines, [&](std::size_t i, const QByteArray& foldedSection, qsizetype equals) {
             if (equals < 0)
-                continue;
+                return;
             // The first matching entry wins, also across repeated sections of one name.
-            const QByteArray key = IndexKey(*current, FoldedName(Trimmed(line.text.left(equals))));
+            const QByteArray key = IndexKey(foldedSection, FoldedName(Trimmed(lines[i].text.left(equals))));
             if (!index.values.contains(key))
-                index.values.insert(key, ValueOf(line, equals));
-        }
+                index.values.insert(key, ValueOf(lines[i], equals));
+        });
         index_ = std::move(index);
     }
     return index_->values.value(IndexKey(FoldedName(section), FoldedName(entry)));
@@ -212,7 +223,6 @@ struct Document {
     QByteArray mark;
     std::vector<Line> lines;
     QByteArray lineEnd;
-    qsizetype size = 0;
 };
 
 std::optional<Document> LoadForWriting(const QString& path)
@@ -235,7 +245,6 @@ std::optional<Document> LoadForWriting(const QString& path)
     document.lineEnd = !document.lines.empty() && !document.lines.front().end.isEmpty()
                            ? document.lines.front().end
                            : QByteArrayLiteral("\n");
-    document.size = data.size();
     return document;
 }
 
@@ -249,31 +258,25 @@ void SetEntries(Document& document, const QString& section, const IniStore::Entr
 
     QHash<QByteArray, std::size_t> existing; // folded name -> its first line
     std::optional<std::size_t> lastOfSection; // last entry or header line of the first section
-    bool inSection = false;
     bool inFirstSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (const auto name = SectionBytesOf(lines[i])) {
-            inSection = FoldedName(*name) == foldedSection;
-            inFirstSection = inSection && !lastOfSection;
-            if (inFirstSection)
-                lastOfSection = i;
-            continue;
-        }
-        const qsizetype equals = inSection ? EqualsOf(lines[i]) : -1;
+    WalkSections(lines, [&](std::size_t i, const QByteArray& name, qsizetype equals) {
         if (equals < 0)
-            continue;
+            inFirstSection = name == foldedSection && !lastOfSection;
+        if (name != foldedSection)
+            return;
         if (inFirstSection)
             lastOfSection = i;
+        if (equals < 0)
+            return;
         const QByteArray key = FoldedName(Trimmed(lines[i].text.left(equals)));
         if (!existing.contains(key))
             existing.insert(key, i);
-    }
+    });
 
     std::vector<Line> added;
     QHash<QByteArray, std::size_t> addedAt; // folded name -> its place in `added`
     for (const auto& [entry, value] : entries) {
         const QByteArray safeValue = SafeIniValue(value).toUtf8();
-        document.size += safeValue.size() + entry.size() + 2;
         const QByteArray key = FoldedName(entry);
         if (const auto line = existing.constFind(key); line != existing.cend()) {
             Line& changed = lines[*line];
@@ -311,8 +314,11 @@ void SetEntries(Document& document, const QString& section, const IniStore::Entr
 
 bool Save(const QString& path, const Document& document)
 {
+    qsizetype size = document.mark.size();
+    for (const Line& line : document.lines)
+        size += line.text.size() + line.end.size();
     QByteArray out = document.mark;
-    out.reserve(document.size + 64);
+    out.reserve(size);
     for (const Line& line : document.lines)
         out += line.text + line.end;
 
