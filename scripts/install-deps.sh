@@ -4,8 +4,10 @@
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libx11-dev libxtst-dev fonts-dejavu-core)
-# clang for the fuzz targets; xdotool and wmctrl only for the benchmarks they are measured against.
-test_packages=(xvfb xauth openbox x11-utils clang-14 libclang-rt-14-dev xdotool wmctrl)
+# clang for the fuzz targets: the package "clang" gives the unversioned clang++ that the fuzz
+# build asks for (clang-14 alone has only clang++-14), libclang-rt-14-dev gives libFuzzer.
+# xdotool and wmctrl only for the benchmarks they are measured against.
+test_packages=(xvfb xauth openbox x11-utils clang libclang-rt-14-dev xdotool wmctrl)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in
