@@ -20,6 +20,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -57,6 +58,15 @@ int PlaceOnAxis(double stored, int screenTwips, int windowTwips)
     if (stored >= 0 && stored <= screenTwips - windowTwips) // false for NaN too
         return static_cast<int>(std::lround(stored));
     return static_cast<int>(std::lround(screenTwips / 2.0 - windowTwips / 2.0));
+}
+
+QString FirstRunNotice(const QString& folder)
+{
+    QString shown = QDir::cleanPath(folder);
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (shown.startsWith(home + u'/'))
+        shown = u'~' + shown.mid(home.size());
+    return QStringLiteral("Your settings files are now in ") + shown;
 }
 
 template <typename Loaded, typename Other>
@@ -222,6 +232,7 @@ bool Form1::Load()
 {
     context_->MoveDirection = QStringLiteral("right");
 
+    const auto copiedTo = CopyInstalledDefaults(folders_);
     const auto paths = LocateSettingsFiles(folders_, services_.messages);
     if (!paths) {
         services_.programEnd.EndNow();
@@ -242,6 +253,10 @@ bool Form1::Load()
 
     SetOuterSize();
     link_->LocateBrowser(SearchVariant::StartUp);
+    // Said once, on the run that made the files, even over the start-up search's line; the
+    // next search's "Found: " takes its place.
+    if (copiedTo)
+        label1_->setText(FirstRunNotice(*copiedTo));
     show();
     LoadObjectList(*context_, objectList_, straightLine_->StepBox(), floorBuilder_->SizeBox());
     return true;

@@ -14,6 +14,15 @@ std::unique_ptr<X11Connection> X11Connection::Open()
     return std::unique_ptr<X11Connection>(new X11Connection(display));
 }
 
+bool X11Connection::CanReach()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
+
 X11Connection::X11Connection(_XDisplay* display)
     : display_(display), atoms_(std::make_unique<x11::Atoms>(x11::InternAtoms(display)))
 {

@@ -25,6 +25,9 @@ class X11Connection final {
 public:
     /// Opens the display named by $DISPLAY; nothing when there is no X server.
     static std::unique_ptr<X11Connection> Open();
+    /// Whether the display named by $DISPLAY takes a connection; asks before a toolkit that
+    /// would end the program on its own terms tries.
+    static bool CanReach();
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;
