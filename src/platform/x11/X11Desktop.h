@@ -35,6 +35,11 @@ public:
     _XDisplay* Native() const { return display_; }
     const x11::Atoms& Atoms() const { return *atoms_; }
 
+    /// The X server's time now, for requests that a window manager judges by their time: an
+    /// activation stamped 0 is one that focus-stealing prevention may refuse. CurrentTime (0)
+    /// only when the server gave none.
+    unsigned long ServerTime();
+
     /// The window that the last activation brought to the front (0 when that activation
     /// failed); keys go only into it or another window of its program. Nothing before the
     /// first activation: keys then go wherever the focus is.
@@ -45,6 +50,9 @@ private:
 
     _XDisplay* display_;
     std::unique_ptr<x11::Atoms> atoms_;
+    // An unmapped window of our own whose property changes carry the server's time.
+    unsigned long stampWindow_ = 0;
+    unsigned long stampProperty_ = 0;
 };
 
 /// The window system of an X11 desktop (under Wine the browser's windows are X11 windows).
@@ -60,10 +68,12 @@ public:
     int TitleLength(WindowHandle window) override;
     QString TitleText(WindowHandle window, int capacity) override;
     bool ActivateByTitle(const QString& title) override;
+    ActivationFailure LastActivationFailure() const override { return lastFailure_; }
     void SetTopmost(WindowHandle window, bool on) override;
 
 private:
     X11Connection& connection_;
+    ActivationFailure lastFailure_ = ActivationFailure::NoSuchWindow;
     WindowHandle own_ = 0;
     // The stacking order as FirstWindow found it, so that NextWindow costs no round trip.
     std::vector<WindowHandle> walk_;
