@@ -7,7 +7,8 @@ build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libx11-
 # clang for the fuzz targets: the package "clang" gives the unversioned clang++ that the fuzz
 # build asks for (clang-14 alone has only clang++-14), libclang-rt-14-dev gives libFuzzer.
 # xdotool and wmctrl only for the benchmarks they are measured against.
-test_packages=(xvfb xauth openbox x11-utils clang libclang-rt-14-dev xdotool wmctrl)
+# mutter, xwayland and dbus for the end-to-end tests on GNOME's compositor.
+test_packages=(xvfb xauth openbox x11-utils mutter xwayland dbus clang libclang-rt-14-dev xdotool wmctrl)
 
 # dpkg-dev and file for CPack's dependency search (dpkg-shlibdeps), and the checkers of the result.
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream)
