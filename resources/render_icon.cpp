@@ -1,6 +1,6 @@
 // Draws the program's SVG icon as a square PNG of one size, for the desktop's icon theme.
 // Usage: varno_render_icon IN.svg SIZE OUT.png
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 
@@ -12,9 +12,8 @@ int main(int argc, char* argv[])
         std::fputs("usage: varno_render_icon IN.svg SIZE OUT.png\n", stderr);
         return 2;
     }
-    // A build machine need not have a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Only the image plugins are needed, not a display: a build machine may have none.
+    QCoreApplication app(argc, argv);
 
     const int size = QString::fromLocal8Bit(argv[2]).toInt();
     QImageReader reader(QString::fromLocal8Bit(argv[1]));
