@@ -5,8 +5,10 @@
 #include "navigation/ScriptPanel.h"
 #include "navigation/TeleMaticPanel.h"
 #include "platform/IniStore.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ProgramEnd.h"
 #include "platform/WindowService.h"
+#include "settings/KeyPace.h"
 #include "settings/SettingsLayout.h"
 #include "shell/AboutPanel.h"
 #include "shell/ClickLabel.h"
@@ -233,6 +235,8 @@ bool Form1::Load()
     SetOuterSize();
     PlaceOnScreen();
     ReadOnTopSetting();
+    // Before the first key of the start-up search.
+    ReadKeyPaceSetting();
 
     for (QWidget* panel : Panels()) {
         panel->move(TwipsToPixels(360), TwipsToPixels(480));
@@ -305,6 +309,15 @@ void Form1::ReadOnTopSetting()
     const bool onTop = setting == kYes;
     aboutPanel_->OnTopSwitch()->setText(onTop ? QStringLiteral("On-Top YES") : QStringLiteral("ON-Top NO"));
     services_.windows.SetTopmost(services_.windows.OwnWindow(), onTop);
+}
+
+void Form1::ReadKeyPaceSetting()
+{
+    const KeyPaceReading reading = ReadKeyPace(services_.ini, context_->SettingsPath);
+    if (applyKeyPace_)
+        applyKeyPace_(reading.pace);
+    if (!reading.problem.isEmpty())
+        services_.messages.ShowMessage(reading.problem);
 }
 
 void Form1::SwitchOnTop()
