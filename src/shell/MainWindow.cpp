@@ -157,7 +157,7 @@ void Form1::BuildControls()
     command6_ = AddButton(this, QStringLiteral("Command6"), QStringLiteral("Object &Mover"), {2295, 3720, 1335, 375});
     command9_ = AddButton(this, QStringLiteral("Command9"), QStringLiteral("&TeleMatic"), {3630, 3720, 1095, 375});
 
-    frame3D9_ = new WorkingNotice(this);
+    frame3D9_ = new WorkingNotice(services_.clock, this);
     PlaceTwips(frame3D9_, -45, 3510, 4845, 930);
 }
 
