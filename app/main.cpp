@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varno"));
     // No application display name: Qt would append it to every window title on X11.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varno/varno.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varno/varno.png")));
 
     auto x11 = X11Connection::Open();
     if (!x11) {

@@ -79,7 +79,7 @@ Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(MainWindowCaption());
-    setWindowIcon(QIcon(QStringLiteral(":/varno/varno.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/varno/varno.png")));
     // A small window of fixed size: it can be minimized and restored, not maximized.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
