@@ -7,6 +7,7 @@
 #include "platform/IniStore.h"
 #include "platform/ProgramEnd.h"
 #include "platform/WindowService.h"
+#include "run/RunOwner.h"
 #include "settings/SettingsLayout.h"
 #include "shell/AboutPanel.h"
 #include "shell/ClickLabel.h"
@@ -106,7 +107,8 @@ Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
 
     link_ = std::make_unique<BrowserLink>(services_.windows, services_.keys, services_.loop,
                                           services_.messages, comboListItem_, label1_);
-    context_ = std::make_unique<AppContext>(services_, *link_, *this);
+    runs_ = std::make_unique<RunOwner>(services_, *link_, *this);
+    context_ = std::make_unique<AppContext>(services_, *link_, *this, *runs_);
 
     BuildControls();
     ConnectPanelSwitches();
@@ -241,7 +243,7 @@ bool Form1::Load()
     frame3D9_->raise();
 
     SetOuterSize();
-    link_->LocateBrowser(SearchVariant::StartUp);
+    runs_->StartUpSearch();
     show();
     LoadObjectList(*context_, objectList_, straightLine_->StepBox(), floorBuilder_->SizeBox());
     return true;

@@ -21,6 +21,7 @@ namespace varno {
 class AboutPanel;
 class BrowserLink;
 class FloorBuilderPanel;
+class RunOwner;
 class MoveToCoordsPanel;
 class ScriptPanel;
 class StraightLinePanel;
@@ -50,6 +51,7 @@ public:
 
     AppContext& Context() { return *context_; }
     BrowserLink& Link() { return *link_; }
+    RunOwner& Runs() { return *runs_; }
 
     void EnterRunningState() override;
     void LeaveRunningState() override;
@@ -87,6 +89,7 @@ private:
     QComboBox* comboListItem_ = nullptr;
     QLabel* label1_ = nullptr;
     std::unique_ptr<BrowserLink> link_;
+    std::unique_ptr<RunOwner> runs_;
     std::unique_ptr<AppContext> context_;
 
     QPushButton* command22_ = nullptr;

@@ -27,9 +27,9 @@ void WriteWhole(const QString& path, const QByteArray& text)
 
 } // namespace
 
-bool ObservedKeySender::SendKeyString(const QString& keys, bool wait)
+SendOutcome ObservedKeySender::SendKeyString(const QString& keys, bool wait)
 {
-    const bool taken = keys_.SendKeyString(keys, wait);
+    const SendOutcome taken = keys_.SendKeyString(keys, wait);
     lastSent = std::chrono::steady_clock::now();
     ++sends;
     sent << keys;

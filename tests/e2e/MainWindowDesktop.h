@@ -27,7 +27,7 @@ class ObservedKeySender final : public KeySender {
 public:
     explicit ObservedKeySender(KeySender& keys) : keys_(keys) {}
 
-    bool SendKeyString(const QString& keys, bool wait) override;
+    SendOutcome SendKeyString(const QString& keys, bool wait) override;
 
     int sends = 0;
     QStringList sent;

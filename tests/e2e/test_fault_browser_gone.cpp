@@ -116,7 +116,7 @@ private Q_SLOTS:
         FocusWindow(other.Window());
         QVERIFY(Eventually([&] { return probe_.HasFocus(other.Window()); }));
 
-        QCOMPARE(services_->keys->SendKeyString(QStringLiteral("1N 2E"), true), typed);
+        QCOMPARE(services_->keys->SendKeyString(QStringLiteral("1N 2E"), true).Delivered(), typed);
         QCOMPARE(other.Keys(), typed ? (QStringList{QStringLiteral("1"), QStringLiteral("N"), QStringLiteral(" "),
                                                    QStringLiteral("2"), QStringLiteral("E")})
                                      : QStringList());
