@@ -197,7 +197,6 @@ void TeleMaticPanel::CoordsListDblClick()
         for (const QString& keys : {QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"), location})
             teleport.Yield().Keys(keys).Pause(kTeleportPause);
         teleport.Yield().Keys(QStringLiteral("{ENTER}")).Yield();
-        run.Plan(teleport.Presses());
         run.Send(teleport);
     });
 }

@@ -43,7 +43,9 @@ bool Run::Send(const KeyUnit& unit)
         owner_.RunWaitingActions(*this);
     if (Failed())
         return false;
-    if (owner_.runningWaiting_ && keysPlanned_ > 0)
+    // An action that waited for a tool run adds its keys to the run's; a one-go action plans
+    // its keys unit by unit.
+    if ((owner_.runningWaiting_ && keysPlanned_ > 0) || (!drainsBeforeUnits_ && !owner_.runningWaiting_))
         keysPlanned_ += unit.Presses();
     EventLoop& loop = owner_.services_.loop;
     for (const KeyUnit::Step& step : unit.Steps()) {
@@ -79,7 +81,8 @@ bool Run::SendKeys(const QString& keys, bool wait)
         if (ownWindow && !target_.isEmpty() && reclaims < kMaxReclaims) {
             const std::optional<QString> after = KeysAfter(rest, outcome.keysSent);
             if (after && owner_.link_.Activate(target_)) {
-                rest = *after;
+                if (outcome.keysSent > 0)
+                    rest = *after;
                 if (rest.isEmpty())
                     return true;
                 continue;

@@ -103,10 +103,12 @@ WindowHandle ScriptedWindowService::HandleOf(const QString& title) const
 
 std::optional<SendOutcome> ScriptedWindowService::KeyRefusal() const
 {
-    if (!keyTarget || activeWindow == *keyTarget)
+    if (!keyTarget)
         return std::nullopt;
     if (*keyTarget == 0 || (*keyTarget != OwnHandle() && !Find(*keyTarget)))
         return SendOutcome::Failed(SendOutcome::Result::WindowGone, 0);
+    if (activeWindow == *keyTarget)
+        return std::nullopt;
     SendOutcome outcome = SendOutcome::Failed(SendOutcome::Result::FocusLeft, 0);
     outcome.focusTitle = activeTitle;
     outcome.focusInOwnProgram = activeWindow == OwnHandle();
