@@ -140,6 +140,12 @@ void MainWindowDesktop::ClickAsUser(const QString& name)
         button->click();
 }
 
+QPoint MainWindowDesktop::ScreenCentreOf(const QString& name) const
+{
+    const QWidget* widget = window_->findChild<QWidget*>(name);
+    return widget ? widget->mapToGlobal(widget->rect().center()) : QPoint();
+}
+
 void MainWindowDesktop::ClickAfterSend(int sends, const QString& button)
 {
     auto armed = std::make_shared<bool>(true);
