@@ -2,6 +2,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/x11/X11Desktop.h"
+#include "settings/KeyPace.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varno"));
     // No application display name: Qt would append it to every window title on X11.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varno/varno.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varno/varno.png")));
 
     auto x11 = X11Connection::Open();
     if (!x11) {
@@ -34,6 +35,10 @@ int main(int argc, char* argv[])
     }
     X11WindowService windows(*x11);
     X11KeySender keys(*x11);
+    // An earlier run killed in the middle of a key string may have left a modifier held, and
+    // the user's keys would come out modified; nobody types into varno while it starts.
+    if (const int released = keys.ReleaseKeysLeftHeld(); released > 0)
+        std::fprintf(stderr, "varno: released %d key(s) that an earlier run left held\n", released);
     FileIniStore ini;
     QtClipboard clipboard;
     QtMessageBoxes messages;
@@ -44,6 +49,8 @@ int main(int argc, char* argv[])
     Form1 window({windows, keys, ini, clipboard, messages, loop, clock, programEnd},
                  SettingsFolders::ForThisProgram());
     messages.SetParent(&window);
+    static_assert(KeyPace{}.hold == kPacedKeys.hold && KeyPace{}.gap == kPacedKeys.gap);
+    window.OnKeyPaceRead([&keys](const KeyPace& pace) { keys.SetPacing({pace.hold, pace.gap}); });
     if (!window.Load())
         return 0;
     return QApplication::exec();

@@ -17,7 +17,7 @@ AboutPanel::AboutPanel(QWidget* parent) : QGroupBox(parent)
 
     auto* image1 = new QLabel(this);
     image1->setObjectName(QStringLiteral("Image1"));
-    image1->setPixmap(QPixmap(QStringLiteral(":/varno/about_avatar.svg")));
+    image1->setPixmap(QPixmap(QStringLiteral(":/varno/about_avatar.png")));
     image1->setScaledContents(true);
     PlaceTwips(image1, 600, 240, 2745, 2775);
 

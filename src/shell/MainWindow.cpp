@@ -5,9 +5,11 @@
 #include "navigation/ScriptPanel.h"
 #include "navigation/TeleMaticPanel.h"
 #include "platform/IniStore.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ProgramEnd.h"
 #include "platform/WindowService.h"
 #include "run/RunOwner.h"
+#include "settings/KeyPace.h"
 #include "settings/SettingsLayout.h"
 #include "shell/AboutPanel.h"
 #include "shell/ClickLabel.h"
@@ -78,7 +80,7 @@ Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(MainWindowCaption());
-    setWindowIcon(QIcon(QStringLiteral(":/varno/varno.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/varno/varno.png")));
     // A small window of fixed size: it can be minimized and restored, not maximized.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -157,7 +159,7 @@ void Form1::BuildControls()
     command6_ = AddButton(this, QStringLiteral("Command6"), QStringLiteral("Object &Mover"), {2295, 3720, 1335, 375});
     command9_ = AddButton(this, QStringLiteral("Command9"), QStringLiteral("&TeleMatic"), {3630, 3720, 1095, 375});
 
-    frame3D9_ = new WorkingNotice(this);
+    frame3D9_ = new WorkingNotice(services_.clock, this);
     PlaceTwips(frame3D9_, -45, 3510, 4845, 930);
 }
 
@@ -235,6 +237,8 @@ bool Form1::Load()
     SetOuterSize();
     PlaceOnScreen();
     ReadOnTopSetting();
+    // Before the first key of the start-up search.
+    ReadKeyPaceSetting();
 
     for (QWidget* panel : Panels()) {
         panel->move(TwipsToPixels(360), TwipsToPixels(480));
@@ -307,6 +311,15 @@ void Form1::ReadOnTopSetting()
     const bool onTop = setting == kYes;
     aboutPanel_->OnTopSwitch()->setText(onTop ? QStringLiteral("On-Top YES") : QStringLiteral("ON-Top NO"));
     services_.windows.SetTopmost(services_.windows.OwnWindow(), onTop);
+}
+
+void Form1::ReadKeyPaceSetting()
+{
+    const KeyPaceReading reading = ReadKeyPace(services_.ini, context_->SettingsPath);
+    if (applyKeyPace_)
+        applyKeyPace_(reading.pace);
+    if (!reading.problem.isEmpty())
+        services_.messages.ShowMessage(reading.problem);
 }
 
 void Form1::SwitchOnTop()

@@ -173,7 +173,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QSize>("size");
         QTest::newRow("icon") << QStringLiteral(":/varno/varno.svg") << QSize(32, 32);
+        QTest::newRow("icon as the program loads it") << QStringLiteral(":/varno/varno.png") << QSize(64, 64);
         QTest::newRow("About picture") << QStringLiteral(":/varno/about_avatar.svg") << QSize(183, 185);
+        QTest::newRow("About picture as the program loads it") << QStringLiteral(":/varno/about_avatar.png") << QSize(183, 185);
         for (const char* arrow : {"left", "right", "up", "down"})
             QTest::newRow(arrow) << QStringLiteral(":/varno/arrow_%1.svg").arg(QString::fromLatin1(arrow)) << QSize(32, 32);
     }

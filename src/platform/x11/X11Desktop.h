@@ -94,6 +94,12 @@ public:
 
     SendOutcome SendKeyString(const QString& keys, bool wait) override;
     void SetPacing(KeyPacing pacing) { pacing_ = pacing; }
+    /// Releases every key that XTest still holds down in the server: a sender killed outright
+    /// (SIGKILL, an out-of-memory kill) leaves the keys it had pressed held, and every key the
+    /// user types afterwards comes out modified. The server drops an XTest release of a key that
+    /// only another device holds, so keys the user holds on the keyboard stay down. Gives the
+    /// number of keys released.
+    int ReleaseKeysLeftHeld();
 
 private:
     /// Takes the events that came in since the last send; a mapping change reloads the map.
