@@ -22,8 +22,10 @@ else
   done
 fi
 
+# Debian's clang-14 package installs clang++-14 only; the plain name comes with the "clang" one.
+default_cxx=$(command -v clang++ || command -v clang++-14 || echo clang++)
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER="${VARNO_FUZZ_CXX:-clang++}" -DVARNO_FUZZ=ON -DVARNO_BUILD_TESTS=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER="${VARNO_FUZZ_CXX:-$default_cxx}" -DVARNO_FUZZ=ON -DVARNO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build_dir" -j "${VARNO_JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
 
 mkdir -p "$findings_dir"
