@@ -7,6 +7,7 @@
 // the delay from that click to the end of the run.
 
 #include "browser_link/BrowserLink.h"
+#include "browser_link/KeyNotation.h"
 #include "navigation/ScriptPanel.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -16,6 +17,7 @@
 #include "platform/WindowService.h"
 #include "platform/files/FileIniStore.h"
 #include "platform/qt/QtEventLoop.h"
+#include "run/RunOwner.h"
 #include "shell/AppContext.h"
 
 #include <QApplication>
@@ -46,6 +48,7 @@ public:
     WindowHandle NextWindow(WindowHandle) override { return 0; }
     int TitleLength(WindowHandle) override { return static_cast<int>(kBrowser.size()); }
     QString TitleText(WindowHandle, int capacity) override { return kBrowser.left(capacity - 1); }
+    bool Withdrawn(WindowHandle) override { return false; }
     bool ActivateByTitle(const QString& title) override { return title == kBrowser; }
     void SetTopmost(WindowHandle, bool) override {}
 };
@@ -54,10 +57,10 @@ public:
 class CountingKeys final : public KeySender {
 public:
     long sent = 0;
-    bool SendKeyString(const QString&, bool) override
+    SendOutcome SendKeyString(const QString& keys, bool) override
     {
         ++sent;
-        return true;
+        return SendOutcome::AllSent(KeyPresses(keys));
     }
 };
 
@@ -118,7 +121,9 @@ struct Bench {
     QComboBox* windowList = new QComboBox(&host);
     QLabel* statusLine = new QLabel(&host);
     BrowserLink link{windows, keys, loop, messages, windowList, statusLine};
-    AppContext context{{windows, keys, ini, clipboard, messages, loop, clock, programEnd}, link, running};
+    Services services{windows, keys, ini, clipboard, messages, loop, clock, programEnd};
+    RunOwner runs{services, link, running};
+    AppContext context{services, link, running, runs};
     ScriptPanel* panel = nullptr;
 
     Bench()

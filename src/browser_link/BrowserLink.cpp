@@ -99,18 +99,25 @@ void BrowserLink::ListTopLevelWindows()
             title.truncate(terminator);
         title.truncate(length);
         if (!title.isEmpty())
-            windowList_->addItem(title);
+            windowList_->addItem(title, windows_.Withdrawn(window));
         window = windows_.NextWindow(window);
         loop_.YieldOnce();
     }
 }
 
-bool BrowserLink::LocateBrowser(SearchVariant variant)
+bool BrowserLink::LocateBrowser(SearchVariant variant, const std::function<void()>& sendF11)
 {
     const VariantRules rules = RulesOf(variant);
     windowList_->clear();
     ListTopLevelWindows();
     BrowserTitle.clear();
+
+    // A window nobody can see (never mapped, say) cannot take the focus: it wins only when no
+    // visible window passes the test.
+    const auto withdrawn = [this](int index) { return windowList_->itemData(index).toBool(); };
+    bool visibleMatch = false;
+    for (int index = 0; index < windowList_->count() && !visibleMatch; ++index)
+        visibleMatch = !withdrawn(index) && PassesTest(rules.test, windowList_->itemText(index));
 
     for (int index = 0; index < windowList_->count(); ++index) {
         const QString entry = windowList_->itemText(index);
@@ -121,12 +128,14 @@ bool BrowserLink::LocateBrowser(SearchVariant variant)
             const bool activated = windows_.ActivateByTitle(BrowserTitle);
             loop_.YieldOnce();
             BrowserTitle.clear();
-            if (activated)
+            if (activated && sendF11)
+                sendF11();
+            else if (activated)
                 keys_.SendKeyString(QStringLiteral("{F11}"), false);
             loop_.YieldOnce();
             continue;
         }
-        if (!PassesTest(rules.test, entry))
+        if (!PassesTest(rules.test, entry) || (visibleMatch && withdrawn(index)))
             continue;
         BrowserTitle = TrimTrailingBlanks(entry);
         if (rules.yieldInsideMatch)
@@ -155,9 +164,9 @@ bool BrowserLink::LocateBrowser(SearchVariant variant)
     return true;
 }
 
-void BrowserLink::Send(const QString& keys)
+SendOutcome BrowserLink::Send(const QString& keys, bool wait)
 {
-    keys_.SendKeyString(keys, true);
+    return keys_.SendKeyString(keys, wait);
 }
 
 void BrowserLink::SendUpRun()
@@ -178,6 +187,11 @@ void BrowserLink::SendLeftRun()
 void BrowserLink::SendRightRun()
 {
     varno::SendRightRun(keys_, KeyRunCount);
+}
+
+bool BrowserLink::Activate(const QString& title)
+{
+    return windows_.ActivateByTitle(title);
 }
 
 void BrowserLink::ActivateMainWindow()

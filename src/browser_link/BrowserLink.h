@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/KeySender.h"
+
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -9,7 +13,6 @@ class QLabel;
 namespace varno {
 
 class EventLoop;
-class KeySender;
 class MessageBoxes;
 class WindowService;
 
@@ -49,11 +52,14 @@ public:
     void ListTopLevelWindows();
     /// The search of `variant`. True when a browser was found and (where the variant
     /// activates) brought to the front, after the variant's settle delay; on failure the
-    /// variant's message has been shown and the caller only returns to idle.
-    bool LocateBrowser(SearchVariant variant);
+    /// variant's message has been shown and the caller only returns to idle. The start-up
+    /// search sends its "{F11}" through `sendF11` when one is given. A window that nobody can
+    /// see passes no test while a visible one does.
+    bool LocateBrowser(SearchVariant variant, const std::function<void()>& sendF11 = {});
 
-    /// Sends a key string with wait.
-    void Send(const QString& keys);
+    /// Sends a key string, with wait unless told otherwise. Runs send through RunOwner, which
+    /// looks at the outcome.
+    SendOutcome Send(const QString& keys, bool wait = true);
     /// The key runs with KeyRunCount as their count.
     void SendUpRun();
     void SendDownRun();
@@ -61,6 +67,8 @@ public:
     void SendRightRun();
     /// Brings the main window back to the front by its caption.
     void ActivateMainWindow();
+    /// Brings the window of that title to the front; false when it could not be.
+    bool Activate(const QString& title);
 
 private:
     WindowService& windows_;

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -240,6 +241,49 @@ QString KeyName(NamedKey key)
             return QString::fromUtf16(entry.text);
     }
     return {};
+}
+
+int KeyPresses(const QString& keys)
+{
+    const auto actions = ParseKeyString(keys);
+    int presses = 0;
+    if (actions) {
+        for (const KeyAction& action : *actions)
+            presses += action.repeat;
+    }
+    return presses;
+}
+
+std::optional<QString> KeysAfter(const QString& keys, int presses)
+{
+    const auto actions = ParseKeyString(keys);
+    if (!actions)
+        return std::nullopt;
+    QString rest;
+    int skip = presses;
+    for (KeyAction action : *actions) {
+        const int skipped = std::min(skip, action.repeat);
+        skip -= skipped;
+        action.repeat -= skipped;
+        if (action.repeat <= 0)
+            continue;
+        // Every key in braces, so that no character needs an escape of its own.
+        if (action.modifiers & Shift)
+            rest += u'+';
+        if (action.modifiers & Ctrl)
+            rest += u'^';
+        if (action.modifiers & Alt)
+            rest += u'%';
+        rest += u'{';
+        if (action.kind == KeyAction::Kind::Named)
+            rest += KeyName(action.key);
+        else
+            rest += QString::fromUcs4(&action.character, 1);
+        if (action.repeat != 1)
+            rest += u' ' + QString::number(action.repeat);
+        rest += u'}';
+    }
+    return rest;
 }
 
 } // namespace varno

@@ -51,4 +51,11 @@ std::optional<std::vector<KeyAction>> ParseKeyString(const QString& keys);
 /// The name of a key as written in braces ("DOWN", "PGUP", "F10").
 QString KeyName(NamedKey key);
 
+/// The number of key presses a key string makes ("{UP 20}" makes 20); 0 when it is malformed.
+int KeyPresses(const QString& keys);
+
+/// A key string that types what `keys` types after its first `presses` presses (the rest of
+/// a string cut short); nothing when `keys` is malformed.
+std::optional<QString> KeysAfter(const QString& keys, int presses);
+
 } // namespace varno

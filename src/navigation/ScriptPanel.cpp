@@ -8,6 +8,7 @@
 #include "platform/EventLoop.h"
 #include "platform/IniStore.h"
 #include "platform/MessageBoxes.h"
+#include "run/KeyUnit.h"
 #include "settings/SettingsLayout.h"
 #include "shell/AppContext.h"
 #include "shell/Controls.h"
@@ -85,6 +86,15 @@ ScriptPanel::ScriptPanel(AppContext& context, QWidget* parent) : QGroupBox(paren
                          .transparent = true,
                          .wordWrap = false});
 
+    look_.button = command19_;
+    look_.startCaption = kStartCaption;
+    look_.stopCaption = kStopCaption;
+    look_.showStatus = [this](const QString& text, const QColor& colour) {
+        SetTextColour(label18_, colour);
+        label18_->setText(text);
+    };
+    look_.stopClickedStatus = kReady;
+
     connect(command19_, &QPushButton::clicked, this, &ScriptPanel::Command19Click);
     connect(command20_, &QPushButton::clicked, this, &ScriptPanel::Command20Click);
     connect(command21_, &QPushButton::clicked, this, &ScriptPanel::Command21Click);
@@ -136,49 +146,29 @@ void ScriptPanel::LoadBotScript()
 
 void ScriptPanel::Command19Click()
 {
-    if (command19_->text() == kStopCaption) {
-        StopScript();
-        return;
-    }
-    if (context_.RunInProgress())
-        return;
-    RunScript();
+    context_.runs.StartOrStop(look_, QStringLiteral("the script"), {}, [this](Run& run) {
+        run_ = &run;
+        RunScript(run);
+        run_ = nullptr;
+    });
 }
 
-void ScriptPanel::StopScript()
+void ScriptPanel::RunScript(Run& run)
 {
-    context_.RequestStop();
-    ShowReady();
-}
-
-void ScriptPanel::ShowReady()
-{
-    SetTextColour(label18_, colours::kGreen);
-    label18_->setText(kReady);
-    command19_->setText(kStartCaption);
-    context_.running.LeaveRunningState();
-}
-
-void ScriptPanel::RunScript()
-{
-    const ToolRun run(context_);
-
     label18_->setText(QStringLiteral("Working......"));
-    context_.running.EnterRunningState();
     SetTextColour(label18_, colours::kRed);
-    context_.StopRequested = false;
-    command19_->setText(kStopCaption);
     command16_->setFocus();
 
-    if (!context_.link.LocateBrowser(SearchVariant::StartScript)) {
-        context_.StopRequested = true;
-        ShowReady();
+    if (!run.LocateBrowser(SearchVariant::StartScript)) {
+        run.RequestStop();
+        run.ShowIdle();
+        run.Finish(kReady, false);
         return;
     }
 
     const int start = SelectedLine();
     // Tested before the first pass too: a Stop during the settle means nothing gets typed.
-    while (!context_.StopRequested) {
+    while (run.GoOn()) {
         passPaused_ = false;
         // The count is asked at every line: the list may be emptied or reloaded by a panel
         // switch once a Stop click has made the panel buttons usable again.
@@ -186,14 +176,15 @@ void ScriptPanel::RunScript()
             scriptList_->setCurrentRow(i);
             currentLine_ = scriptList_->item(i)->text();
             Execute(ReadScriptLine(currentLine_), i + 1);
-            if (context_.StopRequested)
+            if (!run.GoOn())
                 break;
         }
-        if (!context_.StopRequested && !passPaused_)
-            context_.services.loop.Pause(kIdlePassSeconds, [this] { return context_.StopRequested; });
+        if (run.GoOn() && !passPaused_)
+            context_.services.loop.Pause(kIdlePassSeconds, [this] { return context_.runs.StopRequested(); });
     }
 
-    ShowReady();
+    run.ShowIdle();
+    run.Finish(kReady, false);
 }
 
 int ScriptPanel::SelectedLine() const
@@ -221,7 +212,7 @@ void ScriptPanel::PauseFor(double seconds, bool stoppable)
     if (seconds > 0)
         passPaused_ = true;
     if (stoppable)
-        context_.services.loop.Pause(seconds, [this] { return context_.StopRequested; });
+        context_.services.loop.Pause(seconds, [this] { return context_.runs.StopRequested(); });
     else
         context_.services.loop.Pause(seconds);
 }
@@ -243,7 +234,7 @@ void ScriptPanel::StopUntypeable(int lineNumber)
         QStringLiteral("Script line %1 cannot be typed, so the script stops:\n%2")
             .arg(lineNumber)
             .arg(currentLine_));
-    context_.StopRequested = true;
+    context_.runs.RequestStop();
 }
 
 void ScriptPanel::Wait(const QString& argument)
@@ -253,52 +244,35 @@ void ScriptPanel::Wait(const QString& argument)
 
 void ScriptPanel::Say(const QString& argument, int lineNumber)
 {
-    BrowserLink& link = context_.link;
     const QString enter = QStringLiteral("{ENTER}");
+    KeyUnit say;
     if (argument.size() > kChatPieceLength) {
         const qsizetype cut = ChatCut(argument, kChatPieceLength);
         if (cut < 0) {
             StopUntypeable(lineNumber);
             return;
         }
-        const QString first = argument.left(cut);
-        const QString rest = argument.mid(cut);
-        link.Send(first);
-        link.Send(enter);
-        PauseFor(1.0, false);
-        link.Send(rest);
-        link.Send(enter);
+        say.Keys(argument.left(cut)).Keys(enter).Pause(1.0).Keys(argument.mid(cut)).Keys(enter);
     } else {
         if (!Typeable({argument}, lineNumber))
             return;
-        link.Send(argument);
-        link.Send(enter);
+        say.Keys(argument).Keys(enter);
     }
-    PauseFor(0.75, false);
+    say.Pause(0.75);
+    passPaused_ = true;
+    run_->Send(say);
 }
 
 void ScriptPanel::Goto(const QString& argument, int lineNumber)
 {
     if (!Typeable({argument}, lineNumber))
         return;
-    BrowserLink& link = context_.link;
-    EventLoop& loop = context_.services.loop;
-    loop.YieldOnce();
-    link.Send(QStringLiteral("{F10}"));
-    PauseFor(0.5, false);
-    loop.YieldOnce();
-    link.Send(QStringLiteral("t"));
-    PauseFor(0.5, false);
-    loop.YieldOnce();
-    link.Send(QStringLiteral("t"));
-    PauseFor(0.5, false);
-    loop.YieldOnce();
-    link.Send(argument);
-    PauseFor(0.5, false);
-    loop.YieldOnce();
-    link.Send(QStringLiteral("{ENTER}"));
-    loop.YieldOnce();
-    PauseFor(kTeleportSettleSeconds, false);
+    KeyUnit teleport;
+    for (const QString& keys : {QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"), argument})
+        teleport.Yield().Keys(keys).Pause(0.5);
+    teleport.Yield().Keys(QStringLiteral("{ENTER}")).Yield().Pause(kTeleportSettleSeconds);
+    passPaused_ = true;
+    run_->Send(teleport);
 }
 
 void ScriptPanel::Avatar(const QString& argument)
@@ -306,28 +280,25 @@ void ScriptPanel::Avatar(const QString& argument)
     const double n = NumberValue(argument);
     if (!(n >= 0 && n < kAvatarLimit))
         return;
-    BrowserLink& link = context_.link;
-    EventLoop& loop = context_.services.loop;
-    loop.YieldOnce();
-    link.Send(QStringLiteral("%a"));
-    PauseFor(0.5, false);
+    KeyUnit avatar;
+    avatar.Yield().Keys(QStringLiteral("%a")).Pause(0.5);
     // Entry n is n - 1 presses below the first; for 0 (and fractions below 1) the menu still
     // gets the one press that the counter's first round gives.
     double counter = 1;
     do {
         if (counter == n)
             break;
-        link.Send(QStringLiteral("{Down}"));
+        avatar.Keys(QStringLiteral("{Down}"));
         counter += 1;
     } while (counter < n);
-    loop.YieldOnce();
-    link.Send(QStringLiteral("{ENTER}"));
-    loop.YieldOnce();
+    avatar.Yield().Keys(QStringLiteral("{ENTER}")).Yield();
+    passPaused_ = true;
+    run_->Send(avatar);
 }
 
 void ScriptPanel::End()
 {
-    context_.StopRequested = true;
+    context_.runs.RequestStop();
     context_.services.loop.YieldOnce();
 }
 
@@ -341,7 +312,7 @@ void ScriptPanel::Command20Click()
 
 void ScriptPanel::Command21Click()
 {
-    context_.RequestStop();
+    context_.runs.RequestStop();
     context_.QuitProgram();
 }
 

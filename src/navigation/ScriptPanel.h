@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/RunOwner.h"
+
 #include <QGroupBox>
 
 class QLabel;
@@ -38,11 +40,7 @@ private:
     void Command21Click();
 
     /// A whole run, from the browser search to the return to idle.
-    void RunScript();
-    /// The stop branch of Command19: idle at once; the run winds down at its next check.
-    void StopScript();
-    /// The look of idle after a run: "Ready......" in green, "Start Script", running state left.
-    void ShowReady();
+    void RunScript(Run& run);
     /// The line where a run starts: the selected one, or the first.
     int SelectedLine() const;
 
@@ -64,6 +62,9 @@ private:
     void StopUntypeable(int lineNumber);
 
     AppContext& context_;
+    RunLook look_;
+    /// The run under way, while one is.
+    Run* run_ = nullptr;
     QLabel* label18_;
     QListWidget* scriptList_;
     QPushButton* command16_;

@@ -9,6 +9,8 @@
 #include "platform/IniStore.h"
 #include "platform/MessageBoxes.h"
 #include "platform/files/FileIniStore.h"
+#include "run/KeyUnit.h"
+#include "run/RunOwner.h"
 #include "settings/SettingsLayout.h"
 #include "shell/AppContext.h"
 #include "shell/Controls.h"
@@ -175,9 +177,7 @@ void TeleMaticPanel::CoordsListClick()
 void TeleMaticPanel::CoordsListDblClick()
 {
     const int entry = SelectedEntry();
-    // A second teleport inside the pauses of this one, or a stopped tool run still sending its
-    // last keys, would mix two key sequences.
-    if (entry < 0 || context_.RunInProgress())
+    if (entry < 0)
         return;
     const QString location = coordNum_->item(entry)->text();
     // The key sender would refuse it after "{F10}" "t" "t", leaving the prompt to an "{ENTER}".
@@ -188,22 +188,17 @@ void TeleMaticPanel::CoordsListDblClick()
         return;
     }
 
-    // Counted as a run, so that a Start clicked inside its pauses is ignored.
-    const ToolRun run(context_);
-    if (!context_.link.LocateBrowser(SearchVariant::Teleport))
-        return;
-    EventLoop& loop = context_.services.loop;
-    loop.YieldOnce();
-    loop.Pause(kTeleportPause);
-    for (const QString& keys : {QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"),
-                                location}) {
-        loop.YieldOnce();
-        context_.link.Send(keys);
-        loop.Pause(kTeleportPause);
-    }
-    loop.YieldOnce();
-    context_.link.Send(QStringLiteral("{ENTER}"));
-    loop.YieldOnce();
+    // Refused while another run types: a teleport inside it would mix two key sequences.
+    context_.runs.RunAlone(QStringLiteral("the teleport"), [this, &location](Run& run) {
+        if (!run.LocateBrowser(SearchVariant::Teleport))
+            return;
+        KeyUnit teleport;
+        teleport.Yield().Pause(kTeleportPause);
+        for (const QString& keys : {QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"), location})
+            teleport.Yield().Keys(keys).Pause(kTeleportPause);
+        teleport.Yield().Keys(QStringLiteral("{ENTER}")).Yield();
+        run.Send(teleport);
+    });
 }
 
 void TeleMaticPanel::GetCoordsClick()

@@ -4,6 +4,31 @@
 
 namespace varno {
 
+/// What became of one key string.
+struct SendOutcome {
+    enum class Result {
+        Delivered,    ///< every key went out (and, with wait, was taken)
+        FocusLeft,    ///< the keyboard focus left the window the last activation brought up
+        ModifierHeld, ///< a modifier the user held did not come up in time
+        WindowGone,   ///< that window no longer exists
+        Malformed,    ///< not a key string the sender can type; nothing went out
+    };
+
+    Result result = Result::Delivered;
+    /// Key presses of the string that went out; the rest did not.
+    int keysSent = 0;
+    /// FocusLeft: the title of the window that has the focus now, empty when none can be had.
+    QString focusTitle;
+    /// FocusLeft: the focus is in a window of this very program (a click on its controls).
+    bool focusInOwnProgram = false;
+
+    bool Delivered() const { return result == Result::Delivered; }
+    explicit operator bool() const { return Delivered(); }
+
+    static SendOutcome AllSent(int keys) { return {Result::Delivered, keys, {}, false}; }
+    static SendOutcome Failed(Result result, int keysSent) { return {result, keysSent, {}, false}; }
+};
+
 /// Types key strings (in the key notation of KeyNotation.h) into the focused window.
 class KeySender {
 public:
@@ -12,10 +37,11 @@ public:
     KeySender& operator=(const KeySender&) = delete;
     virtual ~KeySender() = default;
 
-    /// Types `keys` into whichever window has the keyboard focus. With `wait` it returns once
-    /// the receiver has taken every key; without, once the keys are queued. A malformed string
-    /// sends nothing at all and gives false.
-    virtual bool SendKeyString(const QString& keys, bool wait) = 0;
+    /// Types `keys` into the window that the last activation brought to the front (before
+    /// any activation, into whichever has the focus). With `wait` it looks before every key
+    /// that the focus is still there and returns once the receiver has taken every key;
+    /// without, once the keys are queued. A malformed string sends nothing at all.
+    virtual SendOutcome SendKeyString(const QString& keys, bool wait) = 0;
 };
 
 } // namespace varno

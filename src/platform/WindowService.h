@@ -35,6 +35,9 @@ public:
     virtual int TitleLength(WindowHandle window) = 0;
     /// What a buffer of `capacity` characters receives: at most capacity - 1 characters of the title.
     virtual QString TitleText(WindowHandle window, int capacity) = 0;
+    /// Whether nobody can see the window nor bring it up: never mapped, or unmapped without
+    /// being minimised (a vanished window counts as withdrawn too).
+    virtual bool Withdrawn(WindowHandle window) = 0;
     /// Brings the top-level window titled exactly `title` to the front with the keyboard focus.
     /// False when no such window exists any more or it could not be activated.
     virtual bool ActivateByTitle(const QString& title) = 0;

@@ -8,6 +8,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramEnd.h"
 #include "platform/WindowService.h"
+#include "run/RunOwner.h"
 #include "settings/KeyPace.h"
 #include "settings/SettingsLayout.h"
 #include "shell/AboutPanel.h"
@@ -118,7 +119,8 @@ Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
 
     link_ = std::make_unique<BrowserLink>(services_.windows, services_.keys, services_.loop,
                                           services_.messages, comboListItem_, label1_);
-    context_ = std::make_unique<AppContext>(services_, *link_, *this);
+    runs_ = std::make_unique<RunOwner>(services_, *link_, *this);
+    context_ = std::make_unique<AppContext>(services_, *link_, *this, *runs_);
 
     BuildControls();
     ConnectPanelSwitches();
@@ -256,7 +258,7 @@ bool Form1::Load()
     frame3D9_->raise();
 
     SetOuterSize();
-    link_->LocateBrowser(SearchVariant::StartUp);
+    runs_->StartUpSearch();
     // Said once, on the run that made the files, even over the start-up search's line; the
     // next search's "Found: " takes its place.
     if (copiedTo)

@@ -24,6 +24,7 @@ class BrowserLink;
 class FloorBuilderPanel;
 struct KeyPace;
 class MoveToCoordsPanel;
+class RunOwner;
 class ScriptPanel;
 class StraightLinePanel;
 class TeleMaticPanel;
@@ -56,6 +57,7 @@ public:
 
     AppContext& Context() { return *context_; }
     BrowserLink& Link() { return *link_; }
+    RunOwner& Runs() { return *runs_; }
 
     void EnterRunningState() override;
     void LeaveRunningState() override;
@@ -95,6 +97,7 @@ private:
     QComboBox* comboListItem_ = nullptr;
     QLabel* label1_ = nullptr;
     std::unique_ptr<BrowserLink> link_;
+    std::unique_ptr<RunOwner> runs_;
     std::unique_ptr<AppContext> context_;
 
     QPushButton* command22_ = nullptr;

@@ -1,9 +1,12 @@
 #include "tools/FloorBuilderPanel.h"
 
 #include "browser_link/BrowserLink.h"
+#include "browser_link/KeyNotation.h"
+#include "browser_link/KeyRuns.h"
 #include "browser_link/NumberValue.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
+#include "run/KeyUnit.h"
 #include "shell/AppContext.h"
 #include "shell/Controls.h"
 #include "shell/Look.h"
@@ -14,13 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 
 namespace varno {
 
 namespace {
 
-const QString kStop = QStringLiteral("Stop");
 const QString kStart = QStringLiteral("Start");
 
 constexpr int kMaxSide = 100;
@@ -39,6 +40,9 @@ FloorBuilderPanel::FloorBuilderPanel(AppContext& context, QWidget* parent)
     SetUpPanelFrame(this, QStringLiteral("Frame3D2"), QStringLiteral("Floor Builder"));
     SetTextColour(this, colours::kBlack);
     BuildControls();
+    look_.button = command7_;
+    look_.showStatus = [this](const QString& text, const QColor& colour) { ShowStatus(text, colour); };
+    look_.stopClickedStatus = QStringLiteral("Ready...");
 }
 
 void FloorBuilderPanel::BuildControls()
@@ -76,12 +80,8 @@ void FloorBuilderPanel::BuildControls()
     QPushButton* quit = AddButton(this, QStringLiteral("Command8"), QStringLiteral("Quit Program"),
                                   {2730, 2745, 1095, 300});
 
-    // Pick stays usable during this panel's run: it then acts inside one of the run's yields.
-    // Inside another tool's run or a teleport its keys would land in the middle of theirs.
-    connect(pick, &QPushButton::clicked, this, [this] {
-        if (!context_.RunInProgress() || running_)
-            PickObject(context_, *sizeBox_);
-    });
+    // Pick stays usable during this panel's run: its keys then go between the run's units.
+    connect(pick, &QPushButton::clicked, this, [this] { PickObject(context_, *sizeBox_); });
     connect(command7_, &QPushButton::clicked, this, &FloorBuilderPanel::StartOrStop);
     connect(quit, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
 }
@@ -99,39 +99,22 @@ void FloorBuilderPanel::ShowStatus(const QString& text, const QColor& colour)
 
 void FloorBuilderPanel::StartOrStop()
 {
-    if (command7_->text() == kStop) {
-        context_.RequestStop();
-        command7_->setText(kStart);
-        ShowStatus(QStringLiteral("Ready..."), colours::kGreen);
-        context_.running.LeaveRunningState();
-        return;
-    }
-    if (context_.RunInProgress())
-        return;
-    const ToolRun run(context_);
-    running_ = true;
-    const auto ended = qScopeGuard([this] { running_ = false; });
-    Run();
+    context_.runs.StartOrStop(look_, QStringLiteral("Floor Builder"), {},
+                              [this](Run& run) { Work(run); });
 }
 
-void FloorBuilderPanel::RefuseStart()
+void FloorBuilderPanel::RefuseStart(Run& run)
 {
-    context_.StopRequested = true;
-    command7_->setText(kStart);
+    run.RequestStop();
     ShowStatus(QStringLiteral("Ready..."), colours::kGreen);
-    context_.running.LeaveRunningState();
 }
 
-void FloorBuilderPanel::Run()
+void FloorBuilderPanel::Work(Run& run)
 {
     BrowserLink& link = context_.link;
     MessageBoxes& messages = context_.services.messages;
 
-    context_.StopRequested = false;
     copied_ = false;
-    command7_->setText(kStop);
-    context_.running.EnterRunningState();
-
     const qint16 depth = CountValue(depth_->text());
     const qint16 width = CountValue(width_->text());
     link.KeyRunCount = CountValue(sizeBox_->currentText());
@@ -143,77 +126,77 @@ void FloorBuilderPanel::Run()
             depth_->setFocus();
         if (!SideInRange(width))
             width_->setFocus();
-        RefuseStart();
+        RefuseStart(run);
         return;
     }
     if (link.KeyRunCount < 1 || link.KeyRunCount > kMaxObjectSize) {
         messages.ShowMessage(QStringLiteral("Object Size must be between 1 and 50!! Try again.."));
-        RefuseStart();
+        RefuseStart(run);
         sizeBox_->setFocus();
         return;
     }
-    if (!link.LocateBrowser(SearchVariant::FloorBuilderStart)) {
-        RefuseStart();
+    if (!run.LocateBrowser(SearchVariant::FloorBuilderStart)) {
+        RefuseStart(run);
         return;
     }
+
+    const QString rightKeys = *KeyRunString(QStringLiteral("RIGHT"), link.KeyRunCount);
+    const QString leftKeys = *KeyRunString(QStringLiteral("LEFT"), link.KeyRunCount);
+    const QString downKeys = *KeyRunString(QStringLiteral("DOWN"), link.KeyRunCount);
+    const int copyKeys = 2 + KeyPresses(rightKeys);
+    run.Plan(depth * width * copyKeys + 1);
 
     SetTextColour(status1_, colours::kRed);
     // Serpentine: right passes on the odd rows, left passes on the even ones; every advance
     // makes the first copy of the next row.
     int row = 0;
     while (true) {
-        RowPass(row, width, &BrowserLink::SendRightRun);
-        if (context_.StopRequested)
+        RowPass(run, row, width, rightKeys);
+        if (!run.GoOn())
             break;
-        Advance();
+        Advance(run, downKeys);
         ++row;
-        if (row == depth)
+        if (row == depth || run.Failed())
             break;
-        RowPass(row, width, &BrowserLink::SendLeftRun);
-        if (context_.StopRequested)
+        RowPass(run, row, width, leftKeys);
+        if (!run.GoOn())
             break;
         ++row;
-        Advance();
-        if (row >= depth)
+        Advance(run, downKeys);
+        if (row >= depth || run.Failed())
             break;
     }
 
-    command7_->setText(kStart);
-    // The last advance made one copy too many; it is still the selected object. A run stopped
-    // before its first copy has nothing to take back: the delete would hit the object the
-    // user had selected, as the browser is in front when a Stop comes before its activation.
-    if (copied_)
-        link.Send(QStringLiteral("{DELETE}"));
-    ShowStatus(QStringLiteral("Ready...."), colours::kGreen);
-    context_.running.LeaveRunningState();
-    link.ActivateMainWindow();
+    run.ShowIdle();
+    // The last advance made one copy too many; it is still the selected object. After a stop
+    // the last copy is a cell of the floor (the Stop click leaves our own window in front, so
+    // the delete would not reach the browser anyway), and a run stopped before its first copy
+    // has nothing to take back.
+    if (copied_ && !run.StopRequested())
+        run.Send({QStringLiteral("{DELETE}")});
+    run.Finish(QStringLiteral("Ready...."));
 }
 
-void FloorBuilderPanel::RowPass(int row, int width, void (BrowserLink::*keyRun)())
+void FloorBuilderPanel::RowPass(Run& run, int row, int width, const QString& runKeys)
 {
-    BrowserLink& link = context_.link;
     EventLoop& loop = context_.services.loop;
     for (int column = 1; column <= width - 1; ++column) {
         status1_->setText(QStringLiteral("Working.....%1,%2  ").arg(row + 1).arg(column));
         loop.YieldOnce();
-        if (context_.StopRequested)
+        if (!run.GoOn())
             return;
         copied_ = true;
-        link.Send(QStringLiteral("{INSERT}"));
-        link.Send(QStringLiteral("{DOWN}"));
-        (link.*keyRun)();
+        if (!run.Send({QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), runKeys}))
+            return;
         loop.YieldOnce();
         loop.YieldOnce();
     }
 }
 
-void FloorBuilderPanel::Advance()
+void FloorBuilderPanel::Advance(Run& run, const QString& downKeys)
 {
-    BrowserLink& link = context_.link;
     copied_ = true;
-    link.Send(QStringLiteral("{INSERT}"));
-    link.Send(QStringLiteral("{DOWN}"));
-    link.SendDownRun();
+    run.Send({QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), downKeys});
 }
 
 } // namespace varno

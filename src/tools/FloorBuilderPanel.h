@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/RunOwner.h"
+
 #include <QGroupBox>
 
 class QComboBox;
@@ -10,7 +12,6 @@ class QPushButton;
 namespace varno {
 
 struct AppContext;
-class BrowserLink;
 
 /// The Floor Builder panel with Pick: lays floors of copies of the selected object.
 class FloorBuilderPanel final : public QGroupBox {
@@ -28,22 +29,21 @@ private:
     void BuildControls();
     /// Command7 Click: Start, or Stop while a run goes on.
     void StartOrStop();
-    void Run();
-    /// Lays one row pass of width - 1 copies, each moved by `keyRun`.
-    void RowPass(int row, int width, void (BrowserLink::*keyRun)());
+    void Work(Run& run);
+    /// Lays one row pass of width - 1 copies, each moved by `runKeys`.
+    void RowPass(Run& run, int row, int width, const QString& runKeys);
     /// The copy that starts the next row, one object size towards the viewer.
-    void Advance();
-    void RefuseStart();
+    void Advance(Run& run, const QString& downKeys);
+    void RefuseStart(Run& run);
     void ShowStatus(const QString& text, const QColor& colour);
 
     AppContext& context_;
+    RunLook look_;
     QComboBox* sizeBox_ = nullptr;
     QLineEdit* width_ = nullptr;
     QLineEdit* depth_ = nullptr;
     QLabel* status1_ = nullptr;
     QPushButton* command7_ = nullptr;
-    /// This panel's run is under way (a stopped one winding down included).
-    bool running_ = false;
     /// The run has made a copy, which the closing delete then takes back.
     bool copied_ = false;
 };

@@ -4,6 +4,8 @@
 #include "browser_link/TitleReadout.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
+#include "browser_link/KeyNotation.h"
+#include "run/KeyUnit.h"
 #include "shell/AppContext.h"
 #include "shell/Controls.h"
 #include "shell/Look.h"
@@ -12,14 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 
 namespace varno {
 
 namespace {
 
 const QString kStart = QStringLiteral("Start");
-const QString kStop = QStringLiteral("Stop");
 // Half a second between the teleport keys lets the browser open its prompt and take each key.
 constexpr double kTeleportPause = 0.5;
 
@@ -55,6 +55,11 @@ MoveToCoordsPanel::MoveToCoordsPanel(AppContext& context, QWidget* parent)
     QPushButton* command13 =
         AddButton(this, QStringLiteral("Command13"), QStringLiteral("Quit Program"), {2775, 2760, 1080, 270});
 
+    look_.button = command12_;
+    look_.showStatus = [this](const QString& text, const QColor& colour) {
+        SetTextColour(mvStatus_, colour);
+        mvStatus_->setText(text);
+    };
     connect(command12_, &QPushButton::clicked, this, &MoveToCoordsPanel::Command12Click);
     connect(command13, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
 }
@@ -66,48 +71,14 @@ void MoveToCoordsPanel::Opened()
 
 void MoveToCoordsPanel::Command12Click()
 {
-    if (command12_->text() == kStop) {
-        StopBranch();
-        return;
-    }
-    if (context_.RunInProgress())
-        return;
-    MoveToCoords();
+    context_.runs.StartOrStop(look_, QStringLiteral("Move To Coords"), {},
+                              [this](Run& run) { MoveToCoords(run); });
 }
 
-void MoveToCoordsPanel::StopBranch()
+void MoveToCoordsPanel::MoveToCoords(Run& run)
 {
-    context_.RequestStop();
-    ReturnToIdle();
-}
-
-void MoveToCoordsPanel::EnterRunningState()
-{
-    context_.running.EnterRunningState();
-    holdsRunningState_ = true;
-}
-
-void MoveToCoordsPanel::ReturnToIdle()
-{
-    command12_->setText(kStart);
-    // Once a Stop has left it, another tool may hold the running state by now.
-    if (holdsRunningState_) {
-        holdsRunningState_ = false;
-        context_.running.LeaveRunningState();
-    }
-}
-
-void MoveToCoordsPanel::MoveToCoords()
-{
-    const ToolRun run(context_);
-
-    context_.StopRequested = false;
-    command12_->setText(kStop);
-    EnterRunningState();
-
-    if (!context_.link.LocateBrowser(SearchVariant::MoveToCoordsStart)) {
-        context_.StopRequested = true;
-        ReturnToIdle();
+    if (!run.LocateBrowser(SearchVariant::MoveToCoordsStart)) {
+        run.RequestStop();
         return;
     }
     SetTextColour(mvStatus_, colours::kRed);
@@ -116,7 +87,6 @@ void MoveToCoordsPanel::MoveToCoords()
     const std::optional<MoveTarget> target = ReadMoveTarget(text2_->text());
     if (!target) {
         context_.services.messages.ShowMessage(QStringLiteral("Incorrect Format of Coords"));
-        ReturnToIdle();
         return;
     }
 
@@ -126,63 +96,61 @@ void MoveToCoordsPanel::MoveToCoords()
         northSouth = NorthSouthWalk(target->northSouth, current->NorthSouth);
         eastWest = EastWestWalk(target->eastWest, current->EastWest);
     }
-    // Another hemisphere or an unreadable title: the run ends without a word.
-    if (!northSouth) {
-        ReturnToIdle();
+    // Without the browser's position there is nothing to walk from.
+    if (!northSouth || !eastWest) {
+        context_.services.messages.ShowMessage(
+            QStringLiteral("The browser's title shows no position to walk from, so nothing was typed."));
         return;
     }
-    if (!northSouth->steps || (eastWest && !eastWest->steps)) {
+    if (!northSouth->steps || !eastWest->steps) {
         context_.services.messages.ShowMessage(
             QStringLiteral("These coords are too far away: one run walks at most 32767 units "
                            "north-south and 32767 east-west."));
-        ReturnToIdle();
         return;
     }
 
-    WalkAxis(*northSouth);
-    if (eastWest)
-        WalkAxis(*eastWest);
+    const KeyUnit teleport = KeyUnit()
+                                 .Pause(kTeleportPause).Yield().Keys(QStringLiteral("{F10}"))
+                                 .Pause(kTeleportPause).Yield().Keys(QStringLiteral("t"))
+                                 .Pause(kTeleportPause).Yield().Keys(QStringLiteral("t"))
+                                 .Pause(kTeleportPause).Yield().Keys(target->text)
+                                 .Pause(kTeleportPause).Yield().Keys(QStringLiteral("{ENTER}"))
+                                 .Yield();
+    run.Plan(20 * (*northSouth->steps + *eastWest->steps) + teleport.Presses());
 
-    const bool teleported = ClosingTeleport(target->text);
+    WalkAxis(run, *northSouth);
+    WalkAxis(run, *eastWest);
+    // Keys that stopped getting through end the run here: no teleport into another window.
+    if (run.Failed())
+        return;
 
-    ReturnToIdle();
+    // A gone or retitled browser gets no teleport: its keys would land in whatever is in
+    // front. The teleport runs to its end after a Stop too; its pauses are not woken by one.
+    const bool teleported = run.LocateBrowser(SearchVariant::ClosingTeleport) && run.Send(teleport);
+
+    run.ShowIdle();
+    if (run.Failed())
+        return;
     if (teleported) {
-        SetTextColour(mvStatus_, colours::kGreen);
-        mvStatus_->setText(QStringLiteral("Done"));
+        run.Finish(QStringLiteral("Done"));
     } else {
         // The object has moved, the avatar has not: no "Done" for half the job.
         mvStatus_->setText(QStringLiteral("No browser: teleport skipped"));
+        context_.link.ActivateMainWindow();
     }
-    context_.link.ActivateMainWindow();
 }
 
-void MoveToCoordsPanel::WalkAxis(const AxisWalk& walk)
+void MoveToCoordsPanel::WalkAxis(Run& run, const AxisWalk& walk)
 {
     const int steps = *walk.steps;
     for (int j = 1; j <= steps; ++j) {
         mvStatus_->setText(walk.statusText + QString::number(steps - j));
-        if (context_.StopRequested)
+        if (!run.GoOn())
             return;
-        context_.link.Send(walk.stepKeys);
+        if (!run.Send(KeyUnit{walk.stepKeys}))
+            return;
         context_.services.loop.YieldOnce();
     }
-}
-
-bool MoveToCoordsPanel::ClosingTeleport(const QString& target)
-{
-    // Gone or retitled browser: its keys would land in whatever window is in front.
-    if (!context_.link.LocateBrowser(SearchVariant::ClosingTeleport))
-        return false;
-    EventLoop& loop = context_.services.loop;
-    // Runs to its end after a Stop too, so the pauses are not woken by one.
-    for (const QString& keys : {QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"),
-                                target, QStringLiteral("{ENTER}")}) {
-        loop.Pause(kTeleportPause);
-        loop.YieldOnce();
-        context_.link.Send(keys);
-    }
-    loop.YieldOnce();
-    return true;
 }
 
 } // namespace varno

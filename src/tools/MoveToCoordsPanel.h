@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/RunOwner.h"
+
 #include <QGroupBox>
 
 class QLabel;
@@ -24,21 +26,15 @@ public:
 
 private:
     void Command12Click();
-    void StopBranch();
-    void MoveToCoords();
-    /// One axis of the walk; gives up at the first step that finds StopRequested set.
-    void WalkAxis(const AxisWalk& walk);
-    /// The teleport keys after the walk; false when the browser could not be brought up.
-    bool ClosingTeleport(const QString& target);
-    void EnterRunningState();
-    /// Caption "Start" and the running state left, unless a Stop click has left it already.
-    void ReturnToIdle();
+    void MoveToCoords(Run& run);
+    /// One axis of the walk; gives up at the first step that finds a stop requested.
+    void WalkAxis(Run& run, const AxisWalk& walk);
 
     AppContext& context_;
+    RunLook look_;
     QLabel* mvStatus_ = nullptr;
     QLineEdit* text2_ = nullptr;
     QPushButton* command12_ = nullptr;
-    bool holdsRunningState_ = false;
 };
 
 } // namespace varno

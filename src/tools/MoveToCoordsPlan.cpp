@@ -18,18 +18,33 @@ Heading South() { return {QStringLiteral("Going South....."), QStringLiteral("{D
 Heading East() { return {QStringLiteral("Going East....."), QStringLiteral("{RIGHT 20}")}; }
 Heading West() { return {QStringLiteral("Going West....."), QStringLiteral("{LEFT 20}")}; }
 
-// In the hemisphere of `letter` a larger magnitude lies towards `outward`; a smaller one
-// (or an equal one, with 0 steps) back towards the equator or meridian, `inward`.
-AxisWalk Walk(const QString& targetToken, const QString& currentToken, const Heading& outward,
-              const Heading& inward)
+// A position token as a signed number: `positive` ("N", "E") counts up, `negative` ("S",
+// "W") down, so that a walk may cross the equator or the meridian; nothing for another letter.
+std::optional<double> SignedPosition(const QString& token, QStringView positive, QStringView negative)
 {
-    const double target = Magnitude(targetToken);
-    const double current = Magnitude(currentToken);
-    const bool further = target >= current;
-    const Heading& heading = further ? outward : inward;
+    const QString letter = HemisphereLetter(token);
+    if (letter == positive)
+        return Magnitude(token);
+    if (letter == negative)
+        return -Magnitude(token);
+    return std::nullopt;
+}
+
+// From `current` to `target` on one axis: towards `up` when the target lies further up (or
+// at the same place, with 0 steps), else towards `down`.
+std::optional<AxisWalk> Walk(const QString& targetToken, const QString& currentToken,
+                             QStringView positive, QStringView negative, const Heading& up,
+                             const Heading& down)
+{
+    const std::optional<double> target = SignedPosition(targetToken, positive, negative);
+    const std::optional<double> current = SignedPosition(currentToken, positive, negative);
+    if (!target || !current)
+        return std::nullopt;
+    const double difference = *target - *current;
+    const bool upwards = difference >= 0;
+    const Heading& heading = upwards ? up : down;
     // An infinite magnitude gives an infinite or NaN difference, refused like any too large.
-    const double difference = further ? target - current : current - target;
-    return AxisWalk{heading.statusText, heading.stepKeys, WholeNumber(difference)};
+    return AxisWalk{heading.statusText, heading.stepKeys, WholeNumber(upwards ? difference : -difference)};
 }
 
 } // namespace
@@ -44,31 +59,21 @@ std::optional<MoveTarget> ReadMoveTarget(const QString& typed)
     // A target the key sender would refuse would leave the teleport prompt open and empty.
     if (!ParseKeyString(text))
         return std::nullopt;
-    return MoveTarget{text, text.left(blank - 1), text.mid(blank)};
+    MoveTarget target{text, text.left(blank - 1), text.mid(blank)};
+    // Tokens without their hemisphere letters would give a walk along neither axis.
+    if (!SignedPosition(target.northSouth, u"N", u"S") || !SignedPosition(target.eastWest, u"E", u"W"))
+        return std::nullopt;
+    return target;
 }
 
 std::optional<AxisWalk> NorthSouthWalk(const QString& targetToken, const QString& currentToken)
 {
-    const QString letter = HemisphereLetter(targetToken);
-    if (letter.isEmpty() || letter != HemisphereLetter(currentToken))
-        return std::nullopt;
-    if (letter == u"N")
-        return Walk(targetToken, currentToken, North(), South());
-    if (letter == u"S")
-        return Walk(targetToken, currentToken, South(), North());
-    return std::nullopt;
+    return Walk(targetToken, currentToken, u"N", u"S", North(), South());
 }
 
 std::optional<AxisWalk> EastWestWalk(const QString& targetToken, const QString& currentToken)
 {
-    const QString letter = HemisphereLetter(targetToken);
-    if (letter.isEmpty() || letter != HemisphereLetter(currentToken))
-        return std::nullopt;
-    if (letter == u"W")
-        return Walk(targetToken, currentToken, West(), East());
-    if (letter == u"E")
-        return Walk(targetToken, currentToken, East(), West());
-    return std::nullopt;
+    return Walk(targetToken, currentToken, u"E", u"W", East(), West());
 }
 
 } // namespace varno

@@ -16,7 +16,8 @@ struct MoveTarget {
 };
 
 /// The target in `typed`; nothing when it lacks two characters, a blank and two more
-/// characters, or when it could not be typed into the browser as a key string.
+/// characters, when its tokens do not end in "N" or "S" and "E" or "W", or when it could not
+/// be typed into the browser as a key string.
 std::optional<MoveTarget> ReadMoveTarget(const QString& typed);
 
 /// The walk along one axis: one key string per coordinate unit.
@@ -28,10 +29,10 @@ struct AxisWalk {
     std::optional<qint16> steps;
 };
 
-/// The north-south walk from the current token to the target token; nothing when their
-/// hemisphere letters differ or are not "N" or "S".
+/// The north-south walk from the current token to the target token, north counting up and
+/// south down, across the equator too; nothing when a letter is not "N" or "S".
 std::optional<AxisWalk> NorthSouthWalk(const QString& targetToken, const QString& currentToken);
-/// The east-west walk; nothing when the hemisphere letters differ or are not "E" or "W".
+/// The east-west walk, east counting up; nothing when a letter is not "E" or "W".
 std::optional<AxisWalk> EastWestWalk(const QString& targetToken, const QString& currentToken);
 
 } // namespace varno

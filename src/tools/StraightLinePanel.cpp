@@ -1,9 +1,12 @@
 #include "tools/StraightLinePanel.h"
 
 #include "browser_link/BrowserLink.h"
+#include "browser_link/KeyNotation.h"
+#include "browser_link/KeyRuns.h"
 #include "browser_link/NumberValue.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
+#include "run/KeyUnit.h"
 #include "shell/AppContext.h"
 #include "shell/Controls.h"
 #include "shell/Look.h"
@@ -15,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -33,11 +35,8 @@ struct Direction {
     const char16_t* caption;
     const char16_t* arrow;
     ArrowDirection picture;
-    void (BrowserLink::*keyRun)();
+    const char16_t* keyName; ///< of the key run of one step
 };
-
-const QString kStop = QStringLiteral("Stop");
-const QString kStart = QStringLiteral("Start");
 
 constexpr int kMinCount = 1;
 constexpr int kMaxCount = 100;
@@ -81,12 +80,10 @@ QString PlainDecimal(double value, double scale)
 const std::array<Direction, 4>& Directions()
 {
     static const std::array<Direction, 4> directions{{
-        {u"left", u"Command2", u"Left", u"LeftArrow", ArrowDirection::Left, &BrowserLink::SendLeftRun},
-        {u"right", u"Command3", u"Right", u"RightArrow", ArrowDirection::Right,
-         &BrowserLink::SendRightRun},
-        {u"back", u"Command4", u"Back", u"BackArrow", ArrowDirection::Up, &BrowserLink::SendUpRun},
-        {u"forward", u"Command5", u"Forward", u"ForwardArrow", ArrowDirection::Down,
-         &BrowserLink::SendDownRun},
+        {u"left", u"Command2", u"Left", u"LeftArrow", ArrowDirection::Left, u"LEFT"},
+        {u"right", u"Command3", u"Right", u"RightArrow", ArrowDirection::Right, u"RIGHT"},
+        {u"back", u"Command4", u"Back", u"BackArrow", ArrowDirection::Up, u"UP"},
+        {u"forward", u"Command5", u"Forward", u"ForwardArrow", ArrowDirection::Down, u"DOWN"},
     }};
     return directions;
 }
@@ -99,6 +96,11 @@ StraightLinePanel::StraightLinePanel(AppContext& context, QWidget* parent)
     SetUpPanelFrame(this, QStringLiteral("Frame3D1"), QStringLiteral("Straight Line"));
     SetTextColour(this, colours::kBlack);
     BuildControls();
+    look_.button = commandOk_;
+    look_.showStatus = [this](const QString& text, const QColor& colour) {
+        SetTextColour(status_, colour);
+        status_->setText(text);
+    };
 }
 
 void StraightLinePanel::BuildControls()
@@ -203,89 +205,96 @@ void StraightLinePanel::Opened()
 
 void StraightLinePanel::StartOrStop()
 {
-    if (commandOk_->text() == kStop) {
-        context_.RequestStop();
-        commandOk_->setText(kStart);
-        context_.running.LeaveRunningState();
-        return;
-    }
-    if (context_.RunInProgress())
-        return;
-
-    const qint16 count = CountValue(text1_->text());
-    if (count < kMinCount || count > kMaxCount) {
-        context_.services.messages.ShowMessage(
-            QStringLiteral("The range for this parameter is between 1 and 100 !!"));
-        text1_->clear();
-        return;
-    }
-    const ToolRun run(context_);
-    Run(count);
+    qint16 count = 0;
+    context_.runs.StartOrStop(
+        look_, QStringLiteral("Straight Line"), [this, &count] { return CheckFields(count); },
+        [this, &count](Run& run) { Work(run, count); });
 }
 
-void StraightLinePanel::Run(qint16 count)
+bool StraightLinePanel::CheckFields(qint16& count)
+{
+    MessageBoxes& messages = context_.services.messages;
+    count = CountValue(text1_->text());
+    if (count < kMinCount || count > kMaxCount) {
+        messages.ShowMessage(QStringLiteral("The range for this parameter is between 1 and 100 !!"));
+        text1_->clear();
+        return false;
+    }
+    // A step the key runs do not take would move nothing, and "Make Line" would stack its
+    // copies on one spot.
+    if (!KeyRunString(QStringLiteral("RIGHT"), CountValue(stepBox_->currentText()))) {
+        messages.ShowMessage(QStringLiteral("How far apart? must be a step from 1 to 50, or 60: the "
+                                            "key runs take no other. Nothing was sent."));
+        return false;
+    }
+    return true;
+}
+
+void StraightLinePanel::Work(Run& run, qint16 count)
 {
     BrowserLink& link = context_.link;
     EventLoop& loop = context_.services.loop;
 
-    context_.StopRequested = false;
-    commandOk_->setText(kStop);
-    context_.running.EnterRunningState();
-
-    // No bounds here: a step the key runs do not take simply moves nothing.
     link.KeyRunCount = CountValue(stepBox_->currentText());
-
-    if (!link.LocateBrowser(SearchVariant::StraightLineStart)) {
-        context_.StopRequested = true;
-        commandOk_->setText(kStart);
-        context_.running.LeaveRunningState();
+    if (!run.LocateBrowser(SearchVariant::StraightLineStart)) {
+        run.RequestStop();
         return;
     }
 
     SetTextColour(status_, colours::kRed);
     // Taken once: a direction chosen during the run counts from the next run on.
     const QString word = context_.MoveDirection;
-    void (BrowserLink::*keyRun)() = nullptr;
+    QString keyName = QStringLiteral("RIGHT");
     for (const Direction& direction : Directions()) {
         if (word == QString::fromUtf16(direction.word))
-            keyRun = direction.keyRun;
+            keyName = QString::fromUtf16(direction.keyName);
     }
+    const QString stepKeys = KeyRunString(keyName, link.KeyRunCount).value_or(QString());
+    const int stepPresses = KeyPresses(stepKeys);
+    // The keys still to come from `item` on, as the mode reads now.
+    const auto keysFrom = [&](int item) {
+        int keys = 0;
+        for (int i = item; i <= count; ++i)
+            keys += stepPresses + (makeLine_->isChecked() || (makeCopy_->isChecked() && i == 1) ? 2 : 0);
+        return keys + (makeMove_->isChecked() ? 0 : 3);
+    };
+    run.Plan(keysFrom(1));
 
     // The options are read afresh at every test, so a mode clicked meanwhile counts at once.
     for (int item = 1; item <= count; ++item) {
         status_->setText(QStringLiteral("Working.....") + QString::number(item));
         loop.YieldOnce();
-        if (context_.StopRequested)
+        if (!run.GoOn())
             break;
-        if (makeLine_->isChecked() || (makeCopy_->isChecked() && item == 1)) {
-            link.Send(QStringLiteral("{INSERT}"));
-            link.Send(QStringLiteral("{DOWN}"));
-        }
-        if (keyRun)
-            (link.*keyRun)();
+        KeyUnit unit;
+        if (makeLine_->isChecked() || (makeCopy_->isChecked() && item == 1))
+            unit.Keys(QStringLiteral("{INSERT}")).Keys(QStringLiteral("{DOWN}"));
+        unit.Keys(stepKeys);
+        run.Plan(run.KeysSent() + keysFrom(item));
+        if (!run.Send(unit))
+            break;
         loop.YieldOnce();
     }
 
-    commandOk_->setText(kStart);
-    // The notice goes before the closing keys; the run guard still holds until they are sent.
-    context_.running.LeaveRunningState();
+    // The notice goes before the closing keys; the run is still admitted until they are sent.
+    run.ShowIdle();
     if (!makeMove_->isChecked()) {
         // The last copy made is one too many: it is still selected and goes again.
-        link.Send(QStringLiteral("{INSERT}"));
-        link.Send(QStringLiteral("{DOWN}"));
-        link.Send(QStringLiteral("{DELETE}"));
+        run.Send({QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), QStringLiteral("{DELETE}")});
     }
-    SetTextColour(status_, colours::kGreen);
-    status_->setText(QStringLiteral("Done"));
-    link.ActivateMainWindow();
+    run.Finish(QStringLiteral("Done"));
 }
 
 void StraightLinePanel::Rotate(const QString& keys)
 {
-    if (!context_.link.LocateBrowser(SearchVariant::Rotate))
-        return;
-    context_.link.Send(keys);
-    context_.services.loop.YieldOnce();
+    // Acts whether or not a run goes on; during one, its keys go between the run's units.
+    const QString name = keys == u"{PGUP 6}" ? QStringLiteral("CCW") : QStringLiteral("CW");
+    context_.runs.RunBetweenUnits(name, [this, keys](Run& run) {
+        if (!run.LocateBrowser(SearchVariant::Rotate))
+            return;
+        run.Send(KeyUnit{keys});
+        context_.services.loop.YieldOnce();
+    });
 }
 
 void StraightLinePanel::ChooseDirection(std::size_t index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/RunOwner.h"
+
 #include <QGroupBox>
 
 #include <cstddef>
@@ -30,7 +32,9 @@ private:
     void BuildControls();
     /// Command_Ok Click: Start, or Stop while a run goes on.
     void StartOrStop();
-    void Run(qint16 count);
+    /// The count and the step, checked before a run: false (with a message) when one is refused.
+    bool CheckFields(qint16& count);
+    void Work(Run& run, qint16 count);
     /// CCW and CW: turn the selection with `keys`, silently nothing without a browser.
     void Rotate(const QString& keys);
     /// A direction button: its arrow alone shown and its word stored in MoveDirection.
@@ -39,6 +43,7 @@ private:
     void StepCount(double delta);
 
     AppContext& context_;
+    RunLook look_;
     QComboBox* stepBox_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* commandOk_ = nullptr;

@@ -78,7 +78,7 @@ FaultServices::FaultServices() : connection(X11Connection::Open())
 FaultPanelHost::FaultPanelHost(FaultServices& services)
     : comboListItem(new QComboBox(&host)), label1(new QLabel(&host)),
       link(*services.windows, *services.keys, services.loop, services.messages, comboListItem, label1),
-      context(services.services(), link, running)
+      runs(services.services(), link, running), context(services.services(), link, running, runs)
 {
     comboListItem->setObjectName(QStringLiteral("Combo_ListItem"));
     label1->setObjectName(QStringLiteral("Label1"));

@@ -8,6 +8,7 @@
 #include "fakes/PanelHarness.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/x11/X11Desktop.h"
+#include "run/RunOwner.h"
 #include "shell/AppContext.h"
 
 #include <QComboBox>
@@ -70,6 +71,7 @@ struct FaultPanelHost {
     QLabel* label1;
     BrowserLink link;
     test::RecordingRunningState running;
+    RunOwner runs;
     AppContext context;
 };
 

@@ -27,9 +27,9 @@ void WriteWhole(const QString& path, const QByteArray& text)
 
 } // namespace
 
-bool ObservedKeySender::SendKeyString(const QString& keys, bool wait)
+SendOutcome ObservedKeySender::SendKeyString(const QString& keys, bool wait)
 {
-    const bool taken = keys_.SendKeyString(keys, wait);
+    const SendOutcome taken = keys_.SendKeyString(keys, wait);
     lastSent = std::chrono::steady_clock::now();
     ++sends;
     sent << keys;
@@ -138,6 +138,12 @@ void MainWindowDesktop::ClickAsUser(const QString& name)
     windows_->ActivateByTitle(MainWindowCaption());
     if (QAbstractButton* button = Button(name))
         button->click();
+}
+
+QPoint MainWindowDesktop::ScreenCentreOf(const QString& name) const
+{
+    const QWidget* widget = window_->findChild<QWidget*>(name);
+    return widget ? widget->mapToGlobal(widget->rect().center()) : QPoint();
 }
 
 void MainWindowDesktop::ClickAfterSend(int sends, const QString& button)

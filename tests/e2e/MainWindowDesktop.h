@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QByteArray>
+#include <QPoint>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -27,7 +28,7 @@ class ObservedKeySender final : public KeySender {
 public:
     explicit ObservedKeySender(KeySender& keys) : keys_(keys) {}
 
-    bool SendKeyString(const QString& keys, bool wait) override;
+    SendOutcome SendKeyString(const QString& keys, bool wait) override;
 
     int sends = 0;
     QStringList sent;
@@ -80,6 +81,8 @@ public:
     /// Clicks the button at once, our window taking the focus first: keys that a stopped tool
     /// still sends go there, not into the browser.
     void ClickAsUser(const QString& name);
+    /// Where the control's centre lies on the screen, for a pointer click.
+    QPoint ScreenCentreOf(const QString& name) const;
     /// Clicks `button` as the user at the first yield after the key string number `sends`.
     void ClickAfterSend(int sends, const QString& button);
     /// Clicks `button` as the user once `ready` holds, looked at every few milliseconds from

@@ -87,6 +87,8 @@ PeerWindow::PeerWindow(const Options& options)
         arguments << QStringLiteral("--hidden");
     if (options.slowMs > 0)
         arguments << QStringLiteral("--slow") << QString::number(options.slowMs);
+    if (!options.geometry.isEmpty())
+        arguments << QStringLiteral("--geometry") << options.geometry;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(PeerProgram(), arguments);
     QDeadlineTimer deadline(kStartTimeoutMs);
@@ -216,6 +218,22 @@ void XProbe::UserKey(const char* keysymName, bool press)
 {
     const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysymName));
     XTestFakeKeyEvent(display_, code, press ? True : False, 0);
+    XSync(display_, False);
+}
+
+void XProbe::UserClick(int x, int y)
+{
+    // Spaced as a hand makes them, so that the pointer is over the window before the press.
+    XTestFakeMotionEvent(display_, -1, x, y, 0);
+    XTestFakeButtonEvent(display_, 1, True, 30);
+    XTestFakeButtonEvent(display_, 1, False, 30);
+    XSync(display_, False);
+}
+
+void XProbe::UserFocuses(WindowHandle window)
+{
+    XRaiseWindow(display_, window);
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XSync(display_, False);
 }
 

@@ -23,6 +23,7 @@ public:
         QString titleAs = QStringLiteral("both"); ///< both, wm (WM_NAME only) or none
         bool hidden = false;                     ///< created but never mapped
         int slowMs = 0;                          ///< time the peer spends on each key press
+        QString geometry{};                      ///< "WxH+X+Y"; the peer's default when empty
     };
 
     /// Starts the peer and waits (bounded) until its window exists; IsReady tells whether it did.
@@ -83,6 +84,11 @@ public:
     QStringList ModifiersDown();
     /// Presses or releases a key as the user would (through XTest, from this connection).
     void UserKey(const char* keysymName, bool press);
+    /// Moves the pointer to (x, y) on the screen and clicks the left button there, as the
+    /// user's mouse does (through XTest).
+    void UserClick(int x, int y);
+    /// Gives `window` the focus and raises it, as the user who clicks into another window.
+    void UserFocuses(WindowHandle window);
     /// The window that holds the focus.
     WindowHandle Focus();
     /// Whether the window is mapped and shown (not hidden, not minimised).

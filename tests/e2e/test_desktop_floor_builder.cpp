@@ -76,8 +76,8 @@ private Q_SLOTS:
         const QStringList cell = Copy(QStringLiteral("Right"), 2);
         const QStringList expected = cell + cell + cell;
         QCOMPARE(case_.browser->Keys(), expected);
-        // No advance; the finish's single Delete goes to our window, in front since the Stop.
-        QCOMPARE(case_.desktop->Keys().sent.mid(9), QStringList{QStringLiteral("{DELETE}")});
+        // No advance, and no closing Delete: after a Stop the last copy is a cell of the floor.
+        QCOMPARE(case_.desktop->Keys().sent.mid(9), QStringList());
         QCOMPARE(case_.desktop->TextOf(QStringLiteral("Status1")), QStringLiteral("Ready...."));
         QCOMPARE(case_.desktop->TextOf(QStringLiteral("Command7")), QStringLiteral("Start"));
         QVERIFY(case_.desktop->LastReturnTime() - case_.desktop->LastClickTime() < std::chrono::milliseconds(1500));

@@ -8,6 +8,7 @@
 #include "tools/FloorBuilderPanel.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -116,7 +117,7 @@ private Q_SLOTS:
         FocusWindow(other.Window());
         QVERIFY(Eventually([&] { return probe_.HasFocus(other.Window()); }));
 
-        QCOMPARE(services_->keys->SendKeyString(QStringLiteral("1N 2E"), true), typed);
+        QCOMPARE(services_->keys->SendKeyString(QStringLiteral("1N 2E"), true).Delivered(), typed);
         QCOMPARE(other.Keys(), typed ? (QStringList{QStringLiteral("1"), QStringLiteral("N"), QStringLiteral(" "),
                                                    QStringLiteral("2"), QStringLiteral("E")})
                                      : QStringList());
@@ -163,7 +164,11 @@ private Q_SLOTS:
         QCOMPARE(h.running.leaves, 1);
         QTest::qWait(50);
         QCOMPARE(decoy_->Keys(), QStringList());
-        QVERIFY2(services_->messages.messages.isEmpty(), qPrintable(services_->messages.messages.join(u'|')));
+        // The run tells that it stopped and how far it got.
+        QCOMPARE(services_->messages.messages.size(), 1);
+        QVERIFY2(services_->messages.messages.front().startsWith(u"The browser window went away: stopped after "),
+                 qPrintable(services_->messages.messages.front()));
+        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("Status1"))->text(), QStringLiteral("Stopped"));
     }
 
     void teleportEndsWhenTheBrowserCloses_data()

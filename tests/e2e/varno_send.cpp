@@ -39,7 +39,7 @@ int main(int argc, char** argv)
                 return 1;
             }
         } else {
-            const bool sent = keys.SendKeyString(QString::fromUtf8(argv[i]), wait);
+            const bool sent = keys.SendKeyString(QString::fromUtf8(argv[i]), wait).Delivered();
             std::puts(sent ? "sent" : "refused");
             std::fflush(stdout);
             allSent = allSent && sent;

@@ -1,5 +1,6 @@
 #include "fakes/FakeDesktop.h"
 
+#include "browser_link/BrowserLink.h"
 #include "browser_link/KeyNotation.h"
 #include "browser_link/TitleReadout.h"
 
@@ -77,10 +78,49 @@ QString ScriptedWindowService::TitleText(WindowHandle window, int capacity)
     return title.left(capacity - 1);
 }
 
+bool ScriptedWindowService::Withdrawn(WindowHandle window)
+{
+    const FakeWindow* found = Find(window);
+    return !found || found->withdrawn;
+}
+
+void ScriptedWindowService::UserFocuses(WindowHandle window)
+{
+    activeWindow = window;
+    const FakeWindow* found = Find(window);
+    activeTitle = window == OwnHandle() ? MainWindowCaption() : found ? found->title : QString();
+    log_.Add(QStringLiteral("user focuses ") + activeTitle);
+}
+
+WindowHandle ScriptedWindowService::HandleOf(const QString& title) const
+{
+    for (const FakeWindow& window : windows) {
+        if (window.title == title)
+            return window.handle;
+    }
+    return 0;
+}
+
+std::optional<SendOutcome> ScriptedWindowService::KeyRefusal() const
+{
+    if (!keyTarget)
+        return std::nullopt;
+    if (*keyTarget == 0 || (*keyTarget != OwnHandle() && !Find(*keyTarget)))
+        return SendOutcome::Failed(SendOutcome::Result::WindowGone, 0);
+    if (activeWindow == *keyTarget)
+        return std::nullopt;
+    SendOutcome outcome = SendOutcome::Failed(SendOutcome::Result::FocusLeft, 0);
+    outcome.focusTitle = activeTitle;
+    outcome.focusInOwnProgram = activeWindow == OwnHandle();
+    return outcome;
+}
+
 bool ScriptedWindowService::ActivateByTitle(const QString& title)
 {
     log_.Add(QStringLiteral("activate ") + title);
     lastFailure_ = ActivationFailure::NoSuchWindow;
+    // Until this activation succeeds no window may take keys.
+    keyTarget = 0;
     if (refuseActivation.contains(title))
         return false;
     if (ignoreActivation.contains(title)) {
@@ -88,12 +128,20 @@ bool ScriptedWindowService::ActivateByTitle(const QString& title)
         return false;
     }
     // The search activates a title with its trailing blanks removed, so a window whose title
-    // ends in blanks answers to it as well.
+    // ends in blanks answers to it as well. A withdrawn window cannot take the focus.
     for (const FakeWindow& window : windows) {
-        if (window.title == title || TrimTrailingBlanks(window.title) == title) {
+        if ((window.title == title || TrimTrailingBlanks(window.title) == title) && !window.withdrawn) {
             activeTitle = title;
+            activeWindow = window.handle;
+            keyTarget = window.handle;
             return true;
         }
+    }
+    if (title == MainWindowCaption()) {
+        activeTitle = title;
+        activeWindow = OwnHandle();
+        keyTarget = OwnHandle();
+        return true;
     }
     return false;
 }
@@ -112,17 +160,34 @@ QStringList RecordingKeySender::Keys() const
     return keys;
 }
 
-bool RecordingKeySender::SendKeyString(const QString& keys, bool wait)
+SendOutcome RecordingKeySender::SendKeyString(const QString& keys, bool wait)
 {
     if (!ParseKeyString(keys)) {
         refused << keys;
-        return false;
+        return SendOutcome::Failed(SendOutcome::Result::Malformed, 0);
     }
+    const int total = KeyPresses(keys);
+    for (int press = 0; wait && press < total; ++press) {
+        if (onPress)
+            onPress(presses);
+        std::optional<SendOutcome> refusal = windows ? windows->KeyRefusal() : std::nullopt;
+        if (!refusal && userHoldsModifier)
+            refusal = SendOutcome::Failed(SendOutcome::Result::ModifierHeld, 0);
+        if (refusal) {
+            refusal->keysSent = press;
+            cut << QStringLiteral("%1 %2 of %3").arg(keys).arg(press).arg(total);
+            log_.Add(QStringLiteral("cut %1 after %2").arg(keys).arg(press));
+            return *refusal;
+        }
+        ++presses;
+    }
+    if (!wait)
+        presses += total;
     sent.push_back({keys, wait});
     log_.Add((wait ? QStringLiteral("keys ") : QStringLiteral("keys! ")) + keys);
     if (onSend)
         onSend(static_cast<int>(sent.size()));
-    return true;
+    return SendOutcome::AllSent(total);
 }
 
 void FakeEventLoop::YieldOnce()

@@ -47,9 +47,12 @@ struct FakeWindow {
     QString title;
     /// When set, TitleText gives this instead of `title` (a title that changed between queries).
     std::optional<QString> titleAtSecondQuery;
+    /// Never mapped: nobody can see it, and it cannot take the focus.
+    bool withdrawn = false;
 };
 
-/// A scripted list of top-level windows, front to back.
+/// A scripted list of top-level windows, front to back, with the keyboard focus and the
+/// key-target rule of X11: once a window has been activated, keys go only into it.
 class ScriptedWindowService final : public WindowService {
 public:
     explicit ScriptedWindowService(EventLog& log) : log_(log) {}
@@ -58,6 +61,11 @@ public:
     WindowHandle own = 0;
     /// The title of the window that got the focus last.
     QString activeTitle;
+    /// The window that has the focus: one of `windows`, OwnHandle() for the main window, 0 none.
+    WindowHandle activeWindow = 0;
+    /// The window the last activation brought up (0 when it failed); keys go only there.
+    /// Nothing before the first activation: keys then go wherever the focus is.
+    std::optional<WindowHandle> keyTarget;
     /// Titles that ActivateByTitle refuses although a window has them (vanished meanwhile).
     QStringList refuseActivation;
     /// Titles whose window stays, but which the desktop does not bring to the front.
@@ -68,6 +76,14 @@ public:
     WindowHandle AddWindow(const QString& title);
     /// Replaces the whole list by windows with these titles, front to back.
     void SetTitles(const QStringList& titles);
+    /// The handle that stands for the program's own main window.
+    WindowHandle OwnHandle() const { return own != 0 ? own : kOwnWindow; }
+    /// The user brings `window` to the front (OwnHandle() for a click on our own window).
+    void UserFocuses(WindowHandle window);
+    /// The handle of the first window with that title, 0 when none has it.
+    WindowHandle HandleOf(const QString& title) const;
+    /// Why a key sent now would not reach the key target; nothing when it would.
+    std::optional<SendOutcome> KeyRefusal() const;
 
     void RegisterOwnWindow(WindowHandle window) override { own = window; }
     WindowHandle OwnWindow() override { return own; }
@@ -75,11 +91,13 @@ public:
     WindowHandle NextWindow(WindowHandle window) override;
     int TitleLength(WindowHandle window) override;
     QString TitleText(WindowHandle window, int capacity) override;
+    bool Withdrawn(WindowHandle window) override;
     bool ActivateByTitle(const QString& title) override;
     ActivationFailure LastActivationFailure() const override { return lastFailure_; }
     void SetTopmost(WindowHandle window, bool on) override;
 
 private:
+    static constexpr WindowHandle kOwnWindow = 1;
     const FakeWindow* Find(WindowHandle window) const;
 
     EventLog& log_;
@@ -87,7 +105,8 @@ private:
     WindowHandle nextHandle_ = 100;
 };
 
-/// Records every key string; refuses malformed ones as the real sender does.
+/// Records every key string; refuses malformed ones as the real sender does, and, with wait,
+/// looks before every key press that the focus is still on the key target of `windows`.
 class RecordingKeySender final : public KeySender {
 public:
     explicit RecordingKeySender(EventLog& log) : log_(log) {}
@@ -96,15 +115,27 @@ public:
         QString keys;
         bool wait;
     };
+    /// The strings that went out whole.
     std::vector<Sent> sent;
     QStringList refused;
-    /// Called after each recorded send, with the number of sends so far (1 for the first).
+    /// The strings cut short or refused by the key-target rule, with the presses that went out:
+    /// "{RIGHT 20} 5 of 20".
+    QStringList cut;
+    /// Called after each whole send, with the number of whole sends so far (1 for the first).
     std::function<void(int)> onSend;
+    /// Called before every key press of a waiting send, with the presses sent so far in all.
+    std::function<void(int)> onPress;
+    /// The user holds a modifier that does not come up: waiting sends give up.
+    bool userHoldsModifier = false;
+    /// Key presses that went out, of all strings.
+    int presses = 0;
+    /// The window service whose focus the sender looks at; none: every key goes out.
+    ScriptedWindowService* windows = nullptr;
 
-    /// The key strings sent, in order.
+    /// The key strings sent whole, in order.
     QStringList Keys() const;
 
-    bool SendKeyString(const QString& keys, bool wait) override;
+    SendOutcome SendKeyString(const QString& keys, bool wait) override;
 
 private:
     EventLog& log_;
@@ -186,6 +217,7 @@ struct FakeDesktop {
     FakeClock clock;
     FakeProgramEnd programEnd{log};
 
+    FakeDesktop() { keys.windows = &windows; }
     Services services() { return {windows, keys, ini, clipboard, messages, loop, clock, programEnd}; }
 };
 

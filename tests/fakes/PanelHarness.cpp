@@ -7,7 +7,7 @@ namespace varno::test {
 PanelHarness::PanelHarness()
     : comboListItem(new QComboBox(&host)), label1(new QLabel(&host)),
       link(desktop.windows, desktop.keys, desktop.loop, desktop.messages, comboListItem, label1),
-      context(desktop.services(), link, running)
+      runs(desktop.services(), link, running), context(desktop.services(), link, running, runs)
 {
     comboListItem->setObjectName(QStringLiteral("Combo_ListItem"));
     label1->setObjectName(QStringLiteral("Label1"));

@@ -2,6 +2,7 @@
 
 #include "browser_link/BrowserLink.h"
 #include "fakes/FakeDesktop.h"
+#include "run/RunOwner.h"
 #include "shell/AppContext.h"
 
 #include <QComboBox>
@@ -48,6 +49,7 @@ struct PanelHarness {
     QLabel* label1;
     BrowserLink link;
     RecordingRunningState running;
+    RunOwner runs;
     AppContext context;
 };
 

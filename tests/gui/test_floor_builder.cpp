@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(p.Status()->text(), QStringLiteral("Ready..."));
         QCOMPARE(TextColour(p.Status()), colours::kGreen);
         QCOMPARE(p.Caption(), QStringLiteral("Start"));
-        QVERIFY(p.h.context.StopRequested);
+        QVERIFY(p.h.runs.StopRequested());
         QCOMPARE(p.h.running.enters, 1);
         QVERIFY(!p.h.running.running);
     }
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(p.h.desktop.keys.Keys().isEmpty());
         QCOMPARE(p.Status()->text(), QStringLiteral("Ready..."));
         QCOMPARE(p.Caption(), QStringLiteral("Start"));
-        QVERIFY(p.h.context.StopRequested);
+        QVERIFY(p.h.runs.StopRequested());
         QVERIFY(!p.h.running.running);
     }
 
@@ -242,17 +242,17 @@ private Q_SLOTS:
         const QString ready3 = QStringLiteral("Ready...");
         const QString ready4 = QStringLiteral("Ready....");
         QTest::newRow("third cell of a right pass, before its copy")
-            << "2" << "5" << 6 << 3 << Repeat(kRight, 2) + kDelete
+            << "2" << "5" << 6 << 3 << Repeat(kRight, 2)
             << QStringList{QStringLiteral("Working.....1,3  "), ready3, ready4};
         QTest::newRow("third cell of a right pass, after its copy")
-            << "2" << "5" << 9 << 1 << Repeat(kRight, 3) + kDelete
+            << "2" << "5" << 9 << 1 << Repeat(kRight, 3)
             << QStringList{ready3, QStringLiteral("Working.....1,4  "), ready4};
         QTest::newRow("after the last cell of a pass: no advance")
-            << "2" << "3" << 6 << 2 << Repeat(kRight, 2) + kDelete << QStringList{ready3, ready4};
+            << "2" << "3" << 6 << 2 << Repeat(kRight, 2) << QStringList{ready3, ready4};
         QTest::newRow("first cell of a left pass")
-            << "3" << "3" << 12 << 1 << Repeat(kRight, 2) + kAdvance + kLeft + kDelete
+            << "3" << "3" << 12 << 1 << Repeat(kRight, 2) + kAdvance + kLeft
             << QStringList{ready3, QStringLiteral("Working.....2,2  "), ready4};
-        // The browser is in front then: a delete would take the user's own object.
+        // No closing delete after a stop: the last copy is a cell of the floor, not one too many.
         QTest::newRow("during the settle delay: nothing to take back")
             << "2" << "5" << 0 << 500 << QStringList{}
             << QStringList{QStringLiteral("Status"), ready3, QStringLiteral("Working.....1,1  "), ready4};
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")).last(), MainWindowCaption());
     }
 
-    void startWhileAStoppedRunWindsDownIsIgnored()
+    void startWhileAStoppedRunWindsDownIsRefused()
     {
         Panel p;
         p.WithBrowser();
@@ -292,8 +292,11 @@ private Q_SLOTS:
         script.At(9, 2, [&] { p.Click("Command7"); }); // Start again before the run has ended
         p.Start(QStringLiteral("2"), QStringLiteral("5"));
 
-        const QStringList stopped = Repeat(kRight, 3) + kDelete;
+        const QStringList stopped = Repeat(kRight, 3);
         QCOMPARE(p.h.desktop.keys.Keys(), stopped);
+        QCOMPARE(p.h.desktop.messages.messages,
+                 QStringList{QStringLiteral("varno is still typing for Floor Builder. Wait until it has "
+                                            "finished, then try again.")});
         QCOMPARE(p.h.running.enters, 1);
         QCOMPARE(p.Caption(), QStringLiteral("Start"));
         QCOMPARE(p.Status()->text(), QStringLiteral("Ready...."));

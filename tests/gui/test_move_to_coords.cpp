@@ -125,8 +125,13 @@ private Q_SLOTS:
             << u"0N 10E"_s << u"0N 13E"_s << Repeat(kRight, 3) + Teleport(u"0N 13E"_s);
         QTest::newRow("same place walks nothing")
             << u"32034N 32485E"_s << u"32034N 32485E"_s << Teleport(u"32034N 32485E"_s);
-        QTest::newRow("other east-west hemisphere only walks north")
-            << u"100N 200E"_s << u"150N 200W"_s << Repeat(kUp, 50) + Teleport(u"150N 200W"_s);
+        QTest::newRow("across the meridian")
+            << u"100N 200E"_s << u"150N 200W"_s << Repeat(kUp, 50) + Repeat(kLeft, 400) + Teleport(u"150N 200W"_s);
+        QTest::newRow("across the equator") << u"5S 10W"_s << u"5N 10W"_s << Repeat(kUp, 10) + Teleport(u"5N 10W"_s);
+        QTest::newRow("across both zero lines")
+            << u"10N 5E"_s << u"12N 5W"_s << Repeat(kUp, 2) + Repeat(kLeft, 10) + Teleport(u"12N 5W"_s);
+        QTest::newRow("south and east of GROUND")
+            << u"GROUND ZERO"_s << u"3S 4E"_s << Repeat(kDown, 3) + Repeat(kRight, 4) + Teleport(u"3S 4E"_s);
         QTest::newRow("origin GROUND") << u"GROUND ZERO"_s << u"3N 4W"_s << Repeat(kUp, 3) + Repeat(kLeft, 4) + Teleport(u"3N 4W"_s);
         QTest::newRow("origin ground lower case") << u"ground zero"_s << u"0n 2w"_s << Repeat(kLeft, 2) + Teleport(u"0N 2W"_s);
         QTest::newRow("2.5 walks 2") << u"10N 0E"_s << u"12.5N 0E"_s << Repeat(kUp, 2) + Teleport(u"12.5N 0E"_s);
@@ -137,8 +142,6 @@ private Q_SLOTS:
         QTest::newRow("two blanks between the tokens")
             << u"0N 0E"_s << u"5N  3E"_s << Repeat(kUp, 5) + Repeat(kRight, 3) + Teleport(u"5N  3E"_s);
         QTest::newRow("trailing blanks dropped") << u"0N 0E"_s << u"1N 1E   "_s << Repeat(kUp, 1) + Repeat(kRight, 1) + Teleport(u"1N 1E"_s);
-        QTest::newRow("letter no hemisphere skips east-west")
-            << u"0N 0E"_s << u"2N 3X"_s << Repeat(kUp, 2) + Teleport(u"2N 3X"_s);
         QTest::newRow("largest walk") << u"0N 0E"_s << u"32766.5N 0E"_s << Repeat(kUp, 32766) + Teleport(u"32766.5N 0E"_s);
     }
 
@@ -158,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(m.command12->text(), QStringLiteral("Start"));
         QCOMPARE(m.h.running.enters, 1);
         QVERIFY(!m.h.running.running);
-        QVERIFY(!m.h.context.StopRequested);
+        QVERIFY(!m.h.runs.StopRequested());
         QCOMPARE(m.h.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
         for (const auto& sent : m.h.desktop.keys.sent)
             QVERIFY(sent.wait);
@@ -179,20 +182,19 @@ private Q_SLOTS:
         QCOMPARE(shown.mid(0, 11), expected);
     }
 
-    // Another hemisphere, an unreadable title or a token that is no coordinate: no keys, no word.
-    void endsQuietly_data()
+    // A title whose position cannot be read: no keys, and a word that says so.
+    void endsWithoutPosition_data()
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("typed");
 
-        QTest::newRow("other north-south hemisphere") << BrowserAt(u"5S 10W"_s) << u"5N 10W"_s;
         QTest::newRow("lower-case letters in the title") << BrowserAt(u"5n 10w"_s) << u"6N 10W"_s;
-        QTest::newRow("no hemisphere letter") << BrowserAt(u"5N 10W"_s) << u"5X 10W"_s;
+        QTest::newRow("no east-west letter in the title") << BrowserAt(u"5N 10"_s) << u"6N 10W"_s;
         QTest::newRow("single word GROUND") << BrowserAt(u"GROUND"_s) << u"0N 0W"_s;
         QTest::newRow("no readout") << u"Beatrice facing the sea - Active Worlds -"_s << u"5N 10W"_s;
     }
 
-    void endsQuietly()
+    void endsWithoutPosition()
     {
         QFETCH(QString, title);
         QFETCH(QString, typed);
@@ -202,7 +204,7 @@ private Q_SLOTS:
         m.Run(typed);
 
         QVERIFY(m.Keys().isEmpty());
-        QVERIFY(m.Messages().isEmpty());
+        QCOMPARE(m.Messages(), QStringList{u"The browser's title shows no position to walk from, so nothing was typed."_s});
         QCOMPARE(m.command12->text(), QStringLiteral("Start"));
         QVERIFY(!m.h.running.running);
         QCOMPARE(m.mvStatus->text(), QStringLiteral("Status"));
@@ -222,13 +224,16 @@ private Q_SLOTS:
         QTest::newRow("leading blank") << u"0N 0E"_s << u" 5N 3E"_s << format;
         QTest::newRow("empty") << u"0N 0E"_s << u""_s << format;
         QTest::newRow("cannot be typed") << u"0N 0E"_s << u"5N {3E"_s << format;
+        QTest::newRow("no north-south letter") << u"0N 0E"_s << u"5X 10W"_s << format;
+        QTest::newRow("no east-west letter") << u"0N 0E"_s << u"2N 3X"_s << format;
+        QTest::newRow("axes swapped") << u"0N 0E"_s << u"3E 2N"_s << format;
 
         const QString far = u"These coords are too far away: one run walks at most 32767 units "
                                u"north-south and 32767 east-west."_s;
         QTest::newRow("too far north") << u"0N 0E"_s << u"40000N 0E"_s << far;
         QTest::newRow("too far east") << u"0N 0E"_s << u"0N 40000E"_s << far;
         QTest::newRow("rounds beyond the range") << u"0N 0E"_s << u"32767.5N 0E"_s << far;
-        QTest::newRow("too far south from far north") << u"32767S 0E"_s << u"32767N 0E"_s << QString();
+        QTest::newRow("too far across the equator") << u"32767S 0E"_s << u"32767N 0E"_s << far;
         QTest::newRow("infinite") << u"0N 0E"_s << u"1e999N 0E"_s << far;
     }
 
@@ -256,7 +261,7 @@ private Q_SLOTS:
 
         QVERIFY(m.Keys().isEmpty());
         QCOMPARE(m.Messages(), QStringList{QStringLiteral("MUST have AW browser running!!")});
-        QVERIFY(m.h.context.StopRequested);
+        QVERIFY(m.h.runs.StopRequested());
         QCOMPARE(m.command12->text(), QStringLiteral("Start"));
         QVERIFY(!m.h.running.running);
         QCOMPARE(TextColour(m.mvStatus), colours::kGreen);
@@ -300,7 +305,7 @@ private Q_SLOTS:
         m.Run(QStringLiteral("32040n 32480e"));
 
         QCOMPARE(m.Keys(), Repeat(kUp, 3) + Teleport(u"32040N 32480E"_s));
-        QVERIFY(m.h.context.StopRequested);
+        QVERIFY(m.h.runs.StopRequested());
         QCOMPARE(m.mvStatus->text(), QStringLiteral("Done"));
         QCOMPARE(TextColour(m.mvStatus), colours::kGreen);
         QCOMPARE(m.command12->text(), QStringLiteral("Start"));

@@ -1,4 +1,5 @@
 #include "fakes/PanelHarness.h"
+#include "run/KeyUnit.h"
 #include "shell/AppContext.h"
 #include "tools/FloorBuilderPanel.h"
 
@@ -28,11 +29,31 @@ private Q_SLOTS:
         const QString down = QStringLiteral("{DOWN}");
         QTest::newRow("20") << "20" << QStringList{insert, down, QStringLiteral("{DOWN 20}")};
         QTest::newRow("1") << "1" << QStringList{insert, down, down};
-        QTest::newRow("55: no run") << "55" << QStringList{insert, down};
         QTest::newRow("60") << "60" << QStringList{insert, down, QStringLiteral("{DOWN 60}")};
-        QTest::newRow("not a number") << "wide" << QStringList{insert, down};
-        QTest::newRow("beyond 16 bits") << "65556" << QStringList{insert, down};
     }
+    // A size the key runs do not take would leave the copy one press from its original.
+    void refusesASizeThatMovesNothing_data()
+    {
+        QTest::addColumn<QString>("size");
+        for (const char* size : {"0", "55", "61", "wide", "65556"})
+            QTest::newRow(size) << QString::fromLatin1(size);
+    }
+    void refusesASizeThatMovesNothing()
+    {
+        QFETCH(QString, size);
+        PanelHarness h;
+        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        h.desktop.windows.SetTitles({kBrowser});
+        panel->SizeBox()->setEditText(size);
+        panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+
+        QVERIFY(h.desktop.keys.Keys().isEmpty());
+        QVERIFY(h.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
+        QCOMPARE(h.desktop.messages.messages,
+                 QStringList{QStringLiteral("Object Size must be from 1 to 50, or 60: Pick moves its copy "
+                                            "by no other size. Nothing was sent.")});
+    }
+
     void pickCopiesAndMovesTowardsTheViewer()
     {
         QFETCH(QString, size);
@@ -76,20 +97,27 @@ private Q_SLOTS:
         QCOMPARE(h.link.KeyRunCount, qint16(7));
     }
 
-    // Inside another tool's run or a teleport (a stopped one winding down included) its keys
-    // would land in the middle of theirs.
-    void pickWaitsForOtherRuns()
+    // Inside another run (a stopped one winding down included) its keys would land in the
+    // middle of that run's: Pick waits until the run's unit has ended.
+    void pickDuringAnotherRunWaitsForIt()
     {
         PanelHarness h;
         auto* panel = new FloorBuilderPanel(h.context, &h.host);
         h.desktop.windows.SetTitles({kBrowser});
-        {
-            const ToolRun other(h.context);
-            panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
-        }
-        QVERIFY(h.desktop.log.All().isEmpty());
-        panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
-        QCOMPARE(h.desktop.keys.Keys().size(), 3);
+        bool clicked = false;
+        h.desktop.loop.onYield = [&](int) {
+            if (!clicked && h.desktop.keys.sent.size() == 1) {
+                clicked = true;
+                panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+            }
+        };
+        h.runs.RunAlone(QStringLiteral("the teleport"), [](Run& run) {
+            run.Send(KeyUnit().Keys(QStringLiteral("a")).Pause(0.5).Keys(QStringLiteral("b")));
+        });
+        QVERIFY(clicked);
+        QCOMPARE(h.desktop.keys.Keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b"),
+                                                     QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"),
+                                                     QStringLiteral("{DOWN 20}")}));
     }
 
     void pickDuringAFloorBuilderRunSendsBetweenItsKeys()

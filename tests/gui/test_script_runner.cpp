@@ -312,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate} + events));
         QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
         QCOMPARE(rig.label18->text(), QStringLiteral("Ready......"));
-        QVERIFY(rig.h.context.StopRequested);
+        QVERIFY(rig.h.runs.StopRequested());
         QVERIFY(!rig.h.running.running);
     }
 
@@ -341,7 +341,7 @@ private Q_SLOTS:
             QCOMPARE(TextColour(rig.label18), colours::kRed);
             QCOMPARE(rig.command19->text(), QStringLiteral("Stop Script"));
             QVERIFY(rig.h.running.running);
-            QVERIFY(!rig.h.context.StopRequested);
+            QVERIFY(!rig.h.runs.StopRequested());
             QCOMPARE(rig.panel->focusWidget(), rig.command16);
         };
         rig.ClickStart();
@@ -484,7 +484,7 @@ private Q_SLOTS:
         QCOMPARE(rig.label18->text(), QStringLiteral("Ready......"));
         QCOMPARE(TextColour(rig.label18), colours::kGreen);
         QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
-        QVERIFY(rig.h.context.StopRequested);
+        QVERIFY(rig.h.runs.StopRequested());
         QCOMPARE(rig.h.running.enters, 1);
         QVERIFY(!rig.h.running.running);
     }
@@ -521,7 +521,7 @@ private Q_SLOTS:
         };
         rig.ClickStart();
         QCOMPARE(rig.h.desktop.programEnd.ends, 1);
-        QVERIFY(rig.h.context.StopRequested);
+        QVERIFY(rig.h.runs.StopRequested());
         QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate, Pause(5), QStringLiteral("end")}));
     }
 

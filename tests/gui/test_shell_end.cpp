@@ -24,11 +24,11 @@ const char* const kChildFolder = "VARNO_SHELL_END_FOLDER";
 /// Prints every key string at once, so that the parent sees what was sent before the end.
 class PrintingKeySender final : public KeySender {
 public:
-    bool SendKeyString(const QString& keys, bool) override
+    SendOutcome SendKeyString(const QString& keys, bool) override
     {
         std::printf("KEY %s\n", qPrintable(keys));
         std::fflush(stdout);
-        return true;
+        return SendOutcome::AllSent(1);
     }
 };
 

@@ -169,14 +169,34 @@ private Q_SLOTS:
             << "MakeMove" << "Command4" << "20" << "3" << 3 << Repeat({QStringLiteral("{UP 20}")}, 3);
         QTest::newRow("Copy It! left step 1 x2")
             << "MakeCopy" << "Command2" << "1" << "2" << 2 << kCopy + Repeat({QStringLiteral("{LEFT}")}, 2) + kClosing;
-        QTest::newRow("step 55 moves nothing") << "MakeLine" << "Command3" << "55" << "2" << 2 << Repeat(kCopy, 2) + kClosing;
         QTest::newRow("step 60") << "MakeMove" << "Command3" << "60" << "2" << 2 << Repeat({QStringLiteral("{RIGHT 60}")}, 2);
-        QTest::newRow("step beyond 16 bits moves nothing") << "MakeMove" << "Command3" << "70000" << "2" << 2 << QStringList();
-        QTest::newRow("step not a number") << "MakeCopy" << "Command3" << "far" << "2" << 2 << kCopy + kClosing;
         QTest::newRow("count 2.5 makes 2") << "MakeMove" << "Command3" << "20" << "2.5" << 2 << Repeat({right20}, 2);
         QTest::newRow("count 100") << "MakeMove" << "Command3" << "50" << "100" << 100
                                    << Repeat({QStringLiteral("{RIGHT 50}")}, 100);
     }
+    void refusesAStepThatMovesNothing_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const char* step : {"0", "-5", "51", "55", "59", "61", "70000", "far", ""})
+            QTest::newRow(*step ? step : "empty") << QString::fromLatin1(step);
+    }
+    void refusesAStepThatMovesNothing()
+    {
+        QFETCH(QString, step);
+        Panel p;
+        p.WithBrowser();
+        p.Start("MakeLine", "Command3", step, QStringLiteral("3"));
+
+        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
+        QCOMPARE(p.h.desktop.messages.messages,
+                 QStringList{QStringLiteral("How far apart? must be a step from 1 to 50, or 60: the key "
+                                            "runs take no other. Nothing was sent.")});
+        QVERIFY(p.h.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
+        QCOMPARE(p.h.running.enters, 0);
+        QCOMPARE(p.Caption(), QStringLiteral("&Start"));
+        QCOMPARE(p.Status()->text(), QStringLiteral("Status"));
+    }
+
     void runSendsTheModesKeys()
     {
         QFETCH(QString, mode);
@@ -248,7 +268,7 @@ private Q_SLOTS:
         p.Start("MakeCopy", "Command3", QStringLiteral("20"), QStringLiteral("5"));
         QCOMPARE(p.h.desktop.messages.messages, QStringList{kNoBrowser});
         QVERIFY(p.h.desktop.keys.Keys().isEmpty());
-        QVERIFY(p.h.context.StopRequested);
+        QVERIFY(p.h.runs.StopRequested());
         QCOMPARE(p.Caption(), QStringLiteral("Start"));
         QCOMPARE(p.h.running.enters, 1);
         QVERIFY(!p.h.running.running);

@@ -559,23 +559,24 @@ private Q_SLOTS:
                  (QStringList{u"{F10}"_s, u"t"_s, u"t"_s, u"3S 4W 90"_s, u"{ENTER}"_s}));
     }
 
-    // A teleport and a tool run never mix their keys: a stopped run still winding down blocks
-    // the teleport, and a teleport under way counts as a run, so that every Start ignores it.
+    // A teleport and a tool run never mix their keys: a stopped run still winding down refuses
+    // the teleport with a word, and a teleport under way is a run, so that every Start waits.
     void teleportAndToolRunsExcludeEachOther()
     {
         Tele t;
         t.Open(kThree);
-        {
-            const ToolRun windingDown(t.h.context);
-            t.DoubleClickEntry(1);
-            QVERIFY(t.h.desktop.keys.sent.empty());
-        }
+        t.h.desktop.messages.messages.clear();
+        t.h.runs.RunAlone(QStringLiteral("Straight Line"), [&t](Run&) { t.DoubleClickEntry(1); });
+        QVERIFY(t.h.desktop.keys.sent.empty());
+        QCOMPARE(t.h.desktop.messages.messages,
+                 QStringList{QStringLiteral("varno is still typing for Straight Line. Wait until it "
+                                            "has finished, then try again.")});
         bool runSeen = true;
-        t.h.desktop.keys.onSend = [&](int) { runSeen = runSeen && t.h.context.RunInProgress(); };
+        t.h.desktop.keys.onSend = [&](int) { runSeen = runSeen && t.h.runs.Busy(); };
         t.DoubleClickEntry(1);
         QCOMPARE(t.h.desktop.keys.Keys().size(), 5);
         QVERIFY(runSeen);
-        QVERIFY(!t.h.context.RunInProgress());
+        QVERIFY(!t.h.runs.Busy());
     }
 };
 

@@ -87,6 +87,39 @@ private Q_SLOTS:
         QCOMPARE(activations, chosen.isEmpty() || variant == SearchVariant::StartUp ? QStringList() : QStringList{chosen});
     }
 
+    // A window nobody can see never wins over one that can be seen; alone it is still found.
+    void withdrawnWindowLosesToAVisibleOne_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("withdrawn"); // index of the never-mapped window
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("activated");
+        const QString other = QStringLiteral("Active Worlds - Other at 1N 1E facing N");
+        QTest::newRow("exact namesake behind the browser") << QStringList{kBrowser, kBrowser} << 1 << kBrowser << true;
+        QTest::newRow("namesake in front of the browser") << QStringList{kBrowser, kBrowser} << 0 << kBrowser << true;
+        QTest::newRow("other title behind the browser") << QStringList{kBrowser, other} << 1 << kBrowser << true;
+        // It cannot take the focus, so the search reports no browser rather than typing blind.
+        QTest::newRow("withdrawn alone") << QStringList{QStringLiteral("xterm"), other} << 1 << other << false;
+    }
+    void withdrawnWindowLosesToAVisibleOne()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(int, withdrawn);
+        QFETCH(QString, chosen);
+        QFETCH(bool, activated);
+        PanelHarness h;
+        h.desktop.windows.SetTitles(titles);
+        h.desktop.windows.windows[static_cast<std::size_t>(withdrawn)].withdrawn = true;
+
+        const bool found = h.link.LocateBrowser(SearchVariant::Pick);
+
+        QCOMPARE(h.link.BrowserTitle, chosen);
+        QCOMPARE(h.label1->text(), QStringLiteral("Found: ") + chosen);
+        QCOMPARE(found, activated);
+        if (found)
+            QVERIFY(h.desktop.windows.activeWindow != h.desktop.windows.windows[static_cast<std::size_t>(withdrawn)].handle);
+    }
+
     void listsTitledWindowsInWalkOrder()
     {
         PanelHarness h;

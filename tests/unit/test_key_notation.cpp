@@ -196,6 +196,34 @@ private Q_SLOTS:
                      qPrintable(KeyName(key)));
         }
     }
+
+    // The rest of a string cut short types exactly what the string had still to type.
+    void keysAfterGivesTheRest_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("into a run") << "{RIGHT 20}" << 5 << "{RIGHT 15}";
+        QTest::newRow("whole run") << "{RIGHT 20}x" << 20 << "{x}";
+        QTest::newRow("nothing sent") << "ab" << 0 << "{a}{b}";
+        QTest::newRow("all sent") << "ab" << 2 << "";
+        QTest::newRow("modifiers kept") << "+(ab)%c" << 1 << "+{b}%{c}";
+        QTest::newRow("reserved characters") << "a{+}{}}~" << 1 << "{+}{}}{ENTER}";
+    }
+    void keysAfterGivesTheRest()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, presses);
+        QFETCH(QString, rest);
+        const auto after = KeysAfter(keys, presses);
+        QVERIFY(after);
+        QCOMPARE(*after, rest);
+        const auto whole = ParseKeyString(keys);
+        const auto tail = ParseKeyString(*after);
+        QVERIFY(tail);
+        QCOMPARE(KeyPresses(*after), KeyPresses(keys) - presses);
+        QVERIFY(whole);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKeyNotation)

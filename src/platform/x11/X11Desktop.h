@@ -67,6 +67,7 @@ public:
     WindowHandle NextWindow(WindowHandle window) override;
     int TitleLength(WindowHandle window) override;
     QString TitleText(WindowHandle window, int capacity) override;
+    bool Withdrawn(WindowHandle window) override;
     bool ActivateByTitle(const QString& title) override;
     ActivationFailure LastActivationFailure() const override { return lastFailure_; }
     void SetTopmost(WindowHandle window, bool on) override;
@@ -104,7 +105,7 @@ public:
     explicit X11KeySender(X11Connection& connection);
     ~X11KeySender() override;
 
-    bool SendKeyString(const QString& keys, bool wait) override;
+    SendOutcome SendKeyString(const QString& keys, bool wait) override;
     void SetPacing(KeyPacing pacing) { pacing_ = pacing; }
     /// Releases every key that XTest still holds down in the server: a sender killed outright
     /// (SIGKILL, an out-of-memory kill) leaves the keys it had pressed held, and every key the
@@ -118,6 +119,8 @@ private:
     void DrainEvents();
     /// Returns once the focused window has read every key sent so far, or after a bound.
     void WaitForReceiver();
+    /// The outcome of a string cut short because the focus is not where the keys belong.
+    SendOutcome FocusRefusal(int keysSent);
 
     X11Connection& connection_;
     std::unique_ptr<x11::Keyboard> keyboard_;

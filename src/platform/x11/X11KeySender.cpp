@@ -244,6 +244,10 @@ public:
         return true;
     }
 
+    /// Why the last Execute gave up, and how many keys of the plan went out.
+    SendOutcome::Result Refusal() const { return refusal_; }
+    int Presses() const { return presses_; }
+
     /// Whether the user holds a modifier that we did not press.
     bool UserHoldsModifier() const
     {
@@ -272,8 +276,10 @@ private:
             return true; // a queued send does not look back
         const auto start = Clock::now();
         while (UserHoldsModifier()) {
-            if (Clock::now() - start >= kUserModifierWait || deferredSignal.load() != 0)
+            if (Clock::now() - start >= kUserModifierWait || deferredSignal.load() != 0) {
+                refusal_ = SendOutcome::Result::ModifierHeld;
                 return false;
+            }
             x11::SleepFor(kUserModifierPoll);
         }
         return true;
@@ -304,8 +310,10 @@ private:
             return true;
         }
         x11::ServerGrab grab(display_);
-        if (!focusOnTarget_())
+        if (!focusOnTarget_()) {
+            refusal_ = SendOutcome::Result::FocusLeft;
             return false;
+        }
         Key(code, true);
         return true;
     }
@@ -382,6 +390,7 @@ private:
     std::map<KeySym, KeyCode> borrowed_;
     bool borrowing_ = false;
     int presses_ = 0;
+    SendOutcome::Result refusal_ = SendOutcome::Result::Malformed;
     std::chrono::microseconds owedDelay_{};
 };
 
@@ -434,19 +443,20 @@ void X11KeySender::DrainEvents()
         keyboard_->Reload();
 }
 
-bool X11KeySender::SendKeyString(const QString& keys, bool wait)
+SendOutcome X11KeySender::SendKeyString(const QString& keys, bool wait)
 {
+    using Result = SendOutcome::Result;
     const auto actions = ParseKeyString(keys);
     if (!actions || !xtest_)
-        return false;
+        return SendOutcome::Failed(Result::Malformed, 0);
     Display* display = connection_.Native();
     DrainEvents();
     if (!keyboard_->Usable())
-        return false;
+        return SendOutcome::Failed(Result::Malformed, 0);
     keyboard_->ReadState();
     const auto plan = Plan(*actions, *keyboard_);
     if (!plan)
-        return false;
+        return SendOutcome::Failed(Result::Malformed, 0);
 
     // Keys go only into the window activated last (see X11Connection::keyTarget).
     const auto focusOnTarget = [this] {
@@ -454,26 +464,54 @@ bool X11KeySender::SendKeyString(const QString& keys, bool wait)
         return !target || x11::FocusBelongsTo(connection_.Native(), connection_.Atoms(), *target);
     };
     if (!focusOnTarget())
-        return false;
+        return FocusRefusal(0);
 
     bool sent = false;
+    Result refusal = Result::Malformed;
+    int presses = 0;
     {
         Run run(display, *keyboard_, pacing_, wait, focusOnTarget);
         // A modifier held by the user would ride along on every key; wait for its release.
         const auto start = Clock::now();
         while (run.UserHoldsModifier()) {
             if (Clock::now() - start >= kUserModifierWait || deferredSignal.load() != 0)
-                return false;
+                return SendOutcome::Failed(Result::ModifierHeld, 0);
             x11::SleepFor(kUserModifierPoll);
         }
         sent = run.Execute(*plan);
+        refusal = run.Refusal();
+        presses = run.Presses();
         run.ReleaseAll();
         // Before borrowed keycodes are cleared: a receiver may look a key up only when it
         // handles it, and then finds the keycode empty.
         if (sent && wait)
             WaitForReceiver();
     }
-    return sent;
+    if (sent)
+        return SendOutcome::AllSent(presses);
+    if (refusal == Result::FocusLeft)
+        return FocusRefusal(presses);
+    return SendOutcome::Failed(refusal, presses);
+}
+
+SendOutcome X11KeySender::FocusRefusal(int keysSent)
+{
+    Display* display = connection_.Native();
+    const x11::Atoms& atoms = connection_.Atoms();
+    const auto& target = connection_.keyTarget;
+    XWindowAttributes attributes{};
+    const bool targetGone = target && (*target == 0 || [&] {
+        x11::ErrorTrap trap(display);
+        return XGetWindowAttributes(display, *target, &attributes) == 0 || trap.Failed();
+    }());
+    if (targetGone)
+        return SendOutcome::Failed(SendOutcome::Result::WindowGone, keysSent);
+    SendOutcome outcome = SendOutcome::Failed(SendOutcome::Result::FocusLeft, keysSent);
+    if (const Window focused = x11::FocusedClient(display, atoms); focused != 0) {
+        outcome.focusTitle = x11::ReadTitle(display, atoms, focused);
+        outcome.focusInOwnProgram = OfThisProcess(display, atoms, focused);
+    }
+    return outcome;
 }
 
 int X11KeySender::ReleaseKeysLeftHeld()

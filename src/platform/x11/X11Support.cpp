@@ -327,6 +327,17 @@ bool FocusBelongsTo(Display* display, const Atoms& atoms, Window target)
     return false;
 }
 
+Window FocusedClient(Display* display, const Atoms& atoms)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display))
+        return 0;
+    const Window top = TopLevelOf(display, focus);
+    return top != 0 ? ClientIn(display, atoms, top, {}) : 0;
+}
+
 void SleepFor(std::chrono::microseconds duration)
 {
     if (duration.count() <= 0)

@@ -109,6 +109,10 @@ bool IsInside(Display* display, Window window, Window ancestor);
 /// whatever window is under it.
 bool FocusBelongsTo(Display* display, const Atoms& atoms, Window target);
 
+/// The client window that holds the keyboard focus (the client inside the focused frame), or
+/// 0 when the focus is nowhere, on the root or follows the pointer.
+Window FocusedClient(Display* display, const Atoms& atoms);
+
 void SleepFor(std::chrono::microseconds duration);
 
 } // namespace varno::x11

@@ -54,6 +54,20 @@ long WmStateOf(Display* display, const x11::Atoms& atoms, Window window)
     return state.empty() ? kWithdrawnState : static_cast<long>(state.front());
 }
 
+// A window neither shown nor minimised, nor kept Normal by a window manager that unmapped it
+// (some do so on another virtual desktop): nobody can see it or bring it up.
+bool IsWithdrawn(Display* display, const x11::Atoms& atoms, Window window)
+{
+    XWindowAttributes attributes{};
+    x11::ErrorTrap trap(display);
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || trap.Failed())
+        return true;
+    if (attributes.map_state == IsViewable)
+        return false;
+    const long state = WmStateOf(display, atoms, window);
+    return state != kNormalState && state != kIconicState;
+}
+
 bool HoldsFocus(Display* display, Window window)
 {
     Window focus = 0;
@@ -160,6 +174,11 @@ QString X11WindowService::TitleText(WindowHandle window, int capacity)
     return title;
 }
 
+bool X11WindowService::Withdrawn(WindowHandle window)
+{
+    return window == 0 || IsWithdrawn(connection_.Native(), connection_.Atoms(), window);
+}
+
 bool X11WindowService::ActivateByTitle(const QString& title)
 {
     Display* display = connection_.Native();
@@ -172,20 +191,28 @@ bool X11WindowService::ActivateByTitle(const QString& title)
         return false;
 
     // The exact title first; else one that differs only by trailing blanks, which the search
-    // removes before it asks for the window.
-    Window target = 0;
-    Window trimmedMatch = 0;
+    // removes before it asks for the window. Among windows of the same title one that can be
+    // seen goes before a withdrawn namesake, which could never take the focus.
+    Window exact[2] = {0, 0};   // [0] a visible one, [1] a withdrawn one
+    Window trimmed[2] = {0, 0};
     for (Window window : x11::TopLevelClients(display, atoms)) {
         const QString candidate = x11::ReadTitle(display, atoms, window);
-        if (candidate == title) {
-            target = window;
+        Window* matches = candidate == title                       ? exact
+                          : TrimTrailingBlanks(candidate) == title ? trimmed
+                                                                   : nullptr;
+        if (!matches)
+            continue;
+        const int slot = IsWithdrawn(display, atoms, window) ? 1 : 0;
+        if (matches[slot] == 0)
+            matches[slot] = window;
+        if (exact[0] != 0)
             break;
-        }
-        if (trimmedMatch == 0 && TrimTrailingBlanks(candidate) == title)
-            trimmedMatch = window;
     }
-    if (target == 0)
-        target = trimmedMatch;
+    Window target = 0;
+    for (Window candidate : {exact[0], trimmed[0], exact[1], trimmed[1]}) {
+        if (target == 0)
+            target = candidate;
+    }
     if (target == 0)
         return false;
 

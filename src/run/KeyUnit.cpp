@@ -1,0 +1,41 @@
+#include "run/KeyUnit.h"
+
+#include "browser_link/KeyNotation.h"
+
+namespace varno {
+
+KeyUnit::KeyUnit(std::initializer_list<QString> keys)
+{
+    for (const QString& each : keys)
+        Keys(each);
+}
+
+KeyUnit& KeyUnit::Keys(const QString& keys, bool wait)
+{
+    steps_.push_back({Step::Kind::Keys, keys, wait, 0});
+    return *this;
+}
+
+KeyUnit& KeyUnit::Pause(double seconds)
+{
+    steps_.push_back({Step::Kind::Pause, {}, true, seconds});
+    return *this;
+}
+
+KeyUnit& KeyUnit::Yield()
+{
+    steps_.push_back({Step::Kind::Yield, {}, true, 0});
+    return *this;
+}
+
+int KeyUnit::Presses() const
+{
+    int presses = 0;
+    for (const Step& step : steps_) {
+        if (step.kind == Step::Kind::Keys)
+            presses += KeyPresses(step.keys);
+    }
+    return presses;
+}
+
+} // namespace varno

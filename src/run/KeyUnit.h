@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace varno {
+
+/// One action that nothing else may enter: key strings with the pauses and yields between
+/// them, as a teleport ("{F10}", "t", "t", the place, "{ENTER}") or a copy ("{INSERT}",
+/// "{DOWN}") is. The run owner sends a unit whole or, when its keys stop getting through,
+/// stops at once; another action's keys wait until the unit has ended.
+class KeyUnit final {
+public:
+    struct Step {
+        enum class Kind { Keys, Pause, Yield };
+        Kind kind = Kind::Keys;
+        QString keys;        ///< Keys: a key string
+        bool wait = true;    ///< Keys: wait until the receiver has taken them
+        double seconds = 0;  ///< Pause
+    };
+
+    KeyUnit() = default;
+    /// A unit of key strings alone, sent one after another.
+    KeyUnit(std::initializer_list<QString> keys);
+
+    /// A key string, sent with wait (or queued only, for the start-up "{F11}").
+    KeyUnit& Keys(const QString& keys, bool wait = true);
+    /// A pause that no Stop cuts short: a started unit sends all its keys.
+    KeyUnit& Pause(double seconds);
+    KeyUnit& Yield();
+
+    /// The key presses of all the unit's strings.
+    int Presses() const;
+    bool Empty() const { return steps_.empty(); }
+    const std::vector<Step>& Steps() const { return steps_; }
+
+private:
+    std::vector<Step> steps_;
+};
+
+} // namespace varno
