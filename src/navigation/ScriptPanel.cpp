@@ -175,9 +175,11 @@ void ScriptPanel::RunScript(Run& run)
         for (int i = start; i < scriptList_->count(); ++i) {
             scriptList_->setCurrentRow(i);
             currentLine_ = scriptList_->item(i)->text();
+            run.CountLines(i - start, scriptList_->count() - start);
             Execute(ReadScriptLine(currentLine_), i + 1);
             if (!run.GoOn())
                 break;
+            run.CountLines(i - start + 1, scriptList_->count() - start);
         }
         if (run.GoOn() && !passPaused_)
             context_.services.loop.Pause(kIdlePassSeconds, [this] { return context_.runs.StopRequested(); });

@@ -71,7 +71,8 @@ bool Run::SendKeys(const QString& keys, bool wait)
     for (int reclaims = 0;; ++reclaims) {
         const SendOutcome outcome = owner_.link_.Send(rest, wait);
         keysSent_ += outcome.keysSent;
-        Q_EMIT owner_.Progress(keysSent_, keysPlanned_);
+        if (!countsLines_)
+            Q_EMIT owner_.Progress(keysSent_, keysPlanned_, QStringLiteral("keys"));
         if (outcome)
             return true;
         // A click on our own window (Stop, CW, a mode) takes the focus there: the run gives it
@@ -106,7 +107,14 @@ void Run::RequestStop()
 void Run::Plan(int keys)
 {
     keysPlanned_ = keys;
-    Q_EMIT owner_.Progress(keysSent_, keysPlanned_);
+    if (!countsLines_)
+        Q_EMIT owner_.Progress(keysSent_, keysPlanned_, QStringLiteral("keys"));
+}
+
+void Run::CountLines(int done, int total)
+{
+    countsLines_ = true;
+    Q_EMIT owner_.Progress(done, total, QStringLiteral("lines"));
 }
 
 void Run::ShowIdle()

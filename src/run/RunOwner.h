@@ -55,6 +55,9 @@ public:
 
     /// The keys the run plans to send in all, so that progress can be told; 0 when unknown.
     void Plan(int keys);
+    /// For a run whose length is lines rather than keys (the script): `done` of `total` lines.
+    /// From the first call on, the run's progress is told in lines only.
+    void CountLines(int done, int total);
     int KeysSent() const { return keysSent_; }
     int KeysPlanned() const { return keysPlanned_; }
 
@@ -78,6 +81,7 @@ private:
     QString target_;
     int keysSent_ = 0;
     int keysPlanned_ = 0;
+    bool countsLines_ = false;
     std::optional<SendOutcome> failure_;
 };
 
@@ -121,8 +125,9 @@ public:
     static QString FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned);
 
 Q_SIGNALS:
-    /// After every key string of a run: the keys sent so far and the keys planned (0: unknown).
-    void Progress(int keysSent, int keysPlanned);
+    /// How far the run is: after every key string the keys sent of the keys planned (total 0:
+    /// unknown), or for a run that counts lines, the lines done of its lines.
+    void Progress(qint64 done, qint64 total, const QString& unit);
 
 private:
     friend class Run;

@@ -175,6 +175,7 @@ void Form1::BuildControls()
 
 void Form1::ConnectPanelSwitches()
 {
+    connect(runs_.get(), &RunOwner::Progress, frame3D9_, &WorkingNotice::ShowProgress);
     connect(aboutPanel_->OnTopSwitch(), &ClickLabel::clicked, this, &Form1::SwitchOnTop);
 
     connect(about_, &QPushButton::clicked, this, [this] {

@@ -79,7 +79,14 @@ private Q_SLOTS:
         qint64 longestSearchMs = 0;
         QElapsedTimer total;
         total.start();
-        while (total.elapsed() < 1500) {
+        // At least 1.5 s of churn, and on a loaded machine (where new windows steal the focus
+        // from most activations) until one string has reached the browser.
+        const auto goOn = [&] {
+            if (total.elapsed() < 1500)
+                return true;
+            return total.elapsed() < 20000 && (found == 0 || browser_->Keys().isEmpty());
+        };
+        while (goOn()) {
             QElapsedTimer search;
             search.start();
             const bool located = link.LocateBrowser(variant);
@@ -106,8 +113,11 @@ private Q_SLOTS:
         for (const QString& key : received)
             QVERIFY2(allowed.contains(key), qPrintable(key));
         QVERIFY(!received.isEmpty());
+        // Churning windows may take the focus before the browser gets it.
+        const QStringList expected{QStringLiteral("MUST have AW browser running!!"),
+                                   QStringLiteral("Found the AW browser, but the desktop did not bring it to the front!!")};
         for (const QString& message : std::as_const(services_->messages.messages))
-            QCOMPARE(message, QStringLiteral("MUST have AW browser running!!"));
+            QVERIFY2(expected.contains(message), qPrintable(message));
     }
 };
 

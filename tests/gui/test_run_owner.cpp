@@ -10,7 +10,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace varno;
 using namespace varno::test;
@@ -296,7 +299,10 @@ private Q_SLOTS:
         rig.desktop.messages.messages.clear();
         QList<std::pair<int, int>> progress;
         connect(&rig.window->Runs(), &RunOwner::Progress, this,
-                [&progress](int sent, int planned) { progress.append({sent, planned}); });
+                [&progress](qint64 sent, qint64 planned, const QString& unit) {
+                    QCOMPARE(unit, QStringLiteral("keys"));
+                    progress.append({static_cast<int>(sent), static_cast<int>(planned)});
+                });
         rig.desktop.keys.onPress = [&rig, &fault](int presses) {
             if (presses != 1240)
                 return;
@@ -319,6 +325,46 @@ private Q_SLOTS:
         // The progress told along the way: the plan known from the start, the last count the true one.
         QCOMPARE(progress.first(), (std::pair<int, int>{0, 6000}));
         QCOMPARE(progress.last(), (std::pair<int, int>{1240, 6000}));
+    }
+
+    void theNoticeShowsHowFarTheRunIs_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("shown"); // a pattern for one of the texts the notice showed
+
+        // 10 by 10 cells of Insert, Down and 20 arrows, and the closing Delete.
+        QTest::newRow("Floor Builder: keys of the planned keys, and the time left")
+            << "Floor Builder" << R"(^\d+ / 2\x{202F}201 keys\n\d+:\d\d left$)";
+        QTest::newRow("script: lines done of the lines")
+            << "Script" << R"(^2 / 4 lines\n\d+:\d\d left$)";
+    }
+    void theNoticeShowsHowFarTheRunIs()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, shown);
+        Rig rig;
+        rig.WriteSettings("[BOTScript]\nNumberOfLines=4\nBSLine 1=SAY one\nBSLine 2=SAY two\n"
+                          "BSLine 3=SAY three\nBSLine 4=END now\n");
+        QVERIFY(rig.Start());
+        rig.Open(entry);
+        rig.Text(QStringLiteral("FBDepth"), QStringLiteral("10"));
+        rig.Text(QStringLiteral("FBWidth"), QStringLiteral("10"));
+        auto* text = rig.Get<QLabel>(QStringLiteral("NoticeProgress"));
+        QStringList texts;
+        // Each key press takes 0.4 s of the fake clock, so that the notice shows up in a few.
+        rig.desktop.keys.onPress = [&](int) {
+            rig.desktop.clock.now = rig.desktop.clock.now.addMSecs(400);
+            if (texts.isEmpty() || texts.constLast() != text->text())
+                texts.append(text->text());
+        };
+        rig.StartEntry(entry);
+
+        const QRegularExpression pattern(shown);
+        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                             [&pattern](const QString& t) { return pattern.match(t).hasMatch(); }),
+                 qPrintable(texts.join(u'|')));
+        // The notice forgets the run once it is over.
+        QCOMPARE(text->text(), QString());
     }
 };
 
