@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Shows the real main window under Xvfb with openbox, started with the sample settings files,
-# and saves a screenshot of the screen to the given PNG path.
-# Usage: scripts/screenshot.sh OUT.png   (needs xvfb, openbox, xdotool and imagemagick)
+# and saves a screenshot of the screen to the given PNG path. With --floor-builder a
+# browser-like test peer runs beside it, and the picture shows a 100 by 100 floor being laid
+# into it a few seconds after its Start, with the progress in the working notice.
+# Usage: scripts/screenshot.sh [--floor-builder] OUT.png
+# (needs xvfb, openbox, xdotool and imagemagick; the script installs them)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${VARNO_BUILD_DIR:-$root/build}
-out=${1:?usage: scripts/screenshot.sh OUT.png}
+floor=false
+if [[ ${1:-} == --floor-builder ]]; then floor=true; shift; fi
+out=${1:?usage: scripts/screenshot.sh [--floor-builder] OUT.png}
 case $out in /*) ;; *) out=$PWD/$out ;; esac
 
 "$root/scripts/install-deps.sh" screenshot
 if [[ ! -x $build_dir/app/varno ]]; then
   VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh"
+fi
+peer=$build_dir/tests/peer/varno_peer
+if $floor && [[ ! -x $peer ]]; then
+  # Only the peer of the tests, not the whole suite.
+  cmake -S "$root" -B "$build_dir" -DVARNO_BUILD_TESTS=ON >/dev/null
+  cmake --build "$build_dir" -j "$(nproc)" --target varno_peer >/dev/null
 fi
 for tool in Xvfb openbox xdotool import; do
   command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing" >&2; exit 1; }
@@ -40,13 +51,31 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
+if $floor; then
+  "$peer" --title "Active Worlds - Building at 12N 34E facing N" --geometry 340x300+440+40 \
+    --log "$work/peer.log" >"$work/peer.out" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q ready "$work/peer.out" 2>/dev/null && break; sleep 0.1; done
+fi
+
 (cd "$work" && ./varno) >"$work/varno.log" 2>&1 &
 pids+=($!)
-if ! timeout 20 xdotool search --sync --onlyvisible --name "Tolvane's Mavrion" >/dev/null; then
+if ! window=$(timeout 20 xdotool search --sync --onlyvisible --name "Tolvane's Mavrion" | head -n1); then
   echo "screenshot.sh: the main window did not appear" >&2
   cat "$work/varno.log" >&2
   exit 1
 fi
 sleep 1.5 # let the window manager frame it and the window paint
+
+if $floor; then
+  # Places inside the window, in pixels: the Floor Builder button, its width and depth fields
+  # and its Start button.
+  click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+  click 113 260
+  click 139 89 && xdotool type --delay 20 100
+  click 139 114 && xdotool type --delay 20 100
+  click 235 152
+  sleep 4 # the notice shows the progress once a run has gone a second
+fi
 import -window root "$out"
 echo "saved $out"
