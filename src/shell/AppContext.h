@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "settings/SettingsFile.h"
 
 #include <QString>
 
@@ -38,6 +39,8 @@ struct AppContext {
     QString OnTopSetting;
     QString SettingsPath;
     QString ObjectListPath;
+    /// The settings file at SettingsPath, through which the panels write it.
+    SettingsFile settingsFile{services.ini, services.messages, SettingsPath};
     /// Tool runs under way, a stopped one still winding down included.
     int RunsInProgress = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "settings/InstanceLock.h"
 #include "settings/SettingsFiles.h"
 #include "shell/AppContext.h"
 
@@ -45,7 +46,8 @@ public:
     ~Form1() override;
 
     /// The start-up, in its order, ending with the window shown and the object list loaded.
-    /// False when a settings file was missing and the program was ended.
+    /// False when a settings file was missing, or another varno runs on the same settings
+    /// file (its window is brought to the front), and the program was ended.
     bool Load();
 
     AppContext& Context() { return *context_; }
@@ -84,6 +86,7 @@ private:
 
     Services services_;
     SettingsFolders folders_;
+    InstanceLock instance_;
     QComboBox* comboListItem_ = nullptr;
     QLabel* label1_ = nullptr;
     std::unique_ptr<BrowserLink> link_;
