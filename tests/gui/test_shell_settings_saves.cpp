@@ -1,17 +1,14 @@
 #include "test_shell_fixture.h"
 
 #include "browser_link/BrowserLink.h"
+#include "fakes/SmallFileSystem.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
-#include <cerrno>
 #include <optional>
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 using namespace varno;
 using namespace varno::test;
@@ -21,44 +18,6 @@ namespace {
 
 const QByteArray kSettings = "[Window]\nTop=1200\nLeft=1500\nAlwaysOnTop=NO\n\n[TeleMatic]\n"
                              "NumberOfLocations= 1\nLabel 1=Ground Zero\nLocation 1=0N 0W\n";
-
-// A 64 KiB tmpfs over a folder, which a test fills up to the last byte; only root mounts one.
-class SmallFileSystem final {
-public:
-    explicit SmallFileSystem(const QString& folder) : folder_(QFile::encodeName(folder))
-    {
-        if (geteuid() == 0)
-            mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    bool IsMounted() const { return mounted_; }
-
-    /// Writes a filler file until the file system refuses another byte.
-    bool Fill()
-    {
-        const int fd = ::open((folder_ + "/filler").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0)
-            return false;
-        const QByteArray block(512, 'x');
-        while (::write(fd, block.constData(), 1) == 1 || errno == EINTR) {
-        }
-        const bool full = errno == ENOSPC;
-        ::close(fd);
-        return full;
-    }
-    void Free() { ::unlink((folder_ + "/filler").constData()); }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 } // namespace
 
