@@ -89,9 +89,8 @@ WriteOutcome ReplaceFile(const QString& path, const QByteArray& bytes)
     }
 
     // Hidden, and never named like a settings file, so the search never finds a leftover one.
-    std::vector<char> temporary(folder.size() + info.fileName().size() + 16, '\0');
     const QByteArray pattern = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
-    std::memcpy(temporary.data(), pattern.constData(), static_cast<size_t>(pattern.size()));
+    std::vector<char> temporary(pattern.constData(), pattern.constData() + pattern.size() + 1);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return Failed(errno);
