@@ -179,11 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         }
         return 0;
     }
-    // Lines are compared in the store's working form, where a UTF-16 file's lines are UTF-8.
-    const auto working = [](const QByteArray& bytes) {
-        const DecodedText decoded = DecodeText(bytes);
-        return decoded.mark + decoded.body;
-    };
+    // Lines are compared in the store's working form, where a UTF-16 file's lines are UTF-8;
+    // the byte-order mark opens the file, not its first line, and must stay in front.
+    const auto working = [](const QByteArray& bytes) { return DecodeText(bytes).body; };
 
     bool allStored = true;
     for (const Write& write : writes) {
@@ -201,6 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         FUZZ_CHECK(store.WriteEntry(path, write.section, write.entry, write.value),
                    "WriteEntry failed");
         const QByteArray after = FileBytes(path);
+        FUZZ_CHECK(DecodeText(before).mark == DecodeText(after).mark, "the byte-order mark changed");
         CheckOneChange(working(before), working(after));
         const TextEncoding now = DecodeText(after).encoding;
         if (now.kind() != encoding.kind()) {

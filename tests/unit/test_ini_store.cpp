@@ -336,6 +336,9 @@ private Q_SLOTS:
         QTest::newRow("UTF-16BE with a mark, a pair kept")
             << Utf16File(QStringLiteral("; \U0001F600\n[S]\nA=1\n"), true) << "B" << value
             << Utf16File(QStringLiteral("; \U0001F600\n[S]\nA=1\nB=") + value + u'\n', true);
+        QTest::newRow("UTF-16LE, a U+FEFF after the mark kept")
+            << Utf16File(QStringLiteral("\ufeff; c\n[S]\nA=1\n")) << "A" << value
+            << Utf16File(QStringLiteral("\ufeff; c\n[S]\nA=") + value + u'\n');
         QTest::newRow("Windows-1252")
             << QByteArray("; caf\xE9 \x80\n[S]\nA=1\n") << "A" << value
             << QByteArray("; caf\xE9 \x80\n[S]\nA=\xDC" "ber \x80\n");

@@ -118,7 +118,9 @@ QByteArray TextEncoding::FromWorkingForm(const QByteArray& body) const
 {
     if (kind_ != Kind::Utf16LE && kind_ != Kind::Utf16BE)
         return body;
-    const QString text = QString::fromUtf8(body);
+    // A U+FEFF that opens the text after the mark is a character of the file like any other.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(body);
     QByteArray bytes(2 * text.size(), Qt::Uninitialized);
     char* out = bytes.data();
     const bool bigEndian = kind_ == Kind::Utf16BE;
