@@ -2,30 +2,79 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/x11/X11Desktop.h"
+#include "settings/KeyPace.h"
 #include "shell/MainWindow.h"
+#include "shell/ProductInfo.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// --help and --version, answered before any display is needed; Qt's own parser needs an
+// application object, so a plain one lives for the parse only.
+void ParseCommandLine(int argc, char* argv[])
+{
+    QCoreApplication core(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Tolvane's Mavrion: a building helper that drives the Active Worlds browser.\n"
+                       "Settings: varno.ini and rado.ini beside the executable or in "
+                       "$XDG_CONFIG_HOME/varno (~/.config/varno); see man varno."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(core);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "varno: takes no arguments besides its options (see varno --help)\n");
+        std::exit(1);
+    }
+}
+
+// One line when no X server can be reached: varno drives X11 windows, also in a Wayland session
+// (through Xwayland), and Qt would otherwise abort with a page of platform plugin text.
+bool CanReachXDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (wayland != nullptr && *wayland != '\0')
+            std::fputs("varno: no X display (DISPLAY is not set): varno drives the browser's X11 "
+                       "windows, and this Wayland session offers no Xwayland\n",
+                       stderr);
+        else
+            std::fputs("varno: no X display (DISPLAY is not set); it drives the browser's X11 "
+                       "windows, so start it on a desktop, or try it with: xvfb-run -a varno\n",
+                       stderr);
+        return false;
+    }
+    if (!varno::X11Connection::CanReach()) {
+        std::fprintf(stderr, "varno: cannot reach the X display %s (DISPLAY); it drives the "
+                             "browser's X11 windows and needs one\n", display);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     using namespace varno;
 
-    if (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0') {
-        std::fputs("varno: no X display (DISPLAY is not set); it drives the browser's X11 "
-                   "windows, so start it on a desktop, or try it with: xvfb-run -a ./varno\n",
-                   stderr);
+    QCoreApplication::setApplicationName(QStringLiteral("varno"));
+    QCoreApplication::setApplicationVersion(ProgramVersion());
+    ParseCommandLine(argc, argv);
+    if (!CanReachXDisplay())
         return 1;
-    }
     // Only X11 is driven for real: the browser runs under Wine, whose windows are X11 windows.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("varno"));
     // No application display name: Qt would append it to every window title on X11.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varno/varno.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varno/varno.png")));
 
     auto x11 = X11Connection::Open();
     if (!x11) {
@@ -34,6 +83,10 @@ int main(int argc, char* argv[])
     }
     X11WindowService windows(*x11);
     X11KeySender keys(*x11);
+    // An earlier run killed in the middle of a key string may have left a modifier held, and
+    // the user's keys would come out modified; nobody types into varno while it starts.
+    if (const int released = keys.ReleaseKeysLeftHeld(); released > 0)
+        std::fprintf(stderr, "varno: released %d key(s) that an earlier run left held\n", released);
     FileIniStore ini;
     QtClipboard clipboard;
     QtMessageBoxes messages;
@@ -44,6 +97,8 @@ int main(int argc, char* argv[])
     Form1 window({windows, keys, ini, clipboard, messages, loop, clock, programEnd},
                  SettingsFolders::ForThisProgram());
     messages.SetParent(&window);
+    static_assert(KeyPace{}.hold == kPacedKeys.hold && KeyPace{}.gap == kPacedKeys.gap);
+    window.OnKeyPaceRead([&keys](const KeyPace& pace) { keys.SetPacing({pace.hold, pace.gap}); });
     if (!window.Load())
         return 0;
     return QApplication::exec();

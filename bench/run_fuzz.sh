@@ -22,8 +22,14 @@ else
   done
 fi
 
+# Debian's clang-14 alone installs only the versioned name.
+fuzz_cxx=${VARNO_FUZZ_CXX:-}
+if [[ -z $fuzz_cxx ]]; then
+  fuzz_cxx=clang++
+  command -v clang++ >/dev/null || ! command -v clang++-14 >/dev/null || fuzz_cxx=clang++-14
+fi
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER="${VARNO_FUZZ_CXX:-clang++}" -DVARNO_FUZZ=ON -DVARNO_BUILD_TESTS=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER="$fuzz_cxx" -DVARNO_FUZZ=ON -DVARNO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build_dir" -j "${VARNO_JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
 
 mkdir -p "$findings_dir"

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing varno need, only those
-# that are missing. Usage: scripts/install-deps.sh [build|test|screenshot]
+# that are missing. Usage: scripts/install-deps.sh [build|test|screenshot|package]
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libx11-dev libxtst-dev fonts-dejavu-core)
-# clang for the fuzz targets; xdotool and wmctrl only for the benchmarks they are measured against.
-test_packages=(xvfb xauth openbox x11-utils clang-14 libclang-rt-14-dev xdotool wmctrl)
+# clang for the fuzz targets: the package "clang" gives the unversioned clang++ that the fuzz
+# build asks for (clang-14 alone has only clang++-14), libclang-rt-14-dev gives libFuzzer.
+# xdotool and wmctrl only for the benchmarks they are measured against.
+# mutter, xwayland and dbus for the end-to-end tests on GNOME's compositor.
+test_packages=(xvfb xauth openbox x11-utils mutter xwayland dbus clang libclang-rt-14-dev xdotool wmctrl)
+
+# dpkg-dev and file for CPack's dependency search (dpkg-shlibdeps), and the checkers of the result.
+package_packages=(dpkg-dev file lintian desktop-file-utils appstream)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in
   test) packages+=("${test_packages[@]}") ;;
   screenshot) packages+=("${test_packages[@]}" xdotool imagemagick) ;;
+  package) packages+=("${package_packages[@]}") ;;
 esac
 
 missing=()

@@ -34,6 +34,9 @@ struct VariantRules {
 };
 
 const QString kAwMessage = QStringLiteral("MUST have AW browser running!!");
+// The browser runs, but the desktop refused to raise it (or ignores activation requests).
+const QString kNotInFrontMessage =
+    QStringLiteral("Found the AW browser, but the desktop did not bring it to the front!!");
 
 VariantRules RulesOf(SearchVariant variant)
 {
@@ -140,8 +143,10 @@ bool BrowserLink::LocateBrowser(SearchVariant variant)
     // walk cannot take keys: both count as no browser, so no key goes to another window.
     const bool found = !BrowserTitle.isEmpty() && windows_.ActivateByTitle(BrowserTitle);
     if (!found) {
+        const bool leftBehind = !BrowserTitle.isEmpty()
+                                && windows_.LastActivationFailure() == ActivationFailure::NotBroughtToFront;
         if (!rules.notFoundMessage.isEmpty())
-            messages_.ShowMessage(rules.notFoundMessage);
+            messages_.ShowMessage(leftBehind ? kNotInFrontMessage : rules.notFoundMessage);
         return false;
     }
     if (rules.singleYieldFirst)

@@ -9,6 +9,12 @@ namespace varno {
 /// An opaque window of the desktop's window system; 0 stands for no window.
 using WindowHandle = std::uint64_t;
 
+/// Why an activation gave false.
+enum class ActivationFailure {
+    NoSuchWindow,     ///< no window has the title any more, or it cannot take the focus
+    NotBroughtToFront ///< the window is there and was asked for, but the desktop left it behind
+};
+
 /// The desktop's window system, as far as the browser link and the main window need it.
 class WindowService {
 public:
@@ -32,6 +38,8 @@ public:
     /// Brings the top-level window titled exactly `title` to the front with the keyboard focus.
     /// False when no such window exists any more or it could not be activated.
     virtual bool ActivateByTitle(const QString& title) = 0;
+    /// Why the last ActivateByTitle gave false; only meaningful right after one did.
+    virtual ActivationFailure LastActivationFailure() const { return ActivationFailure::NoSuchWindow; }
     /// Keeps the window above all ordinary windows (on) or returns it among them (off),
     /// without moving or resizing it.
     virtual void SetTopmost(WindowHandle window, bool on) = 0;

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 
 namespace varno {
 
@@ -39,7 +41,11 @@ SettingsFolders SettingsFolders::ForThisProgram()
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
-    return {QCoreApplication::applicationDirPath(), JoinPath(config, QStringLiteral("varno"))};
+    // The build gives the way from the installed executable's folder to the installed samples
+    // (../share/varno), so an installed tree may be moved as a whole.
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    return {exeFolder, JoinPath(config, QStringLiteral("varno")),
+            QDir::cleanPath(JoinPath(exeFolder, QStringLiteral(VARNO_DEFAULTS_FROM_BINDIR)))};
 }
 
 std::optional<QString> FindFileNamed(const QString& folder, const QString& name)
@@ -59,6 +65,33 @@ std::optional<QString> FindFileNamed(const QString& folder, const QString& name)
             return JoinPath(folder, candidate);
     }
     return std::nullopt;
+}
+
+std::optional<QString> CopyInstalledDefaults(const SettingsFolders& folders)
+{
+    if (folders.defaultsFolder.isEmpty() || folders.secondFolder.isEmpty())
+        return std::nullopt;
+    bool copied = false;
+    for (const QString& name : {settings::SettingsFileName(), settings::ObjectListFileName()}) {
+        if (FindFileNamed(folders.executableFolder, name) || FindFileNamed(folders.secondFolder, name))
+            continue;
+        const auto source = FindFileNamed(folders.defaultsFolder, name);
+        if (!source)
+            continue;
+        QFile in(*source);
+        if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(folders.secondFolder))
+            continue;
+        const QByteArray text = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            continue;
+        // Whole or not at all: a full disk must not leave half a settings file to be found.
+        QSaveFile out(JoinPath(folders.secondFolder, name));
+        if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit())
+            copied = true;
+    }
+    if (!copied)
+        return std::nullopt;
+    return folders.secondFolder;
 }
 
 std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders,

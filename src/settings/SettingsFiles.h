@@ -15,6 +15,9 @@ struct SettingsFolders {
     /// The user's configuration folder, $XDG_CONFIG_HOME/varno, or ~/.config/varno when that
     /// variable is unset, empty or relative: the second folder, writable by its user.
     QString secondFolder;
+    /// The installed sample files, copied into the second folder on a first run; empty (or a
+    /// folder that does not exist, as beside a plain build) when there are none.
+    QString defaultsFolder = {};
 
     /// The folders of this program on this machine.
     static SettingsFolders ForThisProgram();
@@ -29,6 +32,11 @@ struct SettingsPaths {
 /// The path of the file in `folder` whose name is `name` without regard to the case of its
 /// letters, with the name as stored there; nothing when the folder holds no such file.
 std::optional<QString> FindFileNamed(const QString& folder, const QString& name);
+
+/// The first run of an installed program: each of the two files that neither folder holds is
+/// copied from the defaults folder, when it is there, into the second folder (made when
+/// missing), whole or not at all. Gives the second folder when it copied anything.
+std::optional<QString> CopyInstalledDefaults(const SettingsFolders& folders);
 
 /// Finds "varno.ini" and then "rado.ini", each by itself, first in the executable's folder and
 /// then in the second folder, the name matched without regard to case and kept as stored.

@@ -6,7 +6,7 @@ namespace varno::settings {
 
 // The sections and entries of the settings file "varno.ini" and the object-list file
 // "rado.ini". Defaults: a missing entry reads as empty text, a missing count as 0, a missing
-// "AlwaysOnTop" as "NO".
+// "AlwaysOnTop" as "NO", a missing key pace as the one in KeyPace.h.
 
 inline QString SettingsFileName() { return QStringLiteral("varno.ini"); }
 inline QString ObjectListFileName() { return QStringLiteral("rado.ini"); }
@@ -25,6 +25,10 @@ inline QString LocationPrefix() { return QStringLiteral("Location"); }
 inline QString ScriptSection() { return QStringLiteral("BOTScript"); }
 inline QString LineCountEntry() { return QStringLiteral("NumberOfLines"); }
 inline QString LinePrefix() { return QStringLiteral("BSLine"); }
+
+inline QString KeysSection() { return QStringLiteral("Keys"); }
+inline QString HoldEntry() { return QStringLiteral("HoldMs"); }
+inline QString GapEntry() { return QStringLiteral("GapMs"); }
 
 inline QString ObjectListSection() { return QStringLiteral("ObjectList"); }
 inline QString ObjectCountEntry() { return QStringLiteral("NumberOfObjects"); }

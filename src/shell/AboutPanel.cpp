@@ -17,7 +17,7 @@ AboutPanel::AboutPanel(QWidget* parent) : QGroupBox(parent)
 
     auto* image1 = new QLabel(this);
     image1->setObjectName(QStringLiteral("Image1"));
-    image1->setPixmap(QPixmap(QStringLiteral(":/varno/about_avatar.svg")));
+    image1->setPixmap(QPixmap(QStringLiteral(":/varno/about_avatar.png")));
     image1->setScaledContents(true);
     PlaceTwips(image1, 600, 240, 2745, 2775);
 
@@ -34,9 +34,10 @@ AboutPanel::AboutPanel(QWidget* parent) : QGroupBox(parent)
     SetLabelLook(label30_, {colours::kRed, Qt::AlignHCenter, true});
     label30_->setCursor(Qt::PointingHandCursor);
 
-    AddLabel(this, QStringLiteral("Label17"),
-             QStringLiteral("Email Suggestions and Bugs to:  ") + ContactAddress(), {645, 2595, 2685, 375},
-             {colours::kCyan, Qt::AlignHCenter, true});
+    // The contact line only when the build was given a home page or an address to show.
+    QLabel* label17 = AddLabel(this, QStringLiteral("Label17"), ContactLine(ConfiguredContact()),
+                               {645, 2595, 2685, 375}, {colours::kCyan, Qt::AlignHCenter, true});
+    label17->setVisible(!label17->text().isEmpty());
 }
 
 } // namespace varno

@@ -9,7 +9,7 @@ namespace varno {
 class ClickLabel;
 
 /// The About panel Frame3D3: the picture, the program's name and version, the on-top switch
-/// Label30 and the contact line.
+/// Label30 and, when the build names one, the contact line.
 class AboutPanel final : public QGroupBox {
     Q_OBJECT
 

@@ -5,8 +5,10 @@
 #include "navigation/ScriptPanel.h"
 #include "navigation/TeleMaticPanel.h"
 #include "platform/IniStore.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ProgramEnd.h"
 #include "platform/WindowService.h"
+#include "settings/KeyPace.h"
 #include "settings/SettingsLayout.h"
 #include "settings/WindowSettings.h"
 #include "shell/AboutPanel.h"
@@ -21,6 +23,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -60,6 +63,15 @@ int PlaceOnAxis(double stored, int screenTwips, int windowTwips)
     return static_cast<int>(std::lround(screenTwips / 2.0 - windowTwips / 2.0));
 }
 
+QString FirstRunNotice(const QString& folder)
+{
+    QString shown = QDir::cleanPath(folder);
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (shown.startsWith(home + u'/'))
+        shown = u'~' + shown.mid(home.size());
+    return QStringLiteral("Your settings files are now in ") + shown;
+}
+
 template <typename Loaded, typename Other>
 void EmptyListsAfterLoad(Loaded* loaded, Other* other)
 {
@@ -78,7 +90,7 @@ Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(MainWindowCaption());
-    setWindowIcon(QIcon(QStringLiteral(":/varno/varno.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/varno/varno.png")));
     // A small window of fixed size: it can be minimized and restored, not maximized.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -156,7 +168,7 @@ void Form1::BuildControls()
     command6_ = AddButton(this, QStringLiteral("Command6"), QStringLiteral("Object &Mover"), {2295, 3720, 1335, 375});
     command9_ = AddButton(this, QStringLiteral("Command9"), QStringLiteral("&TeleMatic"), {3630, 3720, 1095, 375});
 
-    frame3D9_ = new WorkingNotice(this);
+    frame3D9_ = new WorkingNotice(services_.clock, this);
     PlaceTwips(frame3D9_, -45, 3510, 4845, 930);
 }
 
@@ -223,6 +235,7 @@ bool Form1::Load()
 {
     context_->MoveDirection = QStringLiteral("right");
 
+    const auto copiedTo = CopyInstalledDefaults(folders_);
     const auto paths = LocateSettingsFiles(folders_, services_.messages);
     if (!paths) {
         services_.programEnd.EndNow();
@@ -241,6 +254,8 @@ bool Form1::Load()
     SetOuterSize();
     PlaceOnScreen();
     ReadOnTopSetting();
+    // Before the first key of the start-up search.
+    ReadKeyPaceSetting();
 
     for (QWidget* panel : Panels()) {
         panel->move(TwipsToPixels(360), TwipsToPixels(480));
@@ -250,6 +265,10 @@ bool Form1::Load()
 
     SetOuterSize();
     link_->LocateBrowser(SearchVariant::StartUp);
+    // Said once, on the run that made the files, even over the start-up search's line; the
+    // next search's "Found: " takes its place.
+    if (copiedTo)
+        label1_->setText(FirstRunNotice(*copiedTo));
     show();
     LoadObjectList(*context_, objectList_, straightLine_->StepBox(), floorBuilder_->SizeBox());
     return true;
@@ -313,6 +332,15 @@ void Form1::ReadOnTopSetting()
     const bool onTop = setting == kYes;
     aboutPanel_->OnTopSwitch()->setText(onTop ? QStringLiteral("On-Top YES") : QStringLiteral("ON-Top NO"));
     services_.windows.SetTopmost(services_.windows.OwnWindow(), onTop);
+}
+
+void Form1::ReadKeyPaceSetting()
+{
+    const KeyPaceReading reading = ReadKeyPace(services_.ini, context_->SettingsPath);
+    if (applyKeyPace_)
+        applyKeyPace_(reading.pace);
+    if (!reading.problem.isEmpty())
+        services_.messages.ShowMessage(reading.problem);
 }
 
 void Form1::SwitchOnTop()

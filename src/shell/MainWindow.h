@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -22,6 +23,7 @@ namespace varno {
 class AboutPanel;
 class BrowserLink;
 class FloorBuilderPanel;
+struct KeyPace;
 class MoveToCoordsPanel;
 class ScriptPanel;
 class StraightLinePanel;
@@ -50,6 +52,10 @@ public:
     /// file (its window is brought to the front), and the program was ended.
     bool Load();
 
+    /// Where start-up hands the key pace it read from the settings file (the real key
+    /// sender); before Load.
+    void OnKeyPaceRead(std::function<void(const KeyPace&)> apply) { applyKeyPace_ = std::move(apply); }
+
     AppContext& Context() { return *context_; }
     BrowserLink& Link() { return *link_; }
 
@@ -76,6 +82,8 @@ private:
     void FollowFrame();
     void PlaceOnScreen();
     void ReadOnTopSetting();
+    /// Reads section "Keys" and hands the pace on; a wrong value gets its message.
+    void ReadKeyPaceSetting();
     void SwitchOnTop();
     void KeepOnTop();
     QMargins FrameMargins() const;
@@ -107,6 +115,7 @@ private:
     ScriptPanel* script_ = nullptr;
     WorkingNotice* frame3D9_ = nullptr;
 
+    std::function<void(const KeyPace&)> applyKeyPace_;
     QSize appliedClient_;
     QMargins appliedMargins_;
     bool sizing_ = false;

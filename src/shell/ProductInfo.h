@@ -4,16 +4,17 @@
 
 namespace varno {
 
-/// Where users send suggestions and bug reports; shown on the About panel.
-inline QString ContactAddress()
-{
-    return QStringLiteral("varno-bugs@example.org");
-}
+/// The program's version as the build was configured with it ("2.1.42").
+QString ProgramVersion();
 
-/// The version line of the About panel.
-inline QString VersionText()
-{
-    return QStringLiteral("v2.1  Build 42");
-}
+/// The version line of the About panel: "v2.1  Build 42" for version 2.1.42.
+QString VersionText();
+
+/// The contact line of the About panel for a configured home page or e-mail address; empty
+/// when none was configured.
+QString ContactLine(const QString& contact);
+
+/// The home page or e-mail address the build was configured with; empty when none.
+QString ConfiguredContact();
 
 } // namespace varno

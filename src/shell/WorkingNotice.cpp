@@ -1,11 +1,28 @@
 #include "shell/WorkingNotice.h"
 
+#include "platform/Clock.h"
 #include "shell/Controls.h"
 #include "shell/Look.h"
+
+#include <QHideEvent>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace varno {
 
 namespace {
+
+// The progress waits this long, so that a run of a moment keeps the plain notice and the
+// first estimate of the time left rests on a second of keys.
+constexpr qint64 kFirstShowMs = 1000;
+// At most ten changes a second: more would cost the run time and nobody could read them.
+constexpr qint64 kShowEveryMs = 100;
+constexpr int kBarSteps = 1000;
+
+const QString kSeparator = QStringLiteral(" \u00b7 ");
 
 // One line each, so that the white and the red copy of the warning stay one over the other.
 LabelLook Banner(const QColor& colour, double points)
@@ -17,9 +34,37 @@ LabelLook Banner(const QColor& colour, double points)
             .wordWrap = false};
 }
 
+/// 6000 as "6 000": groups of three digits set apart by a narrow no-break space, which never
+/// splits a number over two lines.
+QString Grouped(qint64 number)
+{
+    QString digits = QString::number(number);
+    for (qsizetype at = digits.size() - 3; at > (digits.startsWith(u'-') ? 1 : 0); at -= 3)
+        digits.insert(at, QChar(0x202f));
+    return digits;
+}
+
+QString Duration(qint64 seconds)
+{
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = seconds / 60 % 60;
+    const QString secs = QStringLiteral("%1").arg(seconds % 60, 2, 10, QChar(u'0'));
+    if (hours > 0)
+        return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QChar(u'0')).arg(secs);
+    return QStringLiteral("%1:%2").arg(minutes).arg(secs);
+}
+
 } // namespace
 
-WorkingNotice::WorkingNotice(QWidget* parent) : QGroupBox(parent)
+QString ProgressText(qint64 done, qint64 total, const QString& unit, std::optional<qint64> secondsLeft)
+{
+    QString text = Grouped(done) + QStringLiteral(" / ") + Grouped(total) + u' ' + unit;
+    if (secondsLeft)
+        text += kSeparator + Duration(*secondsLeft) + QStringLiteral(" left");
+    return text;
+}
+
+WorkingNotice::WorkingNotice(Clock& clock, QWidget* parent) : QGroupBox(parent), clock_(clock)
 {
     setObjectName(QStringLiteral("Frame3D9"));
     // Opaque, so that the panel buttons beneath do not show through while it covers them.
@@ -32,7 +77,78 @@ WorkingNotice::WorkingNotice(QWidget* parent) : QGroupBox(parent)
              Banner(colours::kBlue, 12));
     AddLabel(this, QStringLiteral("Label24"), QStringLiteral("Button ONLY!"), {3240, 570, 1530, 300},
              Banner(colours::kBlue, 12));
+
+    // Between "Click STOP" and "Button ONLY!", the count over the time left; the bar along the
+    // foot of the notice.
+    progressText_ = AddLabel(this, QStringLiteral("NoticeProgress"), QString(), {1440, 500, 1800, 370},
+                             {.colour = colours::kBlack, .alignment = Qt::AlignCenter, .transparent = true,
+                              .wordWrap = false});
+    progressBar_ = AddControl<QProgressBar>(this, QStringLiteral("NoticeBar"), {60, 870, 4665, 45});
+    progressBar_->setRange(0, kBarSteps);
+    progressBar_->setTextVisible(false);
+    ClearProgress();
     hide();
+}
+
+qint64 WorkingNotice::NowMs() const
+{
+    return clock_.Now().toMSecsSinceEpoch();
+}
+
+void WorkingNotice::ShowProgress(qint64 done, qint64 total, const QString& unit)
+{
+    if (total <= 0)
+        return;
+    done = std::clamp<qint64>(done, 0, total);
+    const qint64 now = NowMs();
+    // A clock set back would make the rate negative: the estimate starts afresh.
+    // A count that goes back is a new run.
+    if (!startMs_ || now < *startMs_ || done < lastDone_) {
+        ClearProgress();
+        startMs_ = now;
+        startDone_ = done;
+    }
+    lastDone_ = done;
+    const qint64 elapsed = now - *startMs_;
+    if (elapsed < kFirstShowMs)
+        return;
+    if (shownMs_ && now - *shownMs_ < kShowEveryMs && now >= *shownMs_ && done < total)
+        return;
+    shownMs_ = now;
+
+    std::optional<qint64> secondsLeft;
+    if (done > startDone_ && done < total) {
+        const double msPerUnit = static_cast<double>(elapsed) / static_cast<double>(done - startDone_);
+        // Rounded up: the notice never says 0:00 while there is still something to do.
+        secondsLeft = static_cast<qint64>(std::ceil(msPerUnit * static_cast<double>(total - done) / 1000.0));
+    }
+    const QString line = ProgressText(done, total, unit, secondsLeft);
+    progressText_->setText(QString(line).replace(kSeparator, QStringLiteral("\n")));
+    progressText_->setAccessibleName(line);
+    progressBar_->setValue(static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kBarSteps));
+    progressText_->show();
+    progressBar_->show();
+}
+
+void WorkingNotice::ClearProgress()
+{
+    startMs_.reset();
+    shownMs_.reset();
+    startDone_ = 0;
+    lastDone_ = 0;
+    progressText_->clear();
+    progressText_->setAccessibleName(QString());
+    progressText_->hide();
+    progressBar_->reset();
+    progressBar_->hide();
+}
+
+void WorkingNotice::hideEvent(QHideEvent* event)
+{
+    QGroupBox::hideEvent(event);
+    // A minimised window hides it too; only the end of the run ends its progress.
+    if (!event->spontaneous())
+        ClearProgress();
 }
 
 } // namespace varno

@@ -143,6 +143,20 @@ QStringList PeerWindow::Presses() const
     return presses;
 }
 
+std::vector<PeerWindow::KeyTime> PeerWindow::KeyTimes() const
+{
+    QFile file(folder_.filePath(QStringLiteral("keys.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<KeyTime> times;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 4 && fields.at(0) == "at")
+            times.push_back({fields.at(1) == "down", QString::fromUtf8(fields.at(2)), fields.at(3).toLongLong()});
+    }
+    return times;
+}
+
 QStringList PeerWindow::Keys() const
 {
     QStringList keys;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 struct _XDisplay;
 
@@ -39,6 +40,14 @@ public:
 
     /// Every "press ..." line of the log so far.
     QStringList Presses() const;
+    /// A press or release as the server stamped it.
+    struct KeyTime {
+        bool down = false;
+        QString keysym; ///< the keysym name of the key's first level ("a", "Shift_L")
+        qint64 ms = 0;  ///< the server's time
+    };
+    /// Every press and release so far, modifier keys included.
+    std::vector<KeyTime> KeyTimes() const;
     /// The keys pressed so far as tokens (see KeyToken), modifier keys left out.
     QStringList Keys() const;
     /// Waits until at least `count` keys arrived, or `timeoutMs` passed; gives Keys().

@@ -97,7 +97,14 @@ private:
     // Puts the second browser window in front of the first again (an activation raised it).
     bool ArrangeBrowsers()
     {
-        frontBrowser_->Command(QStringLiteral("raise"));
+        // mutter keeps a window from raising itself over the focused one: there it takes an
+        // activation to bring it up.
+        if (qEnvironmentVariable("VARNO_E2E_WM") == u"mutter") {
+            if (!windows_->ActivateByTitle(kFrontBrowser))
+                return false;
+        } else {
+            frontBrowser_->Command(QStringLiteral("raise"));
+        }
         return Eventually([&] {
             const QStringList titles = Walk();
             return titles.indexOf(kFrontBrowser) >= 0 && titles.indexOf(kFrontBrowser) < titles.indexOf(kBrowser);

@@ -80,8 +80,13 @@ QString ScriptedWindowService::TitleText(WindowHandle window, int capacity)
 bool ScriptedWindowService::ActivateByTitle(const QString& title)
 {
     log_.Add(QStringLiteral("activate ") + title);
+    lastFailure_ = ActivationFailure::NoSuchWindow;
     if (refuseActivation.contains(title))
         return false;
+    if (ignoreActivation.contains(title)) {
+        lastFailure_ = ActivationFailure::NotBroughtToFront;
+        return false;
+    }
     // The search activates a title with its trailing blanks removed, so a window whose title
     // ends in blanks answers to it as well.
     for (const FakeWindow& window : windows) {

@@ -60,6 +60,8 @@ public:
     QString activeTitle;
     /// Titles that ActivateByTitle refuses although a window has them (vanished meanwhile).
     QStringList refuseActivation;
+    /// Titles whose window stays, but which the desktop does not bring to the front.
+    QStringList ignoreActivation;
     std::vector<std::pair<WindowHandle, bool>> topmostCalls;
 
     /// Appends a window at the back of the stacking order and gives its handle.
@@ -74,12 +76,14 @@ public:
     int TitleLength(WindowHandle window) override;
     QString TitleText(WindowHandle window, int capacity) override;
     bool ActivateByTitle(const QString& title) override;
+    ActivationFailure LastActivationFailure() const override { return lastFailure_; }
     void SetTopmost(WindowHandle window, bool on) override;
 
 private:
     const FakeWindow* Find(WindowHandle window) const;
 
     EventLog& log_;
+    ActivationFailure lastFailure_ = ActivationFailure::NoSuchWindow;
     WindowHandle nextHandle_ = 100;
 };
 

@@ -83,13 +83,31 @@ private Q_SLOTS:
         row("Image1", "Frame3D3", Twips(600, 240, 2745, 2775), QString(), none, 0, false);
         row("Label11", "Frame3D3", Twips(30, 255, 3930, 255), QStringLiteral("Tolvane's Mavrion"), colours::kGrey, 12, true);
         row("Label26", "Frame3D3", Twips(15, 240, 3930, 255), QStringLiteral("Tolvane's Mavrion"), colours::kCyan, 12, true);
-        row("Label12", "Frame3D3", Twips(585, 555, 2730, 270), QStringLiteral("v2.1  Build 42"), colours::kCyan, 0, true);
+        row("Label12", "Frame3D3", Twips(585, 555, 2730, 270), VersionText(), colours::kCyan, 0, true);
         row("Label30", "Frame3D3", Twips(15, 765, 615, 480), QStringLiteral("ON-Top NO"), colours::kRed, 0, true);
         row("Label18", "Frame3D6", Twips(240, 240, 3015, 255), QStringLiteral("Stopped...."), colours::kGreen, 0, false);
         row("Label27", "Frame3D6", Twips(240, 2850, 3495, 255), QStringLiteral("Mavrion Default Script"), colours::kBlue, 0, true);
-        row("Label17", "Frame3D3", Twips(645, 2595, 2685, 375),
-            QStringLiteral("Email Suggestions and Bugs to:  ") + ContactAddress(), colours::kCyan, 0, true);
+        row("Label17", "Frame3D3", Twips(645, 2595, 2685, 375), ContactLine(ConfiguredContact()),
+            colours::kCyan, 0, true);
     }
+    void contactLineShowsWhatTheBuildNames_data()
+    {
+        QTest::addColumn<QString>("contact");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none: no line") << QString() << QString();
+        QTest::newRow("blanks only: no line") << QStringLiteral("  ") << QString();
+        QTest::newRow("an address") << QStringLiteral("builders@tolvane.example")
+                                    << QStringLiteral("Email Suggestions and Bugs to:  builders@tolvane.example");
+        QTest::newRow("a home page") << QStringLiteral("https://tolvane.example/varno")
+                                     << QStringLiteral("Suggestions and Bugs:  https://tolvane.example/varno");
+    }
+    void contactLineShowsWhatTheBuildNames()
+    {
+        QFETCH(QString, contact);
+        QFETCH(QString, line);
+        QCOMPARE(ContactLine(contact), line);
+    }
+
     void controlsSitAtTheirPlaces()
     {
         QFETCH(QString, name);
@@ -173,7 +191,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QSize>("size");
         QTest::newRow("icon") << QStringLiteral(":/varno/varno.svg") << QSize(32, 32);
+        QTest::newRow("icon as the program loads it") << QStringLiteral(":/varno/varno.png") << QSize(64, 64);
         QTest::newRow("About picture") << QStringLiteral(":/varno/about_avatar.svg") << QSize(183, 185);
+        QTest::newRow("About picture as the program loads it") << QStringLiteral(":/varno/about_avatar.png") << QSize(183, 185);
         for (const char* arrow : {"left", "right", "up", "down"})
             QTest::newRow(arrow) << QStringLiteral(":/varno/arrow_%1.svg").arg(QString::fromLatin1(arrow)) << QSize(32, 32);
     }
@@ -392,6 +412,34 @@ private Q_SLOTS:
         QVERIFY(f.desktop.windows.topmostCalls.empty());
         QVERIFY(!QFile::exists(f.SettingsPath()));
         QVERIFY(QDir(f.secondFolder.path()).isEmpty());
+    }
+
+    void firstRunCopiesTheInstalledDefaults()
+    {
+        ShellFixture f;
+        QTemporaryDir defaults;
+        for (const char* name : {"varno.ini", "rado.ini"})
+            QVERIFY(QFile::rename(f.exeFolder.filePath(QString::fromLatin1(name)),
+                                  defaults.filePath(QString::fromLatin1(name))));
+        const SettingsFolders folders{f.exeFolder.path(), f.secondFolder.filePath(QStringLiteral("varno")),
+                                      defaults.path()};
+        f.desktop.windows.SetTitles({QStringLiteral("Active Worlds - AW at 1N 2E facing N")});
+        f.window = std::make_unique<Form1>(f.desktop.services(), folders);
+
+        QVERIFY(f.window->Load());
+        QVERIFY(f.window->isVisible());
+        QVERIFY(f.desktop.messages.messages.isEmpty());
+        QCOMPARE(f.desktop.programEnd.ends, 0);
+        // Told where the files are even though the start-up search found a browser.
+        QCOMPARE(f.Find<QLabel>("Label1")->text(),
+                 QStringLiteral("Your settings files are now in ") + folders.secondFolder);
+        QCOMPARE(f.Find<QComboBox>("ObjectList")->count(), 3);
+        QVERIFY(QFile::exists(folders.secondFolder + QStringLiteral("/varno.ini")));
+
+        // Only once: the next start finds the copies and says nothing about them.
+        f.window = std::make_unique<Form1>(f.desktop.services(), folders);
+        QVERIFY(f.window->Load());
+        QCOMPARE(f.Find<QLabel>("Label1")->text(), QStringLiteral("Found: Active Worlds - AW at 1N 2E facing N"));
     }
 
     void startUpSearchShowsTheBrowser()

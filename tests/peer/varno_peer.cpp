@@ -3,6 +3,10 @@
 //
 //   press <keysym name> <modifiers or -> "<text the key typed, C-escaped>"
 //
+// and, before it, the server's time of every press and release, modifier keys included:
+//
+//   at <down|up> <keysym name> <server time in ms>
+//
 // Plain Xlib, so that no toolkit takes options out of argv. It answers _NET_WM_PING like a
 // real application, and it takes commands, one per line, from a FIFO:
 //
@@ -222,11 +226,15 @@ private:
             ReadModifierNames();
             break;
         case KeyPress:
+            LogTime(event.xkey, "down");
             LogPress(event.xkey);
             if (options_.slowMs > 0) {
                 timespec wait{options_.slowMs / 1000, (options_.slowMs % 1000) * 1000000L};
                 nanosleep(&wait, nullptr);
             }
+            break;
+        case KeyRelease:
+            LogTime(event.xkey, "up");
             break;
         case ClientMessage:
             if (event.xclient.message_type != wmProtocols_)
@@ -244,6 +252,15 @@ private:
         default:
             break;
         }
+    }
+
+    void LogTime(XKeyEvent& key, const char* what)
+    {
+        if (log_ == nullptr)
+            return;
+        const char* name = XKeysymToString(XLookupKeysym(&key, 0));
+        std::fprintf(log_, "at %s %s %lu\n", what, name != nullptr ? name : "?", key.time);
+        std::fflush(log_);
     }
 
     void LogPress(XKeyEvent& key)

@@ -12,6 +12,8 @@ namespace {
 const QString kBrowser = QStringLiteral("Active Worlds - AW at 32034N 32485E facing NW");
 const QString kAwMessage = QStringLiteral("MUST have AW browser running!!");
 const QString kScriptMessage = QStringLiteral("MUST have Active Worlds browser running!!");
+const QString kNotInFrontMessage =
+    QStringLiteral("Found the AW browser, but the desktop did not bring it to the front!!");
 
 QStringList ListedTitles(const PanelHarness& h)
 {
@@ -187,6 +189,16 @@ private Q_SLOTS:
             // No settle delay; the Floor Builder's yield inside its match still runs.
             const int matchYield = variant == SearchVariant::FloorBuilderStart ? 1 : 0;
             QCOMPARE(h.desktop.loop.yields - 3, yieldsWhenMissing + matchYield);
+        }
+        if (activates) { // the window is there, but the desktop leaves it behind
+            PanelHarness h;
+            h.desktop.windows.SetTitles(others + QStringList{kBrowser});
+            h.desktop.windows.ignoreActivation << kBrowser;
+            QVERIFY(!h.link.LocateBrowser(variant));
+            QCOMPARE(h.desktop.messages.messages,
+                     message.isEmpty() ? QStringList() : QStringList{kNotInFrontMessage});
+            QCOMPARE(h.label1->text(), QStringLiteral("Found: ") + kBrowser);
+            QVERIFY(h.desktop.keys.sent.empty());
         }
     }
 

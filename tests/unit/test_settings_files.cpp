@@ -124,6 +124,13 @@ private Q_SLOTS:
         const auto paths = LocateSettingsFiles({exe.path() + u'/', gone}, boxes);
         QVERIFY(paths);
         QCOMPARE(paths->settingsPath, exe.filePath(QStringLiteral("varno.ini")));
+
+        // A user folder that cannot be made (a file holds its place) gets nothing.
+        QTemporaryDir defaults;
+        CreateFiles(defaults.path(), {QStringLiteral("varno.ini"), QStringLiteral("rado.ini")});
+        QVERIFY(!CopyInstalledDefaults({gone, exe.filePath(QStringLiteral("varno.ini/varno")), defaults.path()}));
+        QVERIFY(!CopyInstalledDefaults({gone, gone, QString()}));
+        QVERIFY(!QDir(gone).exists());
     }
 
     void foldersOfThisProgram_data()
@@ -154,6 +161,75 @@ private Q_SLOTS:
             qunsetenv("XDG_CONFIG_HOME");
         QCOMPARE(folders.secondFolder, second);
         QCOMPARE(folders.executableFolder, QCoreApplication::applicationDirPath());
+        // Beside a build there are none: the build folder holds no share/varno.
+        QCOMPARE(folders.defaultsFolder,
+                 QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/varno")));
+    }
+
+    void copiesInstalledDefaultsOnAFirstRun_data()
+    {
+        QTest::addColumn<QStringList>("exeFiles");
+        QTest::addColumn<QStringList>("secondFiles");
+        QTest::addColumn<QStringList>("defaultFiles");
+        QTest::addColumn<QStringList>("copied"); // into the second folder
+
+        const QString varno = QStringLiteral("varno.ini");
+        const QString rado = QStringLiteral("rado.ini");
+        QTest::newRow("a new user: both") << QStringList{} << QStringList{} << QStringList{varno, rado}
+                                          << QStringList{varno, rado};
+        QTest::newRow("only the one that is missing")
+            << QStringList{varno} << QStringList{} << QStringList{varno, rado} << QStringList{rado};
+        QTest::newRow("the user's own files stay")
+            << QStringList{} << QStringList{QStringLiteral("VARNO.INI"), rado} << QStringList{varno, rado}
+            << QStringList{};
+        QTest::newRow("no installed defaults: nothing")
+            << QStringList{} << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("only the defaults there are")
+            << QStringList{} << QStringList{} << QStringList{rado} << QStringList{rado};
+    }
+    void copiesInstalledDefaultsOnAFirstRun()
+    {
+        QFETCH(QStringList, exeFiles);
+        QFETCH(QStringList, secondFiles);
+        QFETCH(QStringList, defaultFiles);
+        QFETCH(QStringList, copied);
+        QTemporaryDir exe;
+        QTemporaryDir home;
+        QTemporaryDir defaults;
+        CreateFiles(exe.path(), exeFiles);
+        // The user's folder is made on the first run, with the folders above it.
+        const QString second = home.filePath(secondFiles.isEmpty() ? QStringLiteral(".config/varno")
+                                                                   : QStringLiteral("conf"));
+        if (!secondFiles.isEmpty()) {
+            QVERIFY(QDir().mkpath(second));
+            CreateFiles(second, secondFiles);
+        }
+        for (const QString& name : defaultFiles) {
+            QFile file(defaults.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Default]\nFile=" + name.toUtf8() + '\n');
+        }
+        const QStringList before = QDir(second).entryList(QDir::Files);
+
+        const auto copiedTo = CopyInstalledDefaults({exe.path(), second, defaults.path()});
+
+        QCOMPARE(copiedTo.has_value(), !copied.isEmpty());
+        if (copiedTo)
+            QCOMPARE(*copiedTo, second);
+        QStringList added = QDir(second).entryList(QDir::Files);
+        for (const QString& name : before)
+            added.removeOne(name);
+        added.sort();
+        copied.sort();
+        QCOMPARE(added, copied);
+        for (const QString& name : copied) {
+            QFile file(QDir(second).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), "[Default]\nFile=" + name.toUtf8() + '\n');
+        }
+        // The defaults are only read, and the executable's folder is never written.
+        QCOMPARE(QDir(defaults.path()).entryList(QDir::Files).size(), defaultFiles.size());
+        QCOMPARE(QDir(exe.path()).entryList(QDir::Files).size(), exeFiles.size());
     }
 };
 

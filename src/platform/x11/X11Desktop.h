@@ -25,12 +25,20 @@ class X11Connection final {
 public:
     /// Opens the display named by $DISPLAY; nothing when there is no X server.
     static std::unique_ptr<X11Connection> Open();
+    /// Whether the display named by $DISPLAY takes a connection; asks before a toolkit that
+    /// would end the program on its own terms tries.
+    static bool CanReach();
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;
 
     _XDisplay* Native() const { return display_; }
     const x11::Atoms& Atoms() const { return *atoms_; }
+
+    /// The X server's time now, for requests that a window manager judges by their time: an
+    /// activation stamped 0 is one that focus-stealing prevention may refuse. CurrentTime (0)
+    /// only when the server gave none.
+    unsigned long ServerTime();
 
     /// The window that the last activation brought to the front (0 when that activation
     /// failed); keys go only into it or another window of its program. Nothing before the
@@ -42,6 +50,9 @@ private:
 
     _XDisplay* display_;
     std::unique_ptr<x11::Atoms> atoms_;
+    // An unmapped window of our own whose property changes carry the server's time.
+    unsigned long stampWindow_ = 0;
+    unsigned long stampProperty_ = 0;
 };
 
 /// The window system of an X11 desktop (under Wine the browser's windows are X11 windows).
@@ -57,10 +68,12 @@ public:
     int TitleLength(WindowHandle window) override;
     QString TitleText(WindowHandle window, int capacity) override;
     bool ActivateByTitle(const QString& title) override;
+    ActivationFailure LastActivationFailure() const override { return lastFailure_; }
     void SetTopmost(WindowHandle window, bool on) override;
 
 private:
     X11Connection& connection_;
+    ActivationFailure lastFailure_ = ActivationFailure::NoSuchWindow;
     WindowHandle own_ = 0;
     // The stacking order as FirstWindow found it, so that NextWindow costs no round trip.
     std::vector<WindowHandle> walk_;
@@ -93,6 +106,12 @@ public:
 
     bool SendKeyString(const QString& keys, bool wait) override;
     void SetPacing(KeyPacing pacing) { pacing_ = pacing; }
+    /// Releases every key that XTest still holds down in the server: a sender killed outright
+    /// (SIGKILL, an out-of-memory kill) leaves the keys it had pressed held, and every key the
+    /// user types afterwards comes out modified. The server drops an XTest release of a key that
+    /// only another device holds, so keys the user holds on the keyboard stay down. Gives the
+    /// number of keys released.
+    int ReleaseKeysLeftHeld();
 
 private:
     /// Takes the events that came in since the last send; a mapping change reloads the map.

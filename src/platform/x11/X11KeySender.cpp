@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -228,18 +229,19 @@ public:
                 if (stroke.code == 0)
                     return false;
             }
-            if (!HoldModifiers(stroke.modifiers))
-                return false;
             for (int press = 0; press < stroke.repeat; ++press) {
-                if (!MayGoOn() || !Press(stroke.code))
+                // Modifiers go down around each key alone, never across a string: a sender
+                // killed outright leaves them held in the server for every key typed after.
+                if (!MayGoOn() || !PressModifiers(stroke.modifiers) || !Press(stroke.code))
                     return false;
                 ++presses_;
                 Pause(pacing_.hold);
                 Key(stroke.code, false);
+                ReleaseAll(); // the modifiers, last pressed first
                 Pause(pacing_.gap);
             }
         }
-        return HoldModifiers(0);
+        return true;
     }
 
     /// Whether the user holds a modifier that we did not press.
@@ -259,7 +261,6 @@ public:
     {
         while (!pressed_.empty())
             Key(pressed_.back(), false);
-        held_ = 0;
     }
 
 private:
@@ -278,23 +279,16 @@ private:
         return true;
     }
 
-    bool HoldModifiers(unsigned wanted)
+    /// Presses the modifier keys of `modifiers`, then gives the receiver the hold to see them
+    /// down before the key.
+    bool PressModifiers(unsigned modifiers)
     {
-        if (wanted == held_)
+        if (modifiers == 0)
             return true;
-        for (unsigned bit = Mod5Mask; bit != 0; bit >>= 1) {
-            if ((held_ & bit) && !(wanted & bit))
-                Key(keyboard_.ModifierKey(bit), false);
-        }
-        held_ &= wanted;
         for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
-            if ((wanted & bit) && !(held_ & bit)) {
-                if (!Press(keyboard_.ModifierKey(bit)))
-                    return false;
-                held_ |= bit;
-            }
+            if ((modifiers & bit) && !Press(keyboard_.ModifierKey(bit)))
+                return false;
         }
-        held_ = wanted;
         Pause(pacing_.hold);
         return true;
     }
@@ -350,7 +344,6 @@ private:
             return found->second;
         if (spare_.empty())
             return 0;
-        HoldModifiers(0);
         if (!borrowed_.empty())
             x11::SleepFor(kRemapSettle); // the receiver still reads keys of the old mapping
         borrowed_.clear();
@@ -384,7 +377,6 @@ private:
     KeyPacing pacing_;
     bool wait_;
     std::function<bool()> focusOnTarget_;
-    unsigned held_ = 0;
     std::vector<KeyCode> pressed_;
     std::vector<KeyCode> spare_;
     std::map<KeySym, KeyCode> borrowed_;
@@ -482,6 +474,30 @@ bool X11KeySender::SendKeyString(const QString& keys, bool wait)
             WaitForReceiver();
     }
     return sent;
+}
+
+int X11KeySender::ReleaseKeysLeftHeld()
+{
+    if (!xtest_)
+        return 0;
+    Display* display = connection_.Native();
+    const auto keysDown = [display] {
+        std::array<char, 32> keys{};
+        XQueryKeymap(display, keys.data());
+        return keys;
+    };
+    const auto isDown = [](const std::array<char, 32>& keys, int code) { return (keys[code / 8] >> (code % 8)) & 1; };
+    const std::array<char, 32> before = keysDown();
+    for (int code = 8; code < 256; ++code) {
+        if (isDown(before, code))
+            XTestFakeKeyEvent(display, static_cast<KeyCode>(code), False, CurrentTime);
+    }
+    XSync(display, False);
+    const std::array<char, 32> after = keysDown();
+    int released = 0;
+    for (int code = 8; code < 256; ++code)
+        released += isDown(before, code) && !isDown(after, code) ? 1 : 0;
+    return released;
 }
 
 void X11KeySender::WaitForReceiver()

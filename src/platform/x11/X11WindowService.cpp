@@ -73,18 +73,18 @@ Window TopOf(Display* display, Window client)
     return top;
 }
 
-void RaiseAndFocus(Display* display, Window client)
+void RaiseAndFocus(Display* display, Window client, Time time)
 {
     x11::ErrorTrap trap(display);
     XRaiseWindow(display, TopOf(display, client));
-    XSetInputFocus(display, client, RevertToParent, CurrentTime);
+    XSetInputFocus(display, client, RevertToParent, time);
     trap.Failed(); // a window that cannot take the focus just stays without it
 }
 
 // Asks the window manager to show the virtual desktop that holds `window`, as a pager does
 // before it activates a window there: window managers (openbox among them) refuse to
 // activate a window on a desktop other than the current one.
-void ShowDesktopOf(Display* display, const x11::Atoms& atoms, Window window)
+void ShowDesktopOf(Display* display, const x11::Atoms& atoms, Window window, Time time)
 {
     if (!x11::WindowManagerSupports(display, atoms, atoms.netCurrentDesktop))
         return;
@@ -96,7 +96,7 @@ void ShowDesktopOf(Display* display, const x11::Atoms& atoms, Window window)
     const unsigned long wanted = desktop.front() & kAllDesktops;
     if (wanted == kAllDesktops || wanted == (current.front() & kAllDesktops))
         return;
-    SendToRoot(display, root, atoms.netCurrentDesktop, static_cast<long>(wanted), CurrentTime, 0, 0);
+    SendToRoot(display, root, atoms.netCurrentDesktop, static_cast<long>(wanted), static_cast<long>(time), 0, 0);
 }
 
 // Adds or removes _NET_WM_STATE_ABOVE in the window's own property, for a window manager to
@@ -167,6 +167,7 @@ bool X11WindowService::ActivateByTitle(const QString& title)
     // Until this activation succeeds no window may take keys: the one before may be gone, and
     // the focus with it wherever the window manager puts it.
     connection_.keyTarget = 0;
+    lastFailure_ = ActivationFailure::NoSuchWindow;
     if (title.isEmpty())
         return false;
 
@@ -202,12 +203,14 @@ bool X11WindowService::ActivateByTitle(const QString& title)
             return false;
     }
 
+    // A real time stamp: window managers (mutter among them) distrust a request stamped 0.
+    const Time time = connection_.ServerTime();
     if (ewmh) {
-        ShowDesktopOf(display, atoms, target);
-        SendToRoot(display, target, atoms.netActiveWindow, kSourcePager, CurrentTime, 0, 0);
+        ShowDesktopOf(display, atoms, target, time);
+        SendToRoot(display, target, atoms.netActiveWindow, kSourcePager, static_cast<long>(time), 0, 0);
         XFlush(display);
     } else {
-        RaiseAndFocus(display, target);
+        RaiseAndFocus(display, target, time);
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -218,11 +221,16 @@ bool X11WindowService::ActivateByTitle(const QString& title)
             return true;
         }
         const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= kFocusWait)
+        if (waited >= kFocusWait) {
+            // A window still there was asked for and the desktop kept it behind (weston
+            // advertises _NET_ACTIVE_WINDOW and ignores it).
+            if (XGetWindowAttributes(display, target, &attributes) != 0)
+                lastFailure_ = ActivationFailure::NotBroughtToFront;
             return false;
+        }
         if (!fellBack && waited >= kFocusFallbackAfter) {
             fellBack = true;
-            RaiseAndFocus(display, target);
+            RaiseAndFocus(display, target, connection_.ServerTime());
         }
         x11::SleepFor(kFocusPoll);
     }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace varno {
+
+class IniStore;
+
+/// How long each key is held and how long the sender waits after it, as section "Keys" of
+/// the settings file gives them. A slow receiver needs more of both: one that reads the key
+/// state once a frame misses presses shorter than its frame, and one that handles keys slower
+/// than they come keeps moving for seconds after the sender has stopped.
+struct KeyPace {
+    std::chrono::microseconds hold{1000};
+    std::chrono::microseconds gap{4000};
+
+    friend bool operator==(const KeyPace&, const KeyPace&) = default;
+};
+
+/// The largest hold: the X server's autorepeat starts at 500 ms or more, and a key held that
+/// long would type twice.
+inline constexpr double kMaxHoldMs = 200;
+inline constexpr double kMaxGapMs = 1000;
+
+/// The pace read from the settings file, or the default with the message that says why.
+struct KeyPaceReading {
+    KeyPace pace;
+    /// Empty when the section held nothing wrong; else what to tell the user.
+    QString problem;
+};
+
+/// Reads "HoldMs" and "GapMs" of section "Keys" in milliseconds (decimals allowed). A missing
+/// or empty entry keeps its default; when either is not a number or out of range, both are
+/// the defaults and `problem` says which entry was wrong.
+KeyPaceReading ReadKeyPace(IniStore& ini, const QString& settingsPath);
+
+} // namespace varno
