@@ -248,6 +248,11 @@ FaultApp::FaultApp(const QByteArray& settings, const QStringList& runAs)
     mode(folder + QStringLiteral("/varno.ini"), 0666);
     mode(folder, 0555);
     mode(folder_.path(), 0755);
+    // The other user needs the X server's cookie too (Xwayland asks for one), and a runtime
+    // folder of its own.
+    const QString cookie = qEnvironmentVariable("XAUTHORITY");
+    if (!cookie.isEmpty() && QFile::copy(cookie, folder_.filePath(QStringLiteral("Xauthority"))))
+        mode(folder_.filePath(QStringLiteral("Xauthority")), 0644);
     Start(folder, runAs);
 }
 
@@ -264,6 +269,11 @@ void FaultApp::Start(const QString& folder, const QStringList& runAs)
         environment.insert(QStringLiteral("DISPLAY"), display_);
     // A configuration folder of its own, so that no file of the user's is found or written.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("config")));
+    if (!runAs.isEmpty()) {
+        if (QFile::exists(folder_.filePath(QStringLiteral("Xauthority"))))
+            environment.insert(QStringLiteral("XAUTHORITY"), folder_.filePath(QStringLiteral("Xauthority")));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    }
     process_.setProcessEnvironment(environment);
     const QString program = folder + QStringLiteral("/varno");
     if (runAs.isEmpty())
