@@ -1,16 +1,22 @@
-// The settings file with long lists: reading a list item by item, as the object list and the
-// teleport list are loaded, and saving a teleport list entry by entry against in one write.
-// Usage: bench_settings_file [ITEMS ...]   (default 100 1000 3000)
-#include "platform/files/FileIniStore.h"
+// Opening and saving long TeleMatic lists through the real panel and the real settings file:
+// the time the panel takes to open a list of N entries, the memory the open adds above
+// opening an empty list (peak resident size), and the time one more entry takes to save.
+// Usage: bench_settings_file [ENTRIES ...]   (default 1000 10000 100000)
+#include "fakes/PanelHarness.h"
+#include "navigation/TeleMaticPanel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 
 namespace {
 
@@ -21,62 +27,114 @@ double Seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-QString Label(int n) { return QStringLiteral("Label %1").arg(n); }
-QString Location(int n) { return QStringLiteral("Location %1").arg(n); }
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long StatusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Lets the peak resident size start again from the present one.
+void ResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+QByteArray ListFile(int entries)
+{
+    QByteArray file = "[Window]\r\nTop=1200\r\nLeft=1500\r\n\r\n[TeleMatic]\r\nNumberOfLocations= "
+                      + QByteArray::number(entries) + "\r\n";
+    for (int n = 1; n <= entries; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        file += "Label " + number + "=Teleport place number " + number + "\r\nLocation " + number + "="
+                + number + "N " + QByteArray::number(2 * n) + "W 90\r\n";
+    }
+    return file;
+}
+
+struct Figures {
+    double openSeconds = 0;
+    double addedMb = 0;
+    double saveSeconds = 0;
+    bool whole = false;
+};
+
+Figures Measure(int entries)
+{
+    using namespace varno;
+    Figures figures;
+    test::PanelHarness h;
+    h.desktop.windows.SetTitles({QStringLiteral("Active Worlds - AW at 32034N 32485E facing NW")});
+    h.WriteSettings(ListFile(entries));
+    h.host.show();
+    auto* panel = new TeleMaticPanel(h.context, &h.host);
+    panel->show();
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+
+    const long before = StatusKb("VmRSS");
+    ResetPeak();
+    figures.openSeconds = Seconds([&] {
+        panel->Opened();
+        QCoreApplication::processEvents(); // the list is laid out and painted
+    });
+    figures.addedMb = double(StatusKb("VmHWM") - before) / 1024.0;
+
+    auto* list = panel->findChild<QListWidget*>(QStringLiteral("CoordsList"));
+    auto* label = panel->findChild<QLineEdit*>(QStringLiteral("TMLabel"));
+    panel->findChild<QPushButton*>(QStringLiteral("GetCoords"))->click();
+    label->setText(QStringLiteral("One more"));
+    figures.saveSeconds = Seconds([&] {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(label, &enter);
+    });
+    const QByteArray saved = h.ReadSettings();
+    figures.whole = list->count() == entries + 1
+                    && saved.contains("NumberOfLocations= " + QByteArray::number(entries + 1) + "\r\n")
+                    && saved.endsWith("Label " + QByteArray::number(entries + 1) + "=One more\r\nLocation "
+                                      + QByteArray::number(entries + 1) + "=32034N 32485E 45\r\n")
+                    && h.desktop.messages.messages.size() == (entries == 0 ? 1 : 0);
+    delete panel;
+    return figures;
+}
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    using namespace varno;
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("varno.ini"));
-    const QString section = QStringLiteral("TeleMatic");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
 
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << std::atoi(argv[i]);
     if (sizes.isEmpty())
-        sizes = {100, 1000, 3000};
+        sizes = {1000, 10000, 100000};
 
-    std::printf("%8s %14s %18s %14s %8s\n", "items", "read all (s)", "save by entry (s)", "save once (s)",
-                "ratio");
-    for (const int items : sizes) {
-        IniStore::Entries entries{{QStringLiteral("NumberOfLocations"), QStringLiteral(" %1").arg(items)}};
-        for (int n = 1; n <= items; ++n) {
-            entries.emplace_back(Label(n), QStringLiteral("Teleport place number %1").arg(n));
-            entries.emplace_back(Location(n), QStringLiteral("%1N %2W 90").arg(n).arg(2 * n));
-        }
-        QFile::remove(path);
-        FileIniStore store;
-        const double byEntry = Seconds([&] {
-            for (const auto& [entry, value] : entries)
-                store.WriteEntry(path, section, entry, value);
-        });
-        const QByteArray written = [&] {
-            QFile file(path);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }();
-        QFile::remove(path);
-        const double once = Seconds([&] { store.WriteEntries(path, section, entries); });
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.readAll() != written) {
-            std::fprintf(stderr, "bench_settings_file: the two saves wrote different files\n");
-            return 1;
-        }
-        int found = 0;
-        const double read = Seconds([&] {
-            for (int n = 1; n <= items; ++n) {
-                found += !store.ReadEntry(path, section, Label(n)).isEmpty();
-                found += !store.ReadEntry(path, section, Location(n)).isEmpty();
-            }
-        });
-        if (found != 2 * items) {
-            std::fprintf(stderr, "bench_settings_file: %d of %d entries read\n", found, 2 * items);
-            return 1;
-        }
-        std::printf("%8d %14.3f %18.3f %14.4f %8.0f\n", items, read, byEntry, once, byEntry / once);
+    const Figures empty = Measure(0);
+    std::printf("%8s %10s %14s %10s %16s %14s\n", "entries", "open (s)", "of 0.5 s", "MB added", "of 100 MB", "save (s)");
+    std::printf("%8d %10.3f %13.1f%% %10.1f %16s %14.3f\n", 0, empty.openSeconds, 100 * empty.openSeconds / 0.5,
+                empty.addedMb, "(the baseline)", empty.saveSeconds);
+    bool ok = empty.whole;
+    for (const int entries : sizes) {
+        const Figures figures = Measure(entries);
+        const double above = figures.addedMb - empty.addedMb;
+        std::printf("%8d %10.3f %13.1f%% %10.1f %15.1f%% %14.3f%s\n", entries, figures.openSeconds,
+                    100 * figures.openSeconds / 0.5, above, above, figures.saveSeconds,
+                    figures.whole ? "" : "  NOT WHOLE");
+        ok = ok && figures.whole;
     }
-    return 0;
+    if (!ok)
+        std::fprintf(stderr, "bench_settings_file: a list was not loaded or saved whole\n");
+    return ok ? 0 : 1;
 }

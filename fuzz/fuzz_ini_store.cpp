@@ -4,6 +4,7 @@
 #include "FuzzCheck.h"
 
 #include "platform/files/FileIniStore.h"
+#include "platform/files/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,21 +169,50 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             values.insert(key(s.section, e.entry), store.ReadEntry(path, s.section, e.entry));
     }
 
-    // A UTF-16 file is never written: lines in another encoding would spoil it.
-    if (original.startsWith("\xFF\xFE") || original.startsWith("\xFE\xFF")) {
+    // A damaged UTF-16 file is never written: it would not convert back to its own bytes.
+    const DecodedText text = DecodeText(original);
+    if (text.damaged) {
         for (const Write& write : writes) {
             FUZZ_CHECK(!store.WriteEntry(path, write.section, write.entry, write.value),
-                       "a UTF-16 file was written");
+                       "a damaged UTF-16 file was written");
             FUZZ_CHECK(FileBytes(path) == original, "a refused write changed the file");
         }
         return 0;
     }
+    // Lines are compared in the store's working form, where a UTF-16 file's lines are UTF-8;
+    // the byte-order mark opens the file, not its first line, and must stay in front.
+    const auto working = [](const QByteArray& bytes) { return DecodeText(bytes).body; };
 
+    bool allStored = true;
     for (const Write& write : writes) {
         const QByteArray before = FileBytes(path);
+        const TextEncoding encoding = DecodeText(before).encoding;
+        // A Windows-1252 file cannot hold every character: such a write is refused whole.
+        if (!encoding.Encode(SafeIniValue(write.value)) || !encoding.Encode(write.entry)
+            || !encoding.Encode(write.section)) {
+            FUZZ_CHECK(!store.WriteEntry(path, write.section, write.entry, write.value),
+                       "a value the encoding cannot hold was written");
+            FUZZ_CHECK(FileBytes(path) == before, "a refused write changed the file");
+            allStored = false;
+            continue;
+        }
         FUZZ_CHECK(store.WriteEntry(path, write.section, write.entry, write.value),
                    "WriteEntry failed");
-        CheckOneChange(before, FileBytes(path));
+        const QByteArray after = FileBytes(path);
+        FUZZ_CHECK(DecodeText(before).mark == DecodeText(after).mark, "the byte-order mark changed");
+        CheckOneChange(working(before), working(after));
+        const TextEncoding now = DecodeText(after).encoding;
+        if (now.kind() != encoding.kind()) {
+            // Only a write that replaced the last bytes that are not UTF-8 turns a Windows-1252
+            // file into UTF-8; the other values then read as UTF-8.
+            FUZZ_CHECK(encoding.kind() == TextEncoding::Kind::Windows1252 && now.kind() == TextEncoding::Kind::Utf8,
+                       "a write changed the encoding from %s to %s", qPrintable(encoding.Name()),
+                       qPrintable(now.Name()));
+            for (const Write& s : writes) {
+                for (const Write& e : writes)
+                    values.insert(key(s.section, e.entry), store.ReadEntry(path, s.section, e.entry));
+            }
+        }
         values.insert(key(write.section, write.entry), SafeForm(write.value));
 
         for (const Write& s : writes) {
@@ -196,6 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             }
         }
     }
+    if (!allStored)
+        return 0;
 
     // The same writes made one section at a time, each section's in one write, give the
     // same file as the writes one by one.

@@ -10,6 +10,7 @@
 #include "platform/MessageBoxes.h"
 #include "run/KeyUnit.h"
 #include "settings/SettingsLayout.h"
+#include "settings/StoredList.h"
 #include "shell/AppContext.h"
 #include "shell/Controls.h"
 #include "shell/Look.h"
@@ -67,6 +68,8 @@ ScriptPanel::ScriptPanel(AppContext& context, QWidget* parent) : QGroupBox(paren
 
     scriptList_ = AddControl<QListWidget>(this, QStringLiteral("ScriptList"), {240, 465, 3495, 1785});
     scriptList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One line of text per item: a long script is laid out without measuring every line.
+    scriptList_->setUniformItemSizes(true);
 
     // Made before Command19 so that it lies behind it: it only takes the keyboard focus during
     // a run, so that a stray key press cannot click Start/Stop.
@@ -118,10 +121,17 @@ void ScriptPanel::EmptyList()
 
 void ScriptPanel::LoadBotScript()
 {
-    IniStore& ini = context_.services.ini;
     EventLoop& loop = context_.services.loop;
     const QString section = settings::ScriptSection();
-    const int count = CountValue(ini.ReadEntry(context_.SettingsPath, section, settings::LineCountEntry()));
+    const StoredList script = ReadStoredList(
+        [&](const QStringList& entries) { return context_.settingsFile.Read(section, entries); },
+        settings::LineCountEntry(), {settings::LinePrefix()});
+    if (script.tooLong) {
+        context_.services.messages.ShowMessage(ListTooLongMessage(
+            QStringLiteral("The script"), context_.SettingsPath, settings::LineCountEntry(), script.countText));
+        return;
+    }
+    const qsizetype count = script.Count();
     if (count < 1)
         return;
 
@@ -130,9 +140,8 @@ void ScriptPanel::LoadBotScript()
     loadCancelled_ = false;
     loop.YieldOnce();
     scriptList_->clear();
-    for (int n = 1; n <= count && !loadCancelled_; ++n) {
-        scriptList_->addItem(
-            ini.ReadEntry(context_.SettingsPath, section, settings::ItemEntry(settings::LinePrefix(), n)));
+    for (qsizetype n = 0; n < count && !loadCancelled_; ++n) {
+        scriptList_->addItem(script.columns[0][n]);
         loop.YieldOnce();
     }
     if (loadCancelled_)

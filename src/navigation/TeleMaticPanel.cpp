@@ -6,12 +6,11 @@
 #include "browser_link/TitleReadout.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
-#include "platform/IniStore.h"
 #include "platform/MessageBoxes.h"
-#include "platform/files/FileIniStore.h"
 #include "run/KeyUnit.h"
 #include "run/RunOwner.h"
-#include "settings/SettingsLayout.h"
+#include "settings/StoredList.h"
+#include "settings/TeleMaticList.h"
 #include "shell/AppContext.h"
 #include "shell/Controls.h"
 #include "shell/Look.h"
@@ -21,15 +20,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <limits>
-
 namespace varno {
 
 namespace {
 
 constexpr double kTeleportPause = 0.5;
-// The count is stored and read as a 16-bit number.
-constexpr int kMaxLocations = std::numeric_limits<qint16>::max();
 
 // What follows the position in a new entry's location: the facing as an angle counter-clockwise
 // from north; nothing when the avatar faces north or the facing is not one of the eight words.
@@ -60,6 +55,8 @@ TeleMaticPanel::TeleMaticPanel(AppContext& context, QWidget* parent)
     tmLocation_->setText(QStringLiteral("Text6"));
     coordsList_ = AddControl<QListWidget>(this, QStringLiteral("CoordsList"), {120, 960, 3735, 1590});
     coordsList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One line of text per entry: a long list is laid out without measuring every entry.
+    coordsList_->setUniformItemSizes(true);
 
     QPushButton* getCoords =
         AddButton(this, QStringLiteral("GetCoords"), QStringLiteral("&Get Current Coords"), {120, 2640, 1815, 375});
@@ -119,19 +116,16 @@ void TeleMaticPanel::AppendEntry(const QString& label, const QString& location)
 
 void TeleMaticPanel::LoadTeleMatic()
 {
-    IniStore& ini = context_.services.ini;
-    const QString& path = context_.SettingsPath;
-    const QString section = settings::TeleMaticSection();
-    // A negative stored count loads nothing, like 0, and is not carried into the next save.
-    const int count = CountValue(ini.ReadEntry(path, section, settings::LocationCountEntry()));
-
+    TeleMaticEntries entries = LoadTeleMaticList(context_.settingsFile);
     EmptyList();
-    if (count > 0) {
-        for (int n = 1; n <= count; ++n) {
-            // The label first, then its location, in this order.
-            const QString label = ini.ReadEntry(path, section, settings::ItemEntry(settings::LabelPrefix(), n));
-            AppendEntry(label, ini.ReadEntry(path, section, settings::ItemEntry(settings::LocationPrefix(), n)));
-        }
+    listRefused_ = entries.tooLong;
+    if (entries.tooLong) {
+        context_.services.messages.ShowMessage(
+            TeleMaticTooLongMessage(context_.settingsFile, entries.countText));
+    } else if (!entries.labels.isEmpty()) {
+        // All items at once: added one by one, a long list would be laid out once per item.
+        coordsList_->addItems(entries.labels);
+        coordNum_->addItems(entries.locations);
     } else {
         context_.services.messages.ShowMessage(
             QStringLiteral("NO TELEPORT COORDS LOADED!!!     Your VARNO.INI file MUST be in your "
@@ -147,19 +141,27 @@ void TeleMaticPanel::LoadTeleMatic()
 
 void TeleMaticPanel::SaveTeleMatic()
 {
-    IniStore& ini = context_.services.ini;
-    const QString& path = context_.SettingsPath;
-    const QString section = settings::TeleMaticSection();
-    const int count = LocationCount();
-
-    // One write for the whole list: a save cut short cannot pair labels with other locations.
-    IniStore::Entries entries{{settings::LocationCountEntry(), settings::StoredCount(count)}};
-    entries.reserve(1 + 2 * static_cast<std::size_t>(count));
-    for (int n = 1; n <= count; ++n) {
-        entries.emplace_back(settings::ItemEntry(settings::LabelPrefix(), n), coordsList_->item(n - 1)->text());
-        entries.emplace_back(settings::ItemEntry(settings::LocationPrefix(), n), coordNum_->item(n - 1)->text());
+    // A list that was too long to load is still whole in the file: a few new entries written
+    // over it would cut it down to them.
+    if (listRefused_) {
+        context_.services.messages.ShowMessage(
+            QStringLiteral("The TeleMatic list was not saved: the list in %1 was not loaded, and saving "
+                           "this one would replace it. Correct NumberOfLocations in the file, then open "
+                           "the TeleMatic panel again.")
+                .arg(context_.SettingsPath));
+        return;
     }
-    ini.WriteEntries(path, section, entries);
+    const int count = LocationCount();
+    QStringList labels;
+    QStringList locations;
+    labels.reserve(count);
+    locations.reserve(count);
+    for (int n = 0; n < count; ++n) {
+        labels << coordsList_->item(n)->text();
+        locations << coordNum_->item(n)->text();
+    }
+    // One write for the whole list: a save cut short cannot pair labels with other locations.
+    SaveTeleMaticList(context_.settingsFile, labels, locations);
 
     context_.services.loop.YieldOnce();
     coordsList_->viewport()->update();
@@ -208,9 +210,16 @@ void TeleMaticPanel::GetCoordsClick()
     if (link.BrowserTitle.size() < 5)
         return;
     const std::optional<TitleReadout> readout = ReadTitle(link.BrowserTitle);
-    // Without a readout there is no position to store; a count at its limit cannot grow.
-    if (!readout || LocationCount() >= kMaxLocations)
+    // Without a readout there is no position to store.
+    if (!readout)
         return;
+    if (LocationCount() >= kMaxListEntries) {
+        context_.services.messages.ShowMessage(
+            QStringLiteral("The TeleMatic list is full: it holds %1 entries, as many as varno can save. "
+                           "Delete an entry before adding another.")
+                .arg(LocationCount()));
+        return;
+    }
 
     QString location = readout->PositionText;
     if (const QString angle = FacingAngle(readout->Facing); !angle.isEmpty())
@@ -251,7 +260,7 @@ void TeleMaticPanel::ConfirmEdit(QListWidget* list, QLineEdit* box)
     if (entry < 0)
         return;
     // The form the settings file keeps: a pasted line break would be Enter in the teleport keys.
-    const QString text = SafeIniValue(box->text());
+    const QString text = StoredTeleportText(box->text());
     if (text != box->text())
         box->setText(text);
     list->item(entry)->setText(text);

@@ -48,6 +48,8 @@ private:
     QLineEdit* tmLocation_ = nullptr;
     QListWidget* coordsList_ = nullptr;
     QListWidget* coordNum_ = nullptr;
+    /// The file's list was too long to load; it is never saved over.
+    bool listRefused_ = false;
 };
 
 } // namespace varno

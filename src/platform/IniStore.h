@@ -1,13 +1,40 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
 
 namespace varno {
 
-/// Entries of one section of an INI text file; every call reads or writes the file itself.
+/// How a write ended: on disk, or why not.
+struct WriteOutcome {
+    enum class Failure {
+        None,
+        /// The disk or the user's quota is full.
+        NoSpace,
+        /// The folder or the file may not be written (permissions, a read-only file system).
+        NoPermission,
+        /// The folder that should hold the file is not there.
+        FolderMissing,
+        /// The file is there but cannot be read, or is no regular file; it is never replaced.
+        Unreadable,
+        /// The names or values cannot be stored in this file (a name that would not read back,
+        /// a character its encoding has not, a damaged UTF-16 file).
+        NotStorable,
+        Other,
+    };
+
+    Failure failure = Failure::None;
+    /// The system's own error text ("No space left on device"), or why the write was refused.
+    QString reason;
+
+    bool Saved() const { return failure == Failure::None; }
+    explicit operator bool() const { return Saved(); }
+};
+
+/// Entries of INI text files; every call reads or writes the file itself.
 class IniStore {
 public:
     IniStore() = default;
@@ -15,20 +42,39 @@ public:
     IniStore& operator=(const IniStore&) = delete;
     virtual ~IniStore() = default;
 
-    /// The entry's value; empty when the file, the section or the entry does not exist.
-    /// Section and entry names are matched without regard to case.
-    virtual QString ReadEntry(const QString& path, const QString& section, const QString& entry) = 0;
-    /// Sets the entry, adding the entry, the section or the file when missing; every other line
-    /// stays as it was and the change is on disk when the call returns. False when the write
-    /// failed (callers may ignore it: the old file is then left whole).
-    virtual bool WriteEntry(const QString& path, const QString& section, const QString& entry,
-                            const QString& value) = 0;
-
     /// Names and values, in the order they are set.
     using Entries = std::vector<std::pair<QString, QString>>;
-    /// Sets the entries one after the other as WriteEntry does, all in one write: either all of
-    /// them are on disk when the call returns or, when it fails, none.
-    virtual bool WriteEntries(const QString& path, const QString& section, const Entries& entries) = 0;
+    /// The entries to set in one section.
+    struct SectionEntries {
+        QString section;
+        Entries entries;
+    };
+
+    /// The values of `entries` of one section, in their order, from one reading of the file;
+    /// each is empty when the file, the section or the entry does not exist. Section and entry
+    /// names are matched without regard to case.
+    virtual QStringList ReadEntries(const QString& path, const QString& section, const QStringList& entries) = 0;
+    /// Sets the entries of every section in order as WriteEntry does, all in one write: either
+    /// all of them are on disk when the call returns or, when it fails, none, and the old file
+    /// is left exactly as it was.
+    virtual WriteOutcome WriteSections(const QString& path, const std::vector<SectionEntries>& sections) = 0;
+
+    /// The entry's value; empty when the file, the section or the entry does not exist.
+    QString ReadEntry(const QString& path, const QString& section, const QString& entry)
+    {
+        return ReadEntries(path, section, {entry}).value(0);
+    }
+    /// Sets the entry, adding the entry, the section or the file when missing; every other line
+    /// stays as it was and the change is on disk when the call returns.
+    WriteOutcome WriteEntry(const QString& path, const QString& section, const QString& entry, const QString& value)
+    {
+        return WriteSections(path, {{section, {{entry, value}}}});
+    }
+    /// WriteSections of one section.
+    WriteOutcome WriteEntries(const QString& path, const QString& section, const Entries& entries)
+    {
+        return WriteSections(path, {{section, entries}});
+    }
 };
 
 } // namespace varno

@@ -35,13 +35,13 @@ inline QString ObjectCountEntry() { return QStringLiteral("NumberOfObjects"); }
 inline QString ObjectPrefix() { return QStringLiteral("OB"); }
 
 /// The entry name of list item n: the prefix, one blank and n ('OB 1', 'BSLine 12').
-inline QString ItemEntry(const QString& prefix, int n)
+inline QString ItemEntry(const QString& prefix, qint64 n)
 {
     return prefix + u' ' + QString::number(n);
 }
 
 /// A count as the teleport list writes it: one blank, then the digits (' 3').
-inline QString StoredCount(int count)
+inline QString StoredCount(qint64 count)
 {
     return u' ' + QString::number(count);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 #include "run/RunningState.h"
+#include "settings/SettingsFile.h"
 
 #include <QString>
 
@@ -28,6 +29,8 @@ struct AppContext {
     QString OnTopSetting;
     QString SettingsPath;
     QString ObjectListPath;
+    /// The settings file at SettingsPath, through which the panels write it.
+    SettingsFile settingsFile{services.ini, services.messages, SettingsPath};
 
     /// Ends the program at once, as every "Quit Program" button does.
     void QuitProgram();

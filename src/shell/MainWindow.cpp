@@ -11,6 +11,7 @@
 #include "run/RunOwner.h"
 #include "settings/KeyPace.h"
 #include "settings/SettingsLayout.h"
+#include "settings/WindowSettings.h"
 #include "shell/AboutPanel.h"
 #include "shell/ClickLabel.h"
 #include "shell/Controls.h"
@@ -245,6 +246,13 @@ bool Form1::Load()
     }
     context_->SettingsPath = paths->settingsPath;
     context_->ObjectListPath = paths->objectListPath;
+    // A second varno on the same file would undo the first one's saves: the first one's
+    // window comes to the front instead.
+    if (!instance_.TryClaim(paths->settingsPath)) {
+        services_.windows.ActivateByTitle(MainWindowCaption());
+        services_.programEnd.EndNow();
+        return false;
+    }
 
     SetOuterSize();
     PlaceOnScreen();
@@ -391,14 +399,12 @@ void Form1::closeEvent(QCloseEvent* event)
 
 void Form1::WriteWindowSettings()
 {
-    const QString& path = context_->SettingsPath;
-    if (!path.isEmpty()) {
-        const QPoint place = pos() - ScreenGeometry().topLeft();
-        services_.ini.WriteEntries(path, settings::WindowSection(),
-                                   {{settings::TopEntry(), QString::number(PixelsToTwips(place.y()))},
-                                    {settings::LeftEntry(), QString::number(PixelsToTwips(place.x()))},
-                                    {settings::AlwaysOnTopEntry(), context_->OnTopSetting}});
-    }
+    if (context_->SettingsPath.isEmpty())
+        return;
+    // With it go the changes that a failed save kept: this is their last chance.
+    const QPoint place = pos() - ScreenGeometry().topLeft();
+    SaveWindowPlaceBeforeEnd(context_->settingsFile, PixelsToTwips(place.y()), PixelsToTwips(place.x()),
+                             context_->OnTopSetting);
 }
 
 void Form1::EnterRunningState()

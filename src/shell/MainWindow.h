@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "settings/InstanceLock.h"
 #include "settings/SettingsFiles.h"
 #include "shell/AppContext.h"
 
@@ -48,7 +49,8 @@ public:
     ~Form1() override;
 
     /// The start-up, in its order, ending with the window shown and the object list loaded.
-    /// False when a settings file was missing and the program was ended.
+    /// False when a settings file was missing, or another varno runs on the same settings
+    /// file (its window is brought to the front), and the program was ended.
     bool Load();
 
     /// Where start-up hands the key pace it read from the settings file (the real key
@@ -94,6 +96,7 @@ private:
 
     Services services_;
     SettingsFolders folders_;
+    InstanceLock instance_;
     QComboBox* comboListItem_ = nullptr;
     QLabel* label1_ = nullptr;
     std::unique_ptr<BrowserLink> link_;

@@ -6,6 +6,7 @@
 #include "platform/IniStore.h"
 #include "platform/MessageBoxes.h"
 #include "settings/SettingsLayout.h"
+#include "settings/StoredList.h"
 #include "shell/AppContext.h"
 
 #include <QAbstractItemView>
@@ -119,17 +120,21 @@ void LoadObjectList(AppContext& context, QComboBox* objectList, QComboBox* stepB
 {
     Services& services = context.services;
     const QString path = context.ObjectListPath;
-    const qint16 count = CountValue(services.ini.ReadEntry(path, settings::ObjectListSection(),
-                                                           settings::ObjectCountEntry()));
-    if (count < 1) {
+    const StoredList names = ReadStoredList(
+        [&](const QStringList& entries) {
+            return services.ini.ReadEntries(path, settings::ObjectListSection(), entries);
+        },
+        settings::ObjectCountEntry(), {settings::ObjectPrefix()});
+    if (names.tooLong) {
+        services.messages.ShowMessage(ListTooLongMessage(QStringLiteral("The object list"), path,
+                                                         settings::ObjectCountEntry(), names.countText));
+    } else if (names.Count() < 1) {
         services.messages.ShowMessage(kNoListMessage);
     } else if (objectList != nullptr) {
         const QString text = objectList->currentText();
-        for (int n = 1; n <= count; ++n) {
-            const QString name = services.ini.ReadEntry(
-                path, settings::ObjectListSection(), settings::ItemEntry(settings::ObjectPrefix(), n));
-            objectList->addItem(name);
-            if (n == 1) {
+        for (qsizetype n = 0; n < names.Count(); ++n) {
+            objectList->addItem(names.columns[0][n]);
+            if (n == 0) {
                 // Keep "Object List" showing; the user has chosen nothing yet.
                 objectList->setCurrentIndex(-1);
                 objectList->setEditText(text);

@@ -3,7 +3,10 @@
 #include "shell/Look.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -219,20 +222,64 @@ void FocusWindow(WindowHandle window)
 
 FaultApp::FaultApp(const QByteArray& settings, const QString& display) : display_(display)
 {
-    const QString program = folder_.filePath(QStringLiteral("varno"));
-    QFile::copy(QStringLiteral(VARNO_APP_PROGRAM), program);
+    QFile::copy(QStringLiteral(VARNO_APP_PROGRAM), folder_.filePath(QStringLiteral("varno")));
     QFile::copy(QStringLiteral(VARNO_SAMPLES_FOLDER "/rado.ini"), folder_.filePath(QStringLiteral("rado.ini")));
     QFile file(folder_.filePath(QStringLiteral("varno.ini")));
     if (file.open(QIODevice::WriteOnly))
         file.write(settings);
     file.close();
+    Start(folder_.path(), {});
+}
+
+FaultApp::FaultApp(const QByteArray& settings, const QStringList& runAs)
+{
+    // The program's folder inside ours, which the other user may enter but not change.
+    const QString folder = folder_.filePath(QStringLiteral("readonly"));
+    QDir().mkpath(folder);
+    QFile::copy(QStringLiteral(VARNO_APP_PROGRAM), folder + QStringLiteral("/varno"));
+    QFile::copy(QStringLiteral(VARNO_SAMPLES_FOLDER "/rado.ini"), folder + QStringLiteral("/rado.ini"));
+    QFile file(folder + QStringLiteral("/varno.ini"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(settings);
+    file.close();
+    const auto mode = [](const QString& path, mode_t bits) { ::chmod(QFile::encodeName(path).constData(), bits); };
+    mode(folder + QStringLiteral("/varno"), 0755);
+    mode(folder + QStringLiteral("/rado.ini"), 0644);
+    mode(folder + QStringLiteral("/varno.ini"), 0666);
+    mode(folder, 0555);
+    mode(folder_.path(), 0755);
+    // The other user needs the X server's cookie too (Xwayland asks for one), and a runtime
+    // folder of its own.
+    const QString cookie = qEnvironmentVariable("XAUTHORITY");
+    if (!cookie.isEmpty() && QFile::copy(cookie, folder_.filePath(QStringLiteral("Xauthority"))))
+        mode(folder_.filePath(QStringLiteral("Xauthority")), 0644);
+    Start(folder, runAs);
+}
+
+FaultApp::FaultApp(FaultApp& first) : display_(first.display_)
+{
+    Start(first.settingsFolder_, {});
+}
+
+void FaultApp::Start(const QString& folder, const QStringList& runAs)
+{
+    settingsFolder_ = folder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!display.isEmpty())
-        environment.insert(QStringLiteral("DISPLAY"), display);
+    if (!display_.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display_);
     // A configuration folder of its own, so that no file of the user's is found or written.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("config")));
+    if (!runAs.isEmpty()) {
+        if (QFile::exists(folder_.filePath(QStringLiteral("Xauthority"))))
+            environment.insert(QStringLiteral("XAUTHORITY"), folder_.filePath(QStringLiteral("Xauthority")));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    }
     process_.setProcessEnvironment(environment);
-    process_.start(program, {});
+    const QString program = folder + QStringLiteral("/varno");
+    if (runAs.isEmpty())
+        process_.start(program, {});
+    else
+        process_.start(runAs.front(), runAs.mid(1) + QStringList{program});
 }
 
 FaultApp::~FaultApp()
@@ -270,6 +317,44 @@ void FaultApp::ClickTwips(int left, int top)
     Window child = 0;
     XTranslateCoordinates(own.display, window_, DefaultRootWindow(own.display), 0, 0, &x, &y, &child);
     ClickAt(x + TwipsToPixels(left), y + TwipsToPixels(top), display_);
+}
+
+WindowHandle FaultApp::WaitForMessageBox()
+{
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
+        WindowHandle box = 0;
+        {
+            OwnDisplay own(display_);
+            box = ViewableTitled(own.display, QStringLiteral("VARNO"));
+        }
+        if (box != 0)
+            return box;
+        QTest::qWait(50);
+    }
+    return 0;
+}
+
+void FaultApp::CloseWindow(WindowHandle window)
+{
+    OwnDisplay own(display_);
+    if (own.display == nullptr || window == 0)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(own.display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(own.display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(own.display, window, False, NoEventMask, &event);
+    XFlush(own.display);
+}
+
+QByteArray FaultApp::Settings() const
+{
+    QFile file(settingsFolder_ + QStringLiteral("/varno.ini"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString FaultApp::Errors()

@@ -131,12 +131,25 @@ class FaultApp final {
 public:
     /// On $DISPLAY, or on `display`.
     explicit FaultApp(const QByteArray& settings, const QString& display = {});
+    /// Run through `runAs` (a command such as setpriv that starts the program as another
+    /// user), from a folder that it cannot write, with a settings file that it can.
+    FaultApp(const QByteArray& settings, const QStringList& runAs);
+    /// A second program in the folder of `first`, on the same settings file.
+    explicit FaultApp(FaultApp& first);
     ~FaultApp();
     FaultApp(const FaultApp&) = delete;
     FaultApp& operator=(const FaultApp&) = delete;
 
     /// Waits (bounded) until the main window is shown; whether it was.
     bool WaitForMainWindow();
+    WindowHandle MainWindow() const { return window_; }
+    /// Waits (bounded) until a message box ("VARNO") of the program is shown; its window or 0.
+    WindowHandle WaitForMessageBox();
+    /// Asks a window of the program to close, as its close box does (a message box with only
+    /// OK takes it as OK).
+    void CloseWindow(WindowHandle window);
+    /// The settings file as it is on disk now.
+    QByteArray Settings() const;
     /// Clicks the main window at a point given in twips from its top left corner inside.
     void ClickTwips(int left, int top);
     QProcess& Process() { return process_; }
@@ -144,7 +157,10 @@ public:
     QString Errors();
 
 private:
+    void Start(const QString& folder, const QStringList& runAs);
+
     QTemporaryDir folder_;
+    QString settingsFolder_;
     QProcess process_;
     QString display_;
     WindowHandle window_ = 0;

@@ -205,12 +205,40 @@ private:
     EventLog& log_;
 };
 
+/// Real INI files, whose writes a test can make fail as a full disk or a read-only folder
+/// would: the file is then left untouched and the write says why.
+class FaultyIniStore final : public IniStore {
+public:
+    /// When set, every write fails with this outcome.
+    std::optional<WriteOutcome> failWrites;
+    int writes = 0;
+
+    /// A write that fails as on a full disk.
+    static WriteOutcome NoSpace()
+    {
+        return {WriteOutcome::Failure::NoSpace, QStringLiteral("No space left on device")};
+    }
+
+    QStringList ReadEntries(const QString& path, const QString& section, const QStringList& entries) override
+    {
+        return files_.ReadEntries(path, section, entries);
+    }
+    WriteOutcome WriteSections(const QString& path, const std::vector<SectionEntries>& sections) override
+    {
+        ++writes;
+        return failWrites ? *failWrites : files_.WriteSections(path, sections);
+    }
+
+private:
+    FileIniStore files_;
+};
+
 /// Every fake at once, with real INI files.
 struct FakeDesktop {
     EventLog log;
     ScriptedWindowService windows{log};
     RecordingKeySender keys{log};
-    FileIniStore ini;
+    FaultyIniStore ini;
     FakeClipboard clipboard;
     RecordingMessageBoxes messages{log};
     FakeEventLoop loop{log};

@@ -185,7 +185,6 @@ private Q_SLOTS:
         QTest::newRow("no section") << QByteArray("[Window]\nTop=0\n");
         QTest::newRow("count 0") << QByteArray("[BOTScript]\nNumberOfLines=0\nBSLine 1=SAY hi\n");
         QTest::newRow("count negative") << QByteArray("[BOTScript]\nNumberOfLines=-3\n");
-        QTest::newRow("count beyond 16 bits") << QByteArray("[BOTScript]\nNumberOfLines=70000\n");
     }
     void noScriptLeavesListAsItWas()
     {
@@ -196,6 +195,18 @@ private Q_SLOTS:
         rig.panel->Opened();
         QCOMPARE(rig.Items(), QStringList{QStringLiteral("SAY old")});
         QVERIFY(rig.h.desktop.messages.messages.isEmpty());
+    }
+
+    // A count above what varno holds loads nothing and says so; it is never cut to a shorter script.
+    void tooLongScriptIsRefused()
+    {
+        ScriptRig rig;
+        rig.Load({QStringLiteral("SAY old")});
+        rig.h.WriteSettings("[BOTScript]\nNumberOfLines=1e9\nBSLine 1=SAY hi\n");
+        rig.panel->Opened();
+        QCOMPARE(rig.Items(), QStringList{QStringLiteral("SAY old")});
+        QCOMPARE(rig.h.desktop.messages.messages.size(), 1);
+        QVERIFY(rig.h.desktop.messages.messages.front().startsWith(QStringLiteral("The script in ")));
     }
 
     void panelButtonDoesNothingWhileLoading()

@@ -85,7 +85,11 @@ private Q_SLOTS:
         QTest::newRow("no section") << QByteArray("[Other]\nNumberOfObjects=3\n") << QStringList{};
         QTest::newRow("zero") << "[ObjectList]\nNumberOfObjects=0\n" + three << QStringList{};
         QTest::newRow("negative") << "[ObjectList]\nNumberOfObjects=-2\n" + three << QStringList{};
-        QTest::newRow("beyond the 16-bit range") << "[ObjectList]\nNumberOfObjects=70000\n" + three << QStringList{};
+        QStringList long70000(70000, QString());
+        long70000[0] = QStringLiteral("floor01.rwx");
+        long70000[1] = QStringLiteral("wall02.rwx");
+        long70000[2] = QStringLiteral("tree03.rwx");
+        QTest::newRow("beyond the 16-bit range, loaded whole") << "[ObjectList]\nNumberOfObjects=70000\n" + three << long70000;
         QTest::newRow("no file at all") << QByteArray() << QStringList{};
     }
     void loadsTheList()

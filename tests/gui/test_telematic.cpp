@@ -181,7 +181,8 @@ private Q_SLOTS:
         QTest::newRow("negative count")
             << QByteArray("[TeleMatic]\nNumberOfLocations=-2\n") << QStringList() << QStringList() << true;
         QTest::newRow("count beyond 16 bits")
-            << QByteArray("[TeleMatic]\nNumberOfLocations=70000\n") << QStringList() << QStringList() << true;
+            << QByteArray("[TeleMatic]\nNumberOfLocations=70000\n") << QStringList(70000, QString())
+            << QStringList(70000, QString()) << false;
     }
 
     void load()
@@ -317,6 +318,76 @@ private Q_SLOTS:
         t.Retype(t.tmLabel, u"Tower"_s);
         QCOMPARE(t.h.ReadSettings(),
                  QByteArray("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=Tower\nLocation 1=32034N 32485E 45\n"));
+    }
+
+    // 100 000 entries load whole, and one more is saved with every other one as it was.
+    void longListLoadsAndSavesWhole()
+    {
+        QByteArray file = "[TeleMatic]\nNumberOfLocations= 100000\n";
+        for (int n = 1; n <= 100000; ++n) {
+            const QByteArray number = QByteArray::number(n);
+            file += "Label " + number + "=Place " + number + "\nLocation " + number + "=" + number + "N 0E\n";
+        }
+        Tele t;
+        t.Open(file);
+        QCOMPARE(t.coordsList->count(), 100000);
+        QCOMPARE(t.coordNum->count(), 100000);
+        QCOMPARE(t.coordNum->item(32767)->text(), u"32768N 0E"_s);
+        QCOMPARE(t.coordsList->item(99999)->text(), u"Place 100000"_s);
+
+        QTest::mouseClick(t.getCoords, Qt::LeftButton);
+        t.Retype(t.tmLabel, u"Tower"_s);
+        QCOMPARE(t.h.ReadSettings(), Replaced(file, "NumberOfLocations= 100000", "NumberOfLocations= 100001")
+                                         + "Label 100001=Tower\nLocation 100001=32034N 32485E 45\n");
+        QCOMPARE(t.Messages(), QStringList());
+    }
+
+    // A count above what varno holds: nothing is loaded, a box says so, and no save goes over
+    // the list in the file.
+    void tooLongListIsRefused()
+    {
+        const QByteArray file = "[TeleMatic]\nNumberOfLocations= 5000000\nLabel 1=Home\nLocation 1=1N 2E\n";
+        Tele t;
+        t.Open(file);
+        QCOMPARE(t.coordsList->count(), 0);
+        QCOMPARE(t.Messages().size(), 1);
+        QVERIFY2(t.Messages().front().contains(u"\"5000000\""_s), qPrintable(t.Messages().front()));
+
+        QTest::mouseClick(t.getCoords, Qt::LeftButton);
+        t.Retype(t.tmLabel, u"Tower"_s);
+        QCOMPARE(t.Messages().size(), 2);
+        QVERIFY(t.Messages().back().startsWith(u"The TeleMatic list was not saved"_s));
+        QCOMPARE(t.h.ReadSettings(), file);
+    }
+
+    // A failed save leaves the file as it was, says what, where and why, and keeps the change:
+    // the list shows it when opened again, and the next save writes it with its own change.
+    void failedSaveKeepsTheChange()
+    {
+        Tele t;
+        t.Open(kThree);
+        t.h.desktop.ini.failWrites = FaultyIniStore::NoSpace();
+        QTest::mouseClick(t.getCoords, Qt::LeftButton);
+        t.Retype(t.tmLabel, u"Tower"_s);
+        QCOMPARE(t.h.ReadSettings(), kThree);
+        QCOMPARE(t.Messages().size(), 1);
+        const QString message = t.Messages().front();
+        for (const QString& part : {u"varno could not save the TeleMatic list."_s, t.h.context.SettingsPath,
+                                    u"No space left on device"_s, u"Free some space"_s, u"close its window"_s})
+            QVERIFY2(message.contains(part), qPrintable(message));
+
+        t.panel.EmptyList();
+        t.panel.Opened();
+        QCOMPARE(t.Labels(), (QStringList{u"Home"_s, u"Mall"_s, u"Pier"_s, u"Tower"_s}));
+
+        t.h.desktop.ini.failWrites.reset();
+        t.ClickEntry(0);
+        t.Retype(t.tmLocation, u"7N 8E"_s);
+        QCOMPARE(t.Messages().size(), 1);
+        QCOMPARE(t.h.ReadSettings(),
+                 Replaced(Replaced(Replaced(kThree, "NumberOfLocations= 3", "NumberOfLocations= 4"),
+                                   "Location 1=1N 2E", "Location 1=7N 8E"),
+                          "Location 3=5N 6E\n", "Location 3=5N 6E\nLabel 4=Tower\nLocation 4=32034N 32485E 45\n"));
     }
 
     void editSaves_data()

@@ -1,11 +1,14 @@
 #include "browser_link/NumberValue.h"
+#include "fakes/SmallFileSystem.h"
 #include "platform/files/FileIniStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,13 +30,16 @@ QByteArray ReadBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The text as a Windows editor saves it in "Unicode": a byte-order mark, then UTF-16LE.
-QByteArray Utf16File(const QString& text)
+// The text as a Windows editor saves it in "Unicode": a byte-order mark, then UTF-16LE, or
+// UTF-16BE as "Unicode big endian".
+QByteArray Utf16File(const QString& text, bool bigEndian = false)
 {
-    QByteArray bytes("\xFF\xFE");
+    QByteArray bytes(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
     for (const QChar c : text) {
-        bytes += char(c.unicode() & 0xFF);
-        bytes += char(c.unicode() >> 8);
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
     }
     return bytes;
 }
@@ -101,9 +107,14 @@ private Q_SLOTS:
                                        << QStringLiteral("café");
         QTest::newRow("UTF-8 byte-order mark")
             << QByteArray("\xEF\xBB\xBF[S]\nA=1\n") << QStringLiteral("S") << QStringLiteral("A") << QStringLiteral("1");
-        QTest::newRow("UTF-16 file reads as empty")
-            << Utf16File(QStringLiteral("[S]\nA=1\n")) << QStringLiteral("S")
-            << QStringLiteral("A") << QString();
+        QTest::newRow("UTF-16LE file")
+            << Utf16File(QStringLiteral("[S]\r\nA=caf\u00e9\r\n")) << QStringLiteral("S") << QStringLiteral("A")
+            << QStringLiteral("caf\u00e9");
+        QTest::newRow("UTF-16BE file")
+            << Utf16File(QStringLiteral("[S]\nA=\U0001F600\n"), true) << QStringLiteral("S") << QStringLiteral("A")
+            << QStringLiteral("\U0001F600");
+        QTest::newRow("Windows-1252 value") << QByteArray("[S]\nA=\x80 \x93x\x94\n") << QStringLiteral("S")
+                                            << QStringLiteral("A") << QStringLiteral("\u20ac \u201cx\u201d");
     }
     void readsEntry()
     {
@@ -304,6 +315,88 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(path_), after);
     }
 
+    // Written back in the encoding read, every untouched line byte for byte.
+    void keepsTheFileEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+
+        const QString value = QStringLiteral("\u00dcber \u20ac");
+        QTest::newRow("UTF-8 without a mark")
+            << QByteArray("; caf\xC3\xA9\n[S]\nA=1\n") << "A" << value
+            << QByteArray("; caf\xC3\xA9\n[S]\nA=") + value.toUtf8() + "\n";
+        QTest::newRow("UTF-8 with a mark")
+            << QByteArray("\xEF\xBB\xBF; x\r\n[S]\r\nA=1\r\n") << "B" << value
+            << QByteArray("\xEF\xBB\xBF; x\r\n[S]\r\nA=1\r\nB=") + value.toUtf8() + "\r\n";
+        QTest::newRow("UTF-16LE with a mark")
+            << Utf16File(QStringLiteral("; caf\u00e9\r\n[S]\r\nA=1\r\n")) << "A" << value
+            << Utf16File(QStringLiteral("; caf\u00e9\r\n[S]\r\nA=") + value + QStringLiteral("\r\n"));
+        QTest::newRow("UTF-16BE with a mark, a pair kept")
+            << Utf16File(QStringLiteral("; \U0001F600\n[S]\nA=1\n"), true) << "B" << value
+            << Utf16File(QStringLiteral("; \U0001F600\n[S]\nA=1\nB=") + value + u'\n', true);
+        QTest::newRow("UTF-16LE, a U+FEFF after the mark kept")
+            << Utf16File(QStringLiteral("\ufeff; c\n[S]\nA=1\n")) << "A" << value
+            << Utf16File(QStringLiteral("\ufeff; c\n[S]\nA=") + value + u'\n');
+        QTest::newRow("Windows-1252")
+            << QByteArray("; caf\xE9 \x80\n[S]\nA=1\n") << "A" << value
+            << QByteArray("; caf\xE9 \x80\n[S]\nA=\xDC" "ber \x80\n");
+        QTest::newRow("Windows-1252, its undefined bytes kept")
+            << QByteArray("; \x81\x8D\x8F\x90\x9D\xFF\n[S]\nA=1\n") << "B" << QStringLiteral("ok")
+            << QByteArray("; \x81\x8D\x8F\x90\x9D\xFF\n[S]\nA=1\nB=ok\n");
+        QTest::newRow("a new file is UTF-8")
+            << QByteArray() << "A" << value << QByteArray("[S]\nA=") + value.toUtf8() + "\n";
+    }
+
+    void keepsTheFileEncoding()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, entry);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        if (!file.isEmpty())
+            WriteBytes(path_, file);
+        QVERIFY(store_.WriteEntry(path_, QStringLiteral("S"), entry, value));
+        QCOMPARE(ReadBytes(path_), after);
+        QCOMPARE(store_.ReadEntry(path_, QStringLiteral("S"), entry), value);
+    }
+
+    void refusesWhatTheEncodingCannotHold()
+    {
+        const QByteArray file("[S]\nA=caf\xE9\n");
+        WriteBytes(path_, file);
+        const WriteOutcome outcome = store_.WriteEntry(path_, QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("\u65e5\u672c"));
+        QCOMPARE(outcome.failure, WriteOutcome::Failure::NotStorable);
+        QVERIFY2(outcome.reason.contains(QStringLiteral("Windows-1252")), qPrintable(outcome.reason));
+        QCOMPARE(ReadBytes(path_), file);
+    }
+
+    void readsSeveralEntriesAtOnce()
+    {
+        WriteBytes(path_, "[S]\nB=2\nA=1\nb=3\n[T]\nC=4\n");
+        QCOMPARE(store_.ReadEntries(path_, QStringLiteral("s"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a"),
+                                                                 QStringLiteral("C")}),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"), QString()}));
+    }
+
+    // A folder that refuses a new file (no inode left, as a full disk does) fails the write;
+    // the file is never written in place instead.
+    void folderThatRefusesANewFile()
+    {
+        QTemporaryDir folder;
+        test::SmallFileSystem disk(folder.path(), "size=64k,nr_inodes=2,mode=0755");
+        if (!disk.IsMounted())
+            QSKIP("mounting a small tmpfs needs root");
+        const QString path = folder.filePath(QStringLiteral("varno.ini"));
+        WriteBytes(path, "[S]\nA=1\n");
+        const WriteOutcome outcome = store_.WriteEntry(path, QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("2"));
+        QCOMPARE(outcome.failure, WriteOutcome::Failure::NoSpace);
+        QCOMPARE(outcome.reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(ReadBytes(path), QByteArray("[S]\nA=1\n"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("varno.ini")});
+    }
+
     void writeOfSeveralRefusedWhole()
     {
         WriteBytes(path_, "[S]\nA=1\n");
@@ -347,7 +440,10 @@ private Q_SLOTS:
         QTest::newRow("entry like a header") << plain << QStringLiteral("S") << QStringLiteral("[A]");
         QTest::newRow("entry with outer blank") << plain << QStringLiteral("S") << QStringLiteral("A ");
         QTest::newRow("empty entry") << plain << QStringLiteral("S") << QString();
-        QTest::newRow("UTF-16 file") << Utf16File(QStringLiteral("[S]\nA=1\n")) << QStringLiteral("S") << QStringLiteral("A");
+        QTest::newRow("UTF-16 file of an odd length")
+            << Utf16File(QStringLiteral("[S]\nA=1\n")) + 'x' << QStringLiteral("S") << QStringLiteral("A");
+        QTest::newRow("UTF-16 file with a lone surrogate")
+            << Utf16File(QStringLiteral("[S]\nA=1\n") + QChar(0xD800)) << QStringLiteral("S") << QStringLiteral("A");
     }
     void refusesWhatItCannotStore()
     {

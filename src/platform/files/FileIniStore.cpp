@@ -1,11 +1,15 @@
 #include "platform/files/FileIniStore.h"
 
+#include "platform/files/AtomicFile.h"
+#include "platform/files/TextEncoding.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
+#include <QHash>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -13,53 +17,12 @@ namespace varno {
 
 namespace {
 
-// One line of the file: its bytes without the line end, and the line end as it stood.
-struct Line {
-    QByteArray text;
-    QByteArray end;
-};
-
-std::vector<Line> SplitLines(const QByteArray& data)
-{
-    std::vector<Line> lines;
-    qsizetype start = 0;
-    const qsizetype size = data.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data.at(i);
-        if (c != '\n' && c != '\r')
-            continue;
-        Line line{data.mid(start, i - start), {}};
-        if (c == '\r' && i + 1 < size && data.at(i + 1) == '\n') {
-            line.end = QByteArrayLiteral("\r\n");
-            ++i;
-        } else {
-            line.end = QByteArray(1, c);
-        }
-        lines.push_back(std::move(line));
-        start = i + 1;
-    }
-    if (start < size)
-        lines.push_back({data.mid(start), {}});
-    return lines;
-}
-
-QString Decode(const QByteArray& bytes)
-{
-    // A byte-order mark inside a value is part of it; only the one that opens the file is not.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
-    return text;
-}
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-QByteArray Trimmed(const QByteArray& bytes)
+QByteArrayView Trimmed(QByteArrayView bytes)
 {
     qsizetype begin = 0;
     qsizetype end = bytes.size();
@@ -67,28 +30,66 @@ QByteArray Trimmed(const QByteArray& bytes)
         ++begin;
     while (end > begin && IsBlank(bytes.at(end - 1)))
         --end;
-    return bytes.mid(begin, end - begin);
+    return bytes.sliced(begin, end - begin);
+}
+
+// Calls visit(line, line end) for every line of `text`; a line ends at CR, LF or CRLF.
+template <typename Visit> void ForEachLine(QByteArrayView text, Visit visit)
+{
+    const char* const begin = text.data();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype i = start;
+        while (i < size && begin[i] != '\n' && begin[i] != '\r')
+            ++i;
+        if (i == size) {
+            visit(text.sliced(start), QByteArrayView());
+            return;
+        }
+        const qsizetype endSize = begin[i] == '\r' && i + 1 < size && begin[i + 1] == '\n' ? 2 : 1;
+        visit(text.sliced(start, i - start), text.sliced(i, endSize));
+        start = i + endSize;
+    }
 }
 
 // The bytes of the section name of a header line "[name]", if the line is one.
-std::optional<QByteArray> SectionBytesOf(const Line& line)
+std::optional<QByteArrayView> SectionBytesOf(QByteArrayView line)
 {
-    const QByteArray text = Trimmed(line.text);
+    const QByteArrayView text = Trimmed(line);
     if (!text.startsWith('['))
         return std::nullopt;
     const qsizetype close = text.indexOf(']');
     if (close < 0)
         return std::nullopt;
-    return Trimmed(text.mid(1, close - 1));
+    return Trimmed(text.sliced(1, close - 1));
 }
 
-// A name as the index looks it up: case-folded, in UTF-8. Names are nearly always ASCII,
+// Where "=" stands in an entry line, or -1 for a line that is no entry.
+qsizetype EqualsOf(QByteArrayView line)
+{
+    const QByteArrayView text = Trimmed(line);
+    if (text.isEmpty() || text.startsWith(';') || text.startsWith('#'))
+        return -1;
+    return line.indexOf('=');
+}
+
+QByteArrayView ValueBytesOf(QByteArrayView line, qsizetype equals)
+{
+    // Only blanks: a value written with a leading tab must read back with it.
+    qsizetype begin = equals + 1;
+    while (begin < line.size() && line.at(begin) == ' ')
+        ++begin;
+    return line.sliced(begin);
+}
+
+// A name as the lookups compare it: case-folded, in UTF-8. Names are nearly always ASCII,
 // which is folded without decoding.
-QByteArray FoldedName(const QByteArray& bytes)
+QByteArray FoldedName(const TextEncoding& encoding, QByteArrayView bytes)
 {
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return bytes.toLower();
-    return Decode(bytes).toCaseFolded().toUtf8();
+        return bytes.toByteArray().toLower();
+    return encoding.Decode(bytes).toCaseFolded().toUtf8();
 }
 
 QByteArray FoldedName(const QString& name)
@@ -96,53 +97,23 @@ QByteArray FoldedName(const QString& name)
     return name.toCaseFolded().toUtf8();
 }
 
-// A section name holds no line break, so a line feed cannot join two other names alike.
-QByteArray IndexKey(const QByteArray& foldedSection, const QByteArray& foldedEntry)
-{
-    return foldedSection + '\n' + foldedEntry;
-}
-
-// Where "=" stands in an entry line, or -1 for a line that is no entry.
-qsizetype EqualsOf(const Line& line)
-{
-    const QByteArray text = Trimmed(line.text);
-    if (text.isEmpty() || text.startsWith(';') || text.startsWith('#'))
-        return -1;
-    return line.text.indexOf('=');
-}
-
-QString ValueOf(const Line& line, qsizetype equals)
-{
-    // Only blanks: a value written with a leading tab must read back with it.
-    qsizetype begin = equals + 1;
-    while (begin < line.text.size() && line.text.at(begin) == ' ')
-        ++begin;
-    return Decode(line.text.mid(begin));
-}
-
 // Calls visit(line index, folded section name, position of "=") for every header line (with
 // -1) and every entry line inside a section; lines before the first header belong to none.
-template <typename Visit> void WalkSections(const std::vector<Line>& lines, Visit visit)
+template <typename Lines, typename Visit>
+void WalkSections(const TextEncoding& encoding, const Lines& lines, Visit visit)
 {
     std::optional<QByteArray> section;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (const auto name = SectionBytesOf(lines[i])) {
-            section = FoldedName(*name);
+        const QByteArrayView text = lines[i].text;
+        if (const auto name = SectionBytesOf(text)) {
+            section = FoldedName(encoding, *name);
             visit(i, *section, qsizetype(-1));
             continue;
         }
-        const qsizetype equals = section ? EqualsOf(lines[i]) : -1;
+        const qsizetype equals = section ? EqualsOf(text) : -1;
         if (equals >= 0)
             visit(i, *section, equals);
     }
-}
-
-// A UTF-8 byte-order mark, as Windows editors write it, belongs to no line.
-const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
-
-bool IsUtf16(const QByteArray& data)
-{
-    return data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF");
 }
 
 bool HasLineBreakOrNul(const QString& name)
@@ -169,15 +140,31 @@ bool IsStorableEntry(const QString& name)
            && !name.startsWith(u';') && !name.startsWith(u'#') && !name.startsWith(u'[');
 }
 
-std::optional<QByteArray> ReadFile(const QString& path)
+QString ErrorText(int code)
 {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The file's bytes, nothing when there is no file, or why it cannot be read.
+struct FileRead {
+    std::optional<QByteArray> bytes;
+    WriteOutcome problem;
+};
+
+FileRead ReadFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
     // Only a regular file is read: opening a FIFO blocks, and a device may never end.
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
+    if (!info.isFile())
+        return {std::nullopt, {WriteOutcome::Failure::Unreadable, QStringLiteral("It is not a regular file.")}};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int code = errno;
+        return {std::nullopt, {WriteOutcome::Failure::Unreadable, code != 0 ? ErrorText(code) : file.errorString()}};
+    }
+    return {file.readAll(), {}};
 }
 
 } // namespace
@@ -190,76 +177,116 @@ QString SafeIniValue(const QString& value)
     return safe;
 }
 
-QString FileIniStore::ReadEntry(const QString& path, const QString& section, const QString& entry)
+QStringList FileIniStore::ReadEntries(const QString& path, const QString& section, const QStringList& entries)
 {
-    const auto data = ReadFile(path);
-    if (!data || IsUtf16(*data))
-        return {};
-    // The file is read at every call, so that an edit made meanwhile is seen; only its lines
-    // are looked up again when its text has changed. A list of n items read item by item
-    // would otherwise take n² line decodings.
-    if (!index_ || index_->path != path || index_->bytes != *data) {
-        index_.reset();
-        Index index{path, *data, {}};
-        const std::vector<Line> lines
-            = SplitLines(data->startsWith(kUtf8Mark) ? data->mid(kUtf8Mark.size()) : *data);
-        WalkSections(lines, [&](std::size_t i, const QByteArray& foldedSection, qsizetype equals) {
-            if (equals < 0)
-                return;
-            // The first matching entry wins, also across repeated sections of one name.
-            const QByteArray key = IndexKey(foldedSection, FoldedName(Trimmed(lines[i].text.left(equals))));
-            if (!index.values.contains(key))
-                index.values.insert(key, ValueOf(lines[i], equals));
-        });
-        index_ = std::move(index);
+    QStringList values(entries.size());
+    const FileRead read = ReadFile(path);
+    if (!read.bytes)
+        return values;
+    const DecodedText text = DecodeText(*read.bytes);
+
+    // One pass over the file for the whole list: a list of n items read item by item would
+    // otherwise take n readings of the file.
+    QHash<QByteArray, qsizetype> wanted; // folded name -> its first place in `entries`
+    wanted.reserve(entries.size());
+    std::vector<QByteArray> keys;
+    keys.reserve(static_cast<std::size_t>(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        keys.push_back(FoldedName(entries[i]));
+        if (!wanted.contains(keys.back()))
+            wanted.insert(keys.back(), i);
     }
-    return index_->values.value(IndexKey(FoldedName(section), FoldedName(entry)));
+    std::vector<bool> found(static_cast<std::size_t>(entries.size()), false);
+    const QByteArray foldedSection = FoldedName(section);
+
+    bool inSection = false;
+    ForEachLine(text.body, [&](QByteArrayView line, QByteArrayView) {
+        if (const auto name = SectionBytesOf(line)) {
+            inSection = FoldedName(text.encoding, *name) == foldedSection;
+            return;
+        }
+        if (!inSection)
+            return;
+        const qsizetype equals = EqualsOf(line);
+        if (equals < 0)
+            return;
+        const auto place = wanted.constFind(FoldedName(text.encoding, Trimmed(line.first(equals))));
+        // The first matching entry wins, also across repeated sections of one name.
+        if (place == wanted.cend() || found[static_cast<std::size_t>(*place)])
+            return;
+        found[static_cast<std::size_t>(*place)] = true;
+        values[*place] = text.encoding.Decode(ValueBytesOf(line, equals));
+    });
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const qsizetype first = wanted.value(keys[static_cast<std::size_t>(i)]);
+        if (first != i)
+            values[i] = values[first];
+    }
+    return values;
 }
 
 namespace {
 
+// One line of the file in the store's working form (see DecodedText): its text without the
+// line end, and the line end as it stood.
+struct Line {
+    QByteArray text;
+    QByteArray end;
+};
+
 // The file as the line editor holds it while it changes entries.
 struct Document {
+    TextEncoding encoding;
     QByteArray mark;
     std::vector<Line> lines;
     QByteArray lineEnd;
 };
 
-std::optional<Document> LoadForWriting(const QString& path)
+struct Loaded {
+    std::optional<Document> document;
+    WriteOutcome problem;
+};
+
+Loaded LoadForWriting(const QString& path)
 {
-    if (QFileInfo(path).isDir())
-        return std::nullopt;
-    const std::optional<QByteArray> read = ReadFile(path);
+    FileRead read = ReadFile(path);
     // A file that is there but cannot be read must not be replaced by a few entries.
-    if (!read && QFileInfo::exists(path))
-        return std::nullopt;
-    const QByteArray data = read.value_or(QByteArray());
-    // Our line editor works on single-byte and UTF-8 text; a UTF-16 file is left alone
-    // rather than spoilt with lines in another encoding.
-    if (IsUtf16(data))
-        return std::nullopt;
-    Document document;
-    document.mark = data.startsWith(kUtf8Mark) ? kUtf8Mark : QByteArray();
-    document.lines = SplitLines(data.mid(document.mark.size()));
+    if (!read.problem.Saved())
+        return {std::nullopt, read.problem};
+    const DecodedText text = DecodeText(read.bytes.value_or(QByteArray()));
+    if (text.damaged)
+        return {std::nullopt, {WriteOutcome::Failure::NotStorable, text.damage}};
+    Document document{text.encoding, text.mark, {}, {}};
+    ForEachLine(text.body, [&](QByteArrayView line, QByteArrayView end) {
+        document.lines.push_back({line.toByteArray(), end.toByteArray()});
+    });
     // A new section's lines end like the file's first line, so a file edited on Windows keeps CRLF.
     document.lineEnd = !document.lines.empty() && !document.lines.front().end.isEmpty()
                            ? document.lines.front().end
                            : QByteArrayLiteral("\n");
-    return document;
+    return {std::move(document), {}};
+}
+
+WriteOutcome CannotEncode(const TextEncoding& encoding, const QString& text)
+{
+    return {WriteOutcome::Failure::NotStorable,
+            QStringLiteral("The text \"%1\" holds characters that this file's encoding (%2) cannot hold.")
+                .arg(text, encoding.Name())};
 }
 
 // Sets the entries in order, each as if written on its own: an entry that is there is changed
 // where it stands (the first of its name), and the new ones follow the last entry of the
 // section's first occurrence, in their order. One pass over the lines for the whole batch.
-void SetEntries(Document& document, const QString& section, const IniStore::Entries& entries)
+WriteOutcome SetEntries(Document& document, const QString& section, const IniStore::Entries& entries)
 {
     std::vector<Line>& lines = document.lines;
+    const TextEncoding& encoding = document.encoding;
     const QByteArray foldedSection = FoldedName(section);
 
     QHash<QByteArray, std::size_t> existing; // folded name -> its first line
     std::optional<std::size_t> lastOfSection; // last entry or header line of the first section
     bool inFirstSection = false;
-    WalkSections(lines, [&](std::size_t i, const QByteArray& name, qsizetype equals) {
+    WalkSections(encoding, lines, [&](std::size_t i, const QByteArray& name, qsizetype equals) {
         if (equals < 0)
             inFirstSection = name == foldedSection && !lastOfSection;
         if (name != foldedSection)
@@ -268,7 +295,7 @@ void SetEntries(Document& document, const QString& section, const IniStore::Entr
             lastOfSection = i;
         if (equals < 0)
             return;
-        const QByteArray key = FoldedName(Trimmed(lines[i].text.left(equals)));
+        const QByteArray key = FoldedName(encoding, Trimmed(QByteArrayView(lines[i].text).first(equals)));
         if (!existing.contains(key))
             existing.insert(key, i);
     });
@@ -276,30 +303,39 @@ void SetEntries(Document& document, const QString& section, const IniStore::Entr
     std::vector<Line> added;
     QHash<QByteArray, std::size_t> addedAt; // folded name -> its place in `added`
     for (const auto& [entry, value] : entries) {
-        const QByteArray safeValue = SafeIniValue(value).toUtf8();
+        const QString safe = SafeIniValue(value);
+        const std::optional<QByteArray> safeValue = encoding.Encode(safe);
+        if (!safeValue)
+            return CannotEncode(encoding, safe);
         const QByteArray key = FoldedName(entry);
         if (const auto line = existing.constFind(key); line != existing.cend()) {
             Line& changed = lines[*line];
-            changed.text = changed.text.left(EqualsOf(changed) + 1) + safeValue;
+            changed.text = changed.text.left(EqualsOf(changed.text) + 1) + *safeValue;
         } else if (const auto place = addedAt.constFind(key); place != addedAt.cend()) {
             Line& again = added[*place]; // keeps the name as first given
-            again.text = again.text.left(again.text.indexOf('=') + 1) + safeValue;
+            again.text = again.text.left(again.text.indexOf('=') + 1) + *safeValue;
         } else {
+            const std::optional<QByteArray> name = encoding.Encode(entry);
+            if (!name)
+                return CannotEncode(encoding, entry);
             addedAt.insert(key, added.size());
-            added.push_back({entry.toUtf8() + '=' + safeValue, {}});
+            added.push_back({*name + '=' + *safeValue, {}});
         }
     }
     if (added.empty())
-        return;
+        return {};
 
     const QByteArray& lineEnd = document.lineEnd;
     std::size_t at = lines.size();
     if (lastOfSection) {
         at = *lastOfSection + 1;
     } else {
+        const std::optional<QByteArray> name = encoding.Encode(section);
+        if (!name)
+            return CannotEncode(encoding, section);
         if (!lines.empty() && lines.back().end.isEmpty())
             lines.back().end = lineEnd;
-        lines.push_back({'[' + section.toUtf8() + ']', lineEnd});
+        lines.push_back({'[' + *name + ']', lineEnd});
         at = lines.size();
     }
     if (lines[at - 1].end.isEmpty())
@@ -310,49 +346,44 @@ void SetEntries(Document& document, const QString& section, const IniStore::Entr
         line.end = lines[at - 1].end;
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(added.begin()),
                  std::make_move_iterator(added.end()));
+    return {};
 }
 
-bool Save(const QString& path, const Document& document)
+QByteArray Joined(const Document& document)
 {
-    qsizetype size = document.mark.size();
+    qsizetype size = 0;
     for (const Line& line : document.lines)
         size += line.text.size() + line.end.size();
-    QByteArray out = document.mark;
-    out.reserve(size);
-    for (const Line& line : document.lines)
-        out += line.text + line.end;
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(out) != out.size()) {
-        file.cancelWriting();
-        return false;
+    QByteArray body;
+    body.reserve(size);
+    for (const Line& line : document.lines) {
+        body += line.text;
+        body += line.end;
     }
-    return file.commit(); // flushes to disk, then renames over the old file
+    return body;
 }
 
 } // namespace
 
-bool FileIniStore::WriteEntry(const QString& path, const QString& section, const QString& entry,
-                              const QString& value)
+WriteOutcome FileIniStore::WriteSections(const QString& path, const std::vector<SectionEntries>& sections)
 {
-    return WriteEntries(path, section, {{entry, value}});
-}
-
-bool FileIniStore::WriteEntries(const QString& path, const QString& section, const Entries& entries)
-{
-    if (!IsStorableSection(section))
-        return false;
-    for (const auto& [entry, value] : entries) {
-        if (!IsStorableEntry(entry))
-            return false;
+    for (const auto& [section, entries] : sections) {
+        if (!IsStorableSection(section))
+            return {WriteOutcome::Failure::NotStorable, QStringLiteral("\"%1\" cannot be a section name.").arg(section)};
+        for (const auto& [entry, value] : entries) {
+            if (!IsStorableEntry(entry))
+                return {WriteOutcome::Failure::NotStorable, QStringLiteral("\"%1\" cannot be an entry name.").arg(entry)};
+        }
     }
-    std::optional<Document> document = LoadForWriting(path);
-    if (!document)
-        return false;
-    SetEntries(*document, section, entries);
-    return Save(path, *document);
+    Loaded loaded = LoadForWriting(path);
+    if (!loaded.document)
+        return loaded.problem;
+    Document& document = *loaded.document;
+    for (const auto& [section, entries] : sections) {
+        if (const WriteOutcome set = SetEntries(document, section, entries); !set)
+            return set;
+    }
+    return ReplaceFile(path, document.mark + document.encoding.FromWorkingForm(Joined(document)));
 }
 
 } // namespace varno

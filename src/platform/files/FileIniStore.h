@@ -2,19 +2,14 @@
 
 #include "platform/IniStore.h"
 
-#include <QByteArray>
-#include <QHash>
-
-#include <optional>
-
 namespace varno {
 
 /// IniStore over real INI text files.
 ///
 /// A small line editor of our own, because the INI libraries at hand (QSettings, SimpleIni)
 /// rewrite the whole file in their own layout, and ours must leave every line it does not
-/// touch byte for byte as it was: comments, blank lines, odd spacing, CRLF or CR line ends and
-/// a missing final line end.
+/// touch byte for byte as it was: comments, blank lines, odd spacing, CRLF or CR line ends, a
+/// missing final line end and the file's encoding.
 ///
 /// Rules: a section starts at a line "[name]" (blanks around it allowed, text after the "]"
 /// ignored); a line that starts with "[" but has no "]" is no header and is skipped. An entry
@@ -24,38 +19,30 @@ namespace varno {
 /// ";" or "#" are comments; lines before the first header belong to no section. Names match
 /// without regard to case; the first matching entry wins, also across repeated sections of
 /// one name, and a missing entry is added after the last entry of the first such section.
-/// Values are read as UTF-8, or as Latin-1 where they are not valid UTF-8; a UTF-8
-/// byte-order mark is kept and skipped; a UTF-16 file reads as empty and is never written.
+///
+/// Encodings, as Windows editors save INI files: UTF-8 with or without a byte-order mark,
+/// UTF-16LE or UTF-16BE with a byte-order mark, and Windows-1252 for a file that is not valid
+/// UTF-8. A write keeps the file's encoding and its mark; a new file is UTF-8 without a mark.
+/// A value with a character that Windows-1252 has not, and any write to a UTF-16 file that is
+/// damaged (an odd length, a lone surrogate), are refused rather than spoil the file.
 ///
 /// Bad input: a line "[name" without "]" is no header, so the lines after it stay in the
-/// section before it. A NUL byte is a character like any other and ends no line. Values are
-/// returned whole, however long. A path that is no regular file or cannot be read (a folder,
-/// a FIFO, a file without read permission) reads as empty, and writes to it fail and leave
-/// it as it was.
+/// section before it. A NUL character is a character like any other and ends no line. Values
+/// are returned whole, however long. A path that is no regular file or cannot be read (a
+/// folder, a FIFO, a file without read permission) reads as empty, and writes to it fail and
+/// leave it as it was.
 ///
-/// Writing stores the value as UTF-8 with each line break (CR or LF) turned into a blank and
-/// NUL removed, so a value can never add or break lines of the file. Section and entry names
-/// that could not be read back as themselves (outer blanks, a line break, "]" in a section,
-/// "=" or a leading ";", "#" or "[" in an entry) are refused, as is a file that exists but
-/// cannot be read. The new file is written beside the old one, flushed to disk and renamed
-/// over it, so a write interrupted at any point leaves the old file or the new one, never a
-/// mix; WriteEntries changes several entries in one such write.
+/// Writing stores the value with each line break (CR or LF) turned into a blank and NUL
+/// removed, so a value can never add or break lines of the file. Section and entry names that
+/// could not be read back as themselves (outer blanks, a line break, "]" in a section, "=" or a
+/// leading ";", "#" or "[" in an entry) are refused. The new file is written beside the old
+/// one, flushed to disk and renamed over it, so a write interrupted or failed at any point
+/// (a full disk, a folder that refuses a new file) leaves the old file whole; the old file is
+/// never truncated and written in place. A failed write says why in the system's words.
 class FileIniStore final : public IniStore {
 public:
-    QString ReadEntry(const QString& path, const QString& section, const QString& entry) override;
-    bool WriteEntry(const QString& path, const QString& section, const QString& entry,
-                    const QString& value) override;
-    bool WriteEntries(const QString& path, const QString& section, const Entries& entries) override;
-
-private:
-    /// The entries of the file last read, looked up by section and entry name.
-    struct Index {
-        QString path;
-        QByteArray bytes;
-        QHash<QByteArray, QString> values;
-    };
-
-    std::optional<Index> index_;
+    QStringList ReadEntries(const QString& path, const QString& section, const QStringList& entries) override;
+    WriteOutcome WriteSections(const QString& path, const std::vector<SectionEntries>& sections) override;
 };
 
 /// The form in which WriteEntry stores `value`: line breaks as blanks, no NUL.

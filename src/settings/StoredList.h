@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace varno {
+
+/// The longest list varno loads or saves, far above any list in use and well inside what the
+/// list boxes and the memory of a desktop hold.
+inline constexpr qint64 kMaxListEntries = 1'000'000;
+
+/// A stored count as the lists read it: NumberValue taken to the nearest whole number, a half
+/// going to the even neighbour; a negative count is an empty list. Nothing when the count is
+/// above kMaxListEntries (or infinite): such a list is refused whole, never cut or wrapped.
+std::optional<qint64> ListCount(const QString& text);
+
+/// A list as one section stores it: a count entry and, for n from 1 to the count, one entry per
+/// prefix ("Label n", "Location n").
+struct StoredList {
+    /// The count entry as stored.
+    QString countText;
+    /// True when the count is more than varno can hold; nothing was read then.
+    bool tooLong = false;
+    /// One column per prefix, each with `count` items; missing entries read as empty text.
+    std::vector<QStringList> columns;
+
+    qsizetype Count() const { return columns.empty() ? 0 : columns.front().size(); }
+};
+
+/// Reads the values of entries of one section.
+using SectionReader = std::function<QStringList(const QStringList& entries)>;
+
+/// The list of a section: its count first, then every item in one read.
+StoredList ReadStoredList(const SectionReader& read, const QString& countEntry, const QStringList& prefixes);
+
+/// The box shown for a list whose count is too large: nothing of it is loaded.
+QString ListTooLongMessage(const QString& list, const QString& path, const QString& countEntry,
+                           const QString& countText);
+
+} // namespace varno

@@ -1,0 +1,57 @@
+#include "settings/TeleMaticList.h"
+
+#include "platform/files/FileIniStore.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsLayout.h"
+#include "settings/StoredList.h"
+
+namespace varno {
+
+namespace {
+
+QString ListName()
+{
+    return QStringLiteral("The TeleMatic list");
+}
+
+} // namespace
+
+TeleMaticEntries LoadTeleMaticList(SettingsFile& file)
+{
+    const QString section = settings::TeleMaticSection();
+    StoredList list = ReadStoredList([&](const QStringList& entries) { return file.Read(section, entries); },
+                                     settings::LocationCountEntry(),
+                                     {settings::LabelPrefix(), settings::LocationPrefix()});
+    TeleMaticEntries entries;
+    entries.tooLong = list.tooLong;
+    entries.countText = list.countText;
+    if (!list.tooLong) {
+        entries.labels = std::move(list.columns[0]);
+        entries.locations = std::move(list.columns[1]);
+    }
+    return entries;
+}
+
+bool SaveTeleMaticList(SettingsFile& file, const QStringList& labels, const QStringList& locations)
+{
+    const qsizetype count = labels.size();
+    IniStore::Entries entries{{settings::LocationCountEntry(), settings::StoredCount(count)}};
+    entries.reserve(1 + 2 * static_cast<std::size_t>(count));
+    for (qsizetype n = 1; n <= count; ++n) {
+        entries.emplace_back(settings::ItemEntry(settings::LabelPrefix(), n), labels[n - 1]);
+        entries.emplace_back(settings::ItemEntry(settings::LocationPrefix(), n), locations.value(n - 1));
+    }
+    return file.Write(QStringLiteral("the TeleMatic list"), settings::TeleMaticSection(), entries);
+}
+
+QString TeleMaticTooLongMessage(const SettingsFile& file, const QString& countText)
+{
+    return ListTooLongMessage(ListName(), file.Path(), settings::LocationCountEntry(), countText);
+}
+
+QString StoredTeleportText(const QString& text)
+{
+    return SafeIniValue(text);
+}
+
+} // namespace varno

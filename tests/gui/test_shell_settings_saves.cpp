@@ -1,0 +1,120 @@
+#include "test_shell_fixture.h"
+
+#include "browser_link/BrowserLink.h"
+#include "fakes/SmallFileSystem.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <optional>
+
+using namespace varno;
+using namespace varno::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kSettings = "[Window]\nTop=1200\nLeft=1500\nAlwaysOnTop=NO\n\n[TeleMatic]\n"
+                             "NumberOfLocations= 1\nLabel 1=Ground Zero\nLocation 1=0N 0W\n";
+
+} // namespace
+
+// The main window's saves on a file system that refuses them: nothing on disk is lost, the
+// user is told each time, and the close tries once more.
+class TestShellSettingsSaves final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fullDiskLosesNothing_data()
+    {
+        QTest::addColumn<bool>("realDisk");
+        QTest::addColumn<bool>("freedBeforeClose");
+        QTest::newRow("full tmpfs, still full at close") << true << false;
+        QTest::newRow("full tmpfs, space freed before close") << true << true;
+        QTest::newRow("failing store, still failing at close") << false << false;
+        QTest::newRow("failing store, working again at close") << false << true;
+    }
+
+    void fullDiskLosesNothing()
+    {
+        QFETCH(bool, realDisk);
+        QFETCH(bool, freedBeforeClose);
+        ShellFixture f;
+        std::optional<SmallFileSystem> disk;
+        if (realDisk) {
+            disk.emplace(f.exeFolder.path());
+            if (!disk->IsMounted())
+                QSKIP("mounting a small tmpfs needs root; the failing-store rows cover the rest");
+            f.WriteSettings(kSettings);
+            f.WriteObjectList("[ObjectList]\nNumberOfObjects=1\nOB 1=floor01.rwx\n");
+        } else {
+            f.WriteSettings(kSettings);
+        }
+        f.desktop.windows.SetTitles({u"Active Worlds - AW at 32034N 32485E facing NW"_s});
+        QVERIFY(f.Start());
+        QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
+        QCOMPARE(f.Find<QListWidget>("CoordsList")->count(), 1);
+        f.desktop.messages.messages.clear();
+
+        if (realDisk)
+            QVERIFY(disk->Fill());
+        else
+            f.desktop.ini.failWrites = FaultyIniStore::NoSpace();
+        QTest::mouseClick(f.Find<QPushButton>("GetCoords"), Qt::LeftButton);
+        auto* label = f.Find<QLineEdit>("TMLabel");
+        label->setText(u"FromFull"_s);
+        QTest::keyClick(label, Qt::Key_Return);
+        QCOMPARE(f.ReadSettings(), kSettings);
+        QCOMPARE(f.desktop.messages.messages.size(), 1);
+        QVERIFY2(f.desktop.messages.messages.front().contains(u"No space left on device"_s),
+                 qPrintable(f.desktop.messages.messages.front()));
+
+        if (freedBeforeClose) {
+            if (disk)
+                disk->Free();
+            f.desktop.ini.failWrites.reset();
+        }
+        f.window->move(TwipsToPixels(3000), TwipsToPixels(750));
+        QTRY_COMPARE(f.window->pos(), QPoint(TwipsToPixels(3000), TwipsToPixels(750)));
+        f.window->close();
+        QCOMPARE(f.desktop.programEnd.ends, 1);
+        if (freedBeforeClose) {
+            QCOMPARE(f.desktop.messages.messages.size(), 1);
+            QCOMPARE(f.ReadSettings(),
+                     QByteArray("[Window]\nTop=750\nLeft=3000\nAlwaysOnTop=NO\n\n[TeleMatic]\n"
+                                "NumberOfLocations= 2\nLabel 1=Ground Zero\nLocation 1=0N 0W\n"
+                                "Label 2=FromFull\nLocation 2=32034N 32485E 45\n"));
+        } else {
+            QCOMPARE(f.desktop.messages.messages.size(), 2);
+            const QString last = f.desktop.messages.messages.back();
+            QVERIFY2(last.contains(u"could not save the TeleMatic list and the window's place."_s), qPrintable(last));
+            QVERIFY2(last.contains(u"varno ends now"_s), qPrintable(last));
+            QCOMPARE(f.ReadSettings(), kSettings);
+        }
+    }
+
+    // A second varno on the same settings file brings the first one's window to the front and
+    // ends before it shows a window or writes anything.
+    void secondInstanceRaisesTheFirst()
+    {
+        ShellFixture f;
+        QVERIFY(f.Start());
+        FakeDesktop other;
+        Form1 second(other.services(), SettingsFolders{f.exeFolder.path(), f.secondFolder.path()});
+        QVERIFY(!second.Load());
+        QCOMPARE(other.programEnd.ends, 1);
+        QVERIFY(!second.isVisible());
+        QVERIFY(other.log.All().contains(u"activate "_s + MainWindowCaption()));
+
+        // Once the first has ended, a new one starts.
+        f.window.reset();
+        FakeDesktop next;
+        Form1 third(next.services(), SettingsFolders{f.exeFolder.path(), f.secondFolder.path()});
+        QVERIFY(third.Load());
+    }
+};
+
+QTEST_MAIN(TestShellSettingsSaves)
+#include "test_shell_settings_saves.moc"
