@@ -2,7 +2,7 @@
 // real clock, against the time that key string takes to type at the default pace (5 ms a key).
 // Usage: bench_progress [CALLS]   (runs on the offscreen platform)
 #include "platform/qt/QtDesktop.h"
-#include "shell/WorkingNotice.h"
+#include "widgets/WorkingNotice.h"
 
 #include <QApplication>
 

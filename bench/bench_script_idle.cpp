@@ -11,14 +11,14 @@
 #include "navigation/ScriptPanel.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
+#include "platform/files/FileIniStore.h"
 #include "platform/KeySender.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramEnd.h"
-#include "platform/WindowService.h"
-#include "platform/files/FileIniStore.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/WindowService.h"
+#include "run/AppContext.h"
 #include "run/RunOwner.h"
-#include "shell/AppContext.h"
 
 #include <QApplication>
 #include <QComboBox>

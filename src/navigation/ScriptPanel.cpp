@@ -8,12 +8,12 @@
 #include "platform/EventLoop.h"
 #include "platform/IniStore.h"
 #include "platform/MessageBoxes.h"
+#include "run/AppContext.h"
 #include "run/KeyUnit.h"
 #include "settings/SettingsLayout.h"
 #include "settings/StoredList.h"
-#include "shell/AppContext.h"
-#include "shell/Controls.h"
-#include "shell/Look.h"
+#include "widgets/Controls.h"
+#include "widgets/Look.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -7,13 +7,13 @@
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
+#include "run/AppContext.h"
 #include "run/KeyUnit.h"
 #include "run/RunOwner.h"
 #include "settings/StoredList.h"
 #include "settings/TeleMaticList.h"
-#include "shell/AppContext.h"
-#include "shell/Controls.h"
-#include "shell/Look.h"
+#include "widgets/Controls.h"
+#include "widgets/Look.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "shell/AboutPanel.h"
 
 #include "browser_link/BrowserLink.h"
-#include "shell/ClickLabel.h"
-#include "shell/Controls.h"
-#include "shell/Look.h"
 #include "shell/ProductInfo.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Controls.h"
+#include "widgets/Look.h"
 
 #include <QLabel>
 #include <QPixmap>

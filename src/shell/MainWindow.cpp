@@ -13,14 +13,14 @@
 #include "settings/SettingsLayout.h"
 #include "settings/WindowSettings.h"
 #include "shell/AboutPanel.h"
-#include "shell/ClickLabel.h"
-#include "shell/Controls.h"
-#include "shell/Look.h"
-#include "shell/WorkingNotice.h"
 #include "tools/FloorBuilderPanel.h"
 #include "tools/MoveToCoordsPanel.h"
 #include "tools/ObjectList.h"
 #include "tools/StraightLinePanel.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Controls.h"
+#include "widgets/Look.h"
+#include "widgets/WorkingNotice.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "run/AppContext.h"
 #include "settings/InstanceLock.h"
 #include "settings/SettingsFiles.h"
-#include "shell/AppContext.h"
 
 #include <QMargins>
 #include <QSize>

@@ -6,12 +6,13 @@
 #include "browser_link/NumberValue.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
+#include "run/AppContext.h"
 #include "run/KeyUnit.h"
-#include "shell/AppContext.h"
-#include "shell/Controls.h"
-#include "shell/Look.h"
 #include "tools/Pick.h"
 #include "tools/ToolPictures.h"
+#include "widgets/ComboBoxes.h"
+#include "widgets/Controls.h"
+#include "widgets/Look.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "tools/MoveToCoordsPanel.h"
 
 #include "browser_link/BrowserLink.h"
+#include "browser_link/KeyNotation.h"
 #include "browser_link/TitleReadout.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
-#include "browser_link/KeyNotation.h"
+#include "run/AppContext.h"
 #include "run/KeyUnit.h"
-#include "shell/AppContext.h"
-#include "shell/Controls.h"
-#include "shell/Look.h"
 #include "tools/MoveToCoordsPlan.h"
+#include "widgets/Controls.h"
+#include "widgets/Look.h"
 
 #include <QLabel>
 #include <QLineEdit>

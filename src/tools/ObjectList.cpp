@@ -5,9 +5,10 @@
 #include "platform/EventLoop.h"
 #include "platform/IniStore.h"
 #include "platform/MessageBoxes.h"
+#include "run/AppContext.h"
 #include "settings/SettingsLayout.h"
 #include "settings/StoredList.h"
-#include "shell/AppContext.h"
+#include "widgets/ComboBoxes.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -23,20 +24,6 @@ namespace {
 const QString kNoListMessage = QStringLiteral(
     "NO OBJECT LIST IS AVAILABLE!!    Read the Readme file! Your RADO.INI file MUST be in right "
     "folder!");
-
-/// Appends the texts without changing what the box shows: a combo box selects its first item
-/// when it gets one, which would replace the box's text "20" by "1".
-void AppendKeepingText(QComboBox* box, const QStringList& items)
-{
-    const QString text = box->currentText();
-    box->addItems(items);
-    if (box->isEditable()) {
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
-    } else {
-        box->setCurrentIndex(box->findText(text));
-    }
-}
 
 /// Turns the user's selections in the list into copies. A "click" on a Qt combo box is its
 /// `activated` signal: a mouse click on an item of the open list, Return there, or an arrow key
@@ -131,14 +118,12 @@ void LoadObjectList(AppContext& context, QComboBox* objectList, QComboBox* stepB
     } else if (names.Count() < 1) {
         services.messages.ShowMessage(kNoListMessage);
     } else if (objectList != nullptr) {
-        const QString text = objectList->currentText();
         for (qsizetype n = 0; n < names.Count(); ++n) {
-            objectList->addItem(names.columns[0][n]);
-            if (n == 0) {
-                // Keep "Object List" showing; the user has chosen nothing yet.
-                objectList->setCurrentIndex(-1);
-                objectList->setEditText(text);
-            }
+            // Keep "Object List" showing; the user has chosen nothing yet.
+            if (n == 0)
+                AddItemsKeepingText(objectList, {names.columns[0][n]});
+            else
+                objectList->addItem(names.columns[0][n]);
             services.loop.YieldOnce();
         }
         objectList->update();
@@ -149,7 +134,7 @@ void LoadObjectList(AppContext& context, QComboBox* objectList, QComboBox* stepB
         sizes << QString::number(n);
     for (QComboBox* box : {stepBox, sizeBox}) {
         if (box != nullptr)
-            AppendKeepingText(box, sizes);
+            AddItemsKeepingText(box, sizes);
     }
 }
 

@@ -4,9 +4,9 @@
 #include "browser_link/KeyRuns.h"
 #include "browser_link/NumberValue.h"
 #include "platform/MessageBoxes.h"
+#include "run/AppContext.h"
 #include "run/KeyUnit.h"
 #include "run/RunOwner.h"
-#include "shell/AppContext.h"
 
 #include <QComboBox>
 

@@ -6,11 +6,12 @@
 #include "browser_link/NumberValue.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
+#include "run/AppContext.h"
 #include "run/KeyUnit.h"
-#include "shell/AppContext.h"
-#include "shell/Controls.h"
-#include "shell/Look.h"
 #include "tools/ToolPictures.h"
+#include "widgets/ComboBoxes.h"
+#include "widgets/Controls.h"
+#include "widgets/Look.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,13 +1,9 @@
 #include "tools/ToolPictures.h"
 
-#include "shell/Look.h"
+#include "widgets/Look.h"
 
-#include <QAbstractItemModel>
-#include <QComboBox>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <memory>
 
 namespace varno {
 
@@ -53,31 +49,6 @@ QPixmap ArrowPixmap(ArrowDirection direction)
     painter.setBrush(colours::kBlue);
     painter.drawPath(arrow);
     return pixmap;
-}
-
-void KeepTextWhenFilled(QComboBox* box)
-{
-    auto textBefore = std::make_shared<QString>();
-    QAbstractItemModel* model = box->model();
-    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, box,
-                     [box, textBefore] { *textBefore = box->currentText(); });
-    // Connected after the combo box's own handler, so this runs once it has chosen its item.
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, box, [box, textBefore] {
-        if (box->currentText() != *textBefore) {
-            box->setCurrentIndex(-1);
-            box->setEditText(*textBefore);
-        }
-    });
-}
-
-QComboBox* AddSizeBox(QWidget* panel, const QString& name, Twips place)
-{
-    auto* box = AddControl<QComboBox>(panel, name, place);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setEditText(QStringLiteral("20"));
-    KeepTextWhenFilled(box);
-    return box;
 }
 
 } // namespace varno

@@ -1,6 +1,6 @@
 #include "FaultDesktop.h"
 
-#include "shell/Look.h"
+#include "widgets/Look.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "fakes/PanelHarness.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/x11/X11Desktop.h"
+#include "run/AppContext.h"
 #include "run/RunOwner.h"
-#include "shell/AppContext.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 
 #include "browser_link/BrowserLink.h"
 #include "fakes/FakeDesktop.h"
+#include "run/AppContext.h"
 #include "run/RunOwner.h"
-#include "shell/AppContext.h"
 
 #include <QComboBox>
 #include <QLabel>

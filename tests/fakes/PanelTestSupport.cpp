@@ -1,7 +1,7 @@
 #include "fakes/PanelTestSupport.h"
 
 #include "fakes/PanelHarness.h"
-#include "shell/Look.h"
+#include "widgets/Look.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

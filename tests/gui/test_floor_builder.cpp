@@ -1,7 +1,7 @@
 #include "fakes/PanelHarness.h"
 #include "fakes/PanelTestSupport.h"
-#include "shell/Look.h"
 #include "tools/FloorBuilderPanel.h"
+#include "widgets/Look.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "test_shell_fixture.h"
 
 #include "fakes/PanelTestSupport.h"
-#include "shell/ClickLabel.h"
-#include "shell/Look.h"
 #include "shell/ProductInfo.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Look.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "fakes/PanelHarness.h"
+#include "run/AppContext.h"
 #include "run/KeyUnit.h"
-#include "shell/AppContext.h"
 #include "tools/FloorBuilderPanel.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // the focus taken by another window, and another entry clicked in the middle of the run.
 
 #include "run/RunOwner.h"
-#include "shell/Look.h"
 #include "test_shell_fixture.h"
+#include "widgets/Look.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "fakes/PanelHarness.h"
 #include "navigation/ScriptPanel.h"
-#include "shell/Look.h"
+#include "widgets/Look.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "browser_link/BrowserLink.h"
 #include "fakes/FakeDesktop.h"
 #include "platform/qt/QtDesktop.h"
-#include "shell/ClickLabel.h"
-#include "shell/Look.h"
 #include "shell/MainWindow.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Look.h"
 
 #include <QFile>
 #include <QProcess>

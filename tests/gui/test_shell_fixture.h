@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fakes/FakeDesktop.h"
-#include "shell/Look.h"
 #include "shell/MainWindow.h"
+#include "widgets/Look.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "fakes/PanelHarness.h"
 #include "fakes/PanelTestSupport.h"
-#include "shell/Look.h"
 #include "tools/FloorBuilderPanel.h"
 #include "tools/StraightLinePanel.h"
+#include "widgets/Look.h"
 
 #include <QComboBox>
 #include <QLabel>

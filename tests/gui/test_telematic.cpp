@@ -1,7 +1,7 @@
 #include "fakes/PanelHarness.h"
 #include "fakes/PanelTestSupport.h"
 #include "navigation/TeleMaticPanel.h"
-#include "shell/Look.h"
+#include "widgets/Look.h"
 
 #include <QApplication>
 #include <QLineEdit>

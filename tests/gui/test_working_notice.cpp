@@ -1,5 +1,5 @@
 #include "fakes/FakeDesktop.h"
-#include "shell/WorkingNotice.h"
+#include "widgets/WorkingNotice.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Look.h"
+#include "widgets/Look.h"
 
 #include <QColor>
 #include <QString>

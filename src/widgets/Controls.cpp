@@ -1,6 +1,6 @@
-#include "shell/Controls.h"
+#include "widgets/Controls.h"
 
-#include "shell/OutlineShape.h"
+#include "widgets/OutlineShape.h"
 
 #include <QFontMetricsF>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "shell/AppContext.h"
+#include "run/AppContext.h"
 
 #include "platform/ProgramEnd.h"
 

@@ -1,4 +1,4 @@
-#include "shell/OutlineShape.h"
+#include "widgets/OutlineShape.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "shell/WorkingNotice.h"
+#include "widgets/WorkingNotice.h"
 
 #include "platform/Clock.h"
-#include "shell/Controls.h"
-#include "shell/Look.h"
+#include "widgets/Controls.h"
+#include "widgets/Look.h"
 
 #include <QHideEvent>
 #include <QLabel>

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "widgets/Controls.h"
+
+#include <QStringList>
+
+class QComboBox;
+
+namespace varno {
+
+/// Appends `items` without changing what the box shows: a combo box selects its first item
+/// when it gets one, which would replace the box's text "20" by "1".
+void AddItemsKeepingText(QComboBox* box, const QStringList& items);
+
+/// Makes a box keep its text whenever its list is filled, by whoever fills it.
+void KeepTextWhenFilled(QComboBox* box);
+
+/// An editable size box that starts at "20" and keeps its text when its list is filled; typed
+/// text never becomes an item.
+QComboBox* AddSizeBox(QWidget* panel, const QString& name, Twips place);
+
+} // namespace varno
