@@ -57,10 +57,10 @@ public:
 class CountingKeys final : public KeySender {
 public:
     long sent = 0;
-    SendOutcome SendKeyString(const QString& keys, bool) override
+    SendOutcome SendKeys(const KeyStrokes& keys, bool) override
     {
         ++sent;
-        return SendOutcome::AllSent(KeyPresses(keys));
+        return SendOutcome::AllSent(keys.Presses());
     }
 };
 

@@ -2,6 +2,7 @@
 // pacing and with none, against xdotool's "type" and "key" on the same peer and desktop.
 // Usage: bench_x11_keys PEER_PROGRAM [KEYS]   (needs DISPLAY and a peer it can focus)
 
+#include "browser_link/SendKeyString.h"
 #include "platform/x11/X11Desktop.h"
 
 #include <QCoreApplication>
@@ -129,10 +130,10 @@ int main(int argc, char** argv)
 
     std::printf("Keys delivered to the peer, %d keys a run (higher is faster)\n", count);
     std::printf(" text with both cases:\n");
-    const Result ourText = Measure(log, textKeys, [&] { keys.SendKeyString(text, true); });
+    const Result ourText = Measure(log, textKeys, [&] { SendKeyString(keys, text, true); });
     Report("varno, paced (hold 1 ms, gap 4 ms)", ourText, 0);
     keys.SetPacing(kUnpacedKeys);
-    Report("varno, no pacing", Measure(log, textKeys, [&] { keys.SendKeyString(text, true); }), ourText.keysPerSecond);
+    Report("varno, no pacing", Measure(log, textKeys, [&] { SendKeyString(keys, text, true); }), ourText.keysPerSecond);
     keys.SetPacing(kPacedKeys);
     Report("xdotool type (12 ms default)", Measure(log, textKeys, [&] { RunXdotool({QStringLiteral("type"), text}); }),
            ourText.keysPerSecond);
@@ -141,10 +142,10 @@ int main(int argc, char** argv)
            ourText.keysPerSecond);
 
     std::printf(" arrow key run:\n");
-    const Result ourRun = Measure(log, arrowKeys, [&] { keys.SendKeyString(arrowRun, true); });
+    const Result ourRun = Measure(log, arrowKeys, [&] { SendKeyString(keys, arrowRun, true); });
     Report("varno, paced", ourRun, 0);
     keys.SetPacing(kUnpacedKeys);
-    Report("varno, no pacing", Measure(log, arrowKeys, [&] { keys.SendKeyString(arrowRun, true); }), ourRun.keysPerSecond);
+    Report("varno, no pacing", Measure(log, arrowKeys, [&] { SendKeyString(keys, arrowRun, true); }), ourRun.keysPerSecond);
     keys.SetPacing(kPacedKeys);
     Report("xdotool key (12 ms default)",
            Measure(log, arrowKeys, [&] { RunXdotool(QStringList{QStringLiteral("key")} + arrowKeys); }),

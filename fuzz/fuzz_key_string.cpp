@@ -11,10 +11,10 @@ using namespace varno;
 namespace {
 
 // The keys in the notation: every key in braces, with its count when it is not 1.
-QString Written(const std::vector<KeyAction>& actions)
+QString Written(const std::vector<KeyStroke>& actions)
 {
     QString keys;
-    for (const KeyAction& action : actions) {
+    for (const KeyStroke& action : actions) {
         if (action.modifiers & Shift)
             keys += u'+';
         if (action.modifiers & Ctrl)
@@ -22,7 +22,7 @@ QString Written(const std::vector<KeyAction>& actions)
         if (action.modifiers & Alt)
             keys += u'%';
         keys += u'{';
-        if (action.kind == KeyAction::Kind::Named) {
+        if (action.kind == KeyStroke::Kind::Named) {
             keys += KeyName(action.key);
         } else {
             const char32_t character[] = {action.character};
@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (!actions)
         return 0;
     long long presses = 0;
-    for (const KeyAction& action : *actions) {
+    for (const KeyStroke& action : *actions) {
         FUZZ_CHECK(action.repeat >= 0 && action.repeat <= kMaxRepeat, "repeat %d", action.repeat);
         FUZZ_CHECK(action.modifiers <= (Shift | Ctrl | Alt), "modifiers %u", action.modifiers);
-        if (action.kind == KeyAction::Kind::Character) {
+        if (action.kind == KeyStroke::Kind::Character) {
             const char32_t c = action.character;
             FUZZ_CHECK(c != 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)
                            && QChar::category(c) != QChar::Other_Control,

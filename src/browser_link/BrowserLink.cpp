@@ -1,6 +1,7 @@
 #include "browser_link/BrowserLink.h"
 
 #include "browser_link/KeyRuns.h"
+#include "browser_link/SendKeyString.h"
 #include "browser_link/TitleReadout.h"
 #include "platform/EventLoop.h"
 #include "platform/KeySender.h"
@@ -131,7 +132,7 @@ bool BrowserLink::LocateBrowser(SearchVariant variant, const std::function<void(
             if (activated && sendF11)
                 sendF11();
             else if (activated)
-                keys_.SendKeyString(QStringLiteral("{F11}"), false);
+                SendKeyString(keys_, QStringLiteral("{F11}"), false);
             loop_.YieldOnce();
             continue;
         }
@@ -166,7 +167,7 @@ bool BrowserLink::LocateBrowser(SearchVariant variant, const std::function<void(
 
 SendOutcome BrowserLink::Send(const QString& keys, bool wait)
 {
-    return keys_.SendKeyString(keys, wait);
+    return SendKeyString(keys_, keys, wait);
 }
 
 void BrowserLink::SendUpRun()

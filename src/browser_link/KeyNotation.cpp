@@ -56,7 +56,7 @@ class Parser {
 public:
     explicit Parser(const QString& keys) : keys_(keys) {}
 
-    std::optional<std::vector<KeyAction>> Run()
+    std::optional<std::vector<KeyStroke>> Run()
     {
         if (!Sequence(NoModifier, false) || at_ != keys_.size())
             return std::nullopt;
@@ -148,7 +148,7 @@ private:
             name = content.left(blank);
         }
 
-        KeyAction action;
+        KeyStroke action;
         if (const auto key = LookUpName(name)) {
             action = Named(*key, modifiers);
         } else if (name == u"~") {
@@ -194,24 +194,24 @@ private:
         return ucs4.front();
     }
 
-    static KeyAction Named(NamedKey key, unsigned modifiers)
+    static KeyStroke Named(NamedKey key, unsigned modifiers)
     {
-        KeyAction action;
-        action.kind = KeyAction::Kind::Named;
+        KeyStroke action;
+        action.kind = KeyStroke::Kind::Named;
         action.key = key;
         action.modifiers = modifiers;
         return action;
     }
 
-    static KeyAction Plain(char32_t character, unsigned modifiers)
+    static KeyStroke Plain(char32_t character, unsigned modifiers)
     {
-        KeyAction action;
+        KeyStroke action;
         action.character = character;
         action.modifiers = modifiers;
         return action;
     }
 
-    bool Add(const KeyAction& action)
+    bool Add(const KeyStroke& action)
     {
         presses_ += action.repeat;
         if (presses_ > kMaxPresses)
@@ -224,12 +224,12 @@ private:
     qsizetype at_ = 0;
     int depth_ = 0;
     long long presses_ = 0;
-    std::vector<KeyAction> actions_;
+    std::vector<KeyStroke> actions_;
 };
 
 } // namespace
 
-std::optional<std::vector<KeyAction>> ParseKeyString(const QString& keys)
+std::optional<std::vector<KeyStroke>> ParseKeyString(const QString& keys)
 {
     return Parser(keys).Run();
 }
@@ -248,7 +248,7 @@ int KeyPresses(const QString& keys)
     const auto actions = ParseKeyString(keys);
     int presses = 0;
     if (actions) {
-        for (const KeyAction& action : *actions)
+        for (const KeyStroke& action : *actions)
             presses += action.repeat;
     }
     return presses;
@@ -261,7 +261,7 @@ std::optional<QString> KeysAfter(const QString& keys, int presses)
         return std::nullopt;
     QString rest;
     int skip = presses;
-    for (KeyAction action : *actions) {
+    for (KeyStroke action : *actions) {
         const int skipped = std::min(skip, action.repeat);
         skip -= skipped;
         action.repeat -= skipped;
@@ -275,7 +275,7 @@ std::optional<QString> KeysAfter(const QString& keys, int presses)
         if (action.modifiers & Alt)
             rest += u'%';
         rest += u'{';
-        if (action.kind == KeyAction::Kind::Named)
+        if (action.kind == KeyStroke::Kind::Named)
             rest += KeyName(action.key);
         else
             rest += QString::fromUcs4(&action.character, 1);

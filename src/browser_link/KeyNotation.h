@@ -1,36 +1,13 @@
 #pragma once
 
+#include "platform/KeyStroke.h"
+
 #include <QString>
 
 #include <optional>
 #include <vector>
 
 namespace varno {
-
-/// The keys that braces can name ("{DOWN}", "{f10}"); names are matched without regard to case.
-enum class NamedKey {
-    Up, Down, Left, Right, PageUp, PageDown, Home, End, Insert, Delete,
-    Enter, Tab, Escape, Backspace, Break, CapsLock, Help, NumLock, PrintScreen, ScrollLock,
-    Add, Subtract, Multiply, Divide, // the keypad's + - * /
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, F16,
-};
-
-/// Modifiers held while a key is pressed.
-enum Modifier : unsigned { NoModifier = 0, Shift = 1, Ctrl = 2, Alt = 4 };
-
-/// One key of a key string: a named key or the key that types a character, pressed `repeat`
-/// times with `modifiers` held.
-struct KeyAction {
-    enum class Kind { Named, Character };
-
-    Kind kind = Kind::Character;
-    NamedKey key = NamedKey::Enter; ///< when kind is Named
-    char32_t character = 0;         ///< when kind is Character: the character the key types
-    unsigned modifiers = NoModifier;
-    int repeat = 1;
-
-    friend bool operator==(const KeyAction&, const KeyAction&) = default;
-};
 
 /// The largest repeat count one brace may give ("{UP 1000}"); beyond it the string is refused.
 inline constexpr int kMaxRepeat = 1000;
@@ -46,7 +23,7 @@ inline constexpr int kMaxPresses = 100000;
 /// a repeat count beyond kMaxRepeat, a modifier with no key after it, a control character, a
 /// lone surrogate, groups nested absurdly deep, more than kMaxPresses presses), so that a
 /// caller sends all of a string or none of it.
-std::optional<std::vector<KeyAction>> ParseKeyString(const QString& keys);
+std::optional<std::vector<KeyStroke>> ParseKeyString(const QString& keys);
 
 /// The name of a key as written in braces ("DOWN", "PGUP", "F10").
 QString KeyName(NamedKey key);

@@ -1,5 +1,6 @@
 #include "browser_link/KeyRuns.h"
 
+#include "browser_link/SendKeyString.h"
 #include "platform/KeySender.h"
 
 namespace varno {
@@ -18,7 +19,7 @@ namespace {
 void SendRun(KeySender& keys, const QString& keyName, qint16 count)
 {
     if (const auto run = KeyRunString(keyName, count))
-        keys.SendKeyString(*run, true);
+        SendKeyString(keys, *run, true);
 }
 
 } // namespace

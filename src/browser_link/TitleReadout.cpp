@@ -4,14 +4,6 @@
 
 namespace varno {
 
-QString TrimTrailingBlanks(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    return text.left(end);
-}
-
 std::optional<TitleReadout> ReadTitle(const QString& title)
 {
     const qsizetype at = title.indexOf(QStringLiteral(" at "));

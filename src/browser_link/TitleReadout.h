@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/TrimTrailingBlanks.h"
+
 #include <QString>
 
 #include <optional>
@@ -25,8 +27,5 @@ QString HemisphereLetter(const QString& token);
 
 /// A token's magnitude: NumberValue of all but its last character.
 double Magnitude(const QString& token);
-
-/// `text` with its trailing blanks (spaces only) removed.
-QString TrimTrailingBlanks(const QString& text);
 
 } // namespace varno

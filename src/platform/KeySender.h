@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KeyStroke.h"
+
 #include <QString>
 
 namespace varno {
@@ -29,7 +31,7 @@ struct SendOutcome {
     static SendOutcome Failed(Result result, int keysSent) { return {result, keysSent, {}, false}; }
 };
 
-/// Types key strings (in the key notation of KeyNotation.h) into the focused window.
+/// Types keystrokes into the focused window.
 class KeySender {
 public:
     KeySender() = default;
@@ -37,11 +39,12 @@ public:
     KeySender& operator=(const KeySender&) = delete;
     virtual ~KeySender() = default;
 
-    /// Types `keys` into the window that the last activation brought to the front (before
+    /// Types the strokes of `keys` into the window that the last activation brought to the front (before
     /// any activation, into whichever has the focus). With `wait` it looks before every key
     /// that the focus is still there and returns once the receiver has taken every key;
-    /// without, once the keys are queued. A malformed string sends nothing at all.
-    virtual SendOutcome SendKeyString(const QString& keys, bool wait) = 0;
+    /// without, once the keys are queued. Strokes this keyboard cannot type send nothing at all
+    /// (Malformed).
+    virtual SendOutcome SendKeys(const KeyStrokes& keys, bool wait) = 0;
 };
 
 } // namespace varno

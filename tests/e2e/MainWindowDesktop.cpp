@@ -27,12 +27,12 @@ void WriteWhole(const QString& path, const QByteArray& text)
 
 } // namespace
 
-SendOutcome ObservedKeySender::SendKeyString(const QString& keys, bool wait)
+SendOutcome ObservedKeySender::SendKeys(const KeyStrokes& keys, bool wait)
 {
-    const SendOutcome taken = keys_.SendKeyString(keys, wait);
+    const SendOutcome taken = keys_.SendKeys(keys, wait);
     lastSent = std::chrono::steady_clock::now();
     ++sends;
-    sent << keys;
+    sent << keys.text;
     if (onSent)
         onSent(sends);
     return taken;

@@ -28,7 +28,7 @@ class ObservedKeySender final : public KeySender {
 public:
     explicit ObservedKeySender(KeySender& keys) : keys_(keys) {}
 
-    SendOutcome SendKeyString(const QString& keys, bool wait) override;
+    SendOutcome SendKeys(const KeyStrokes& keys, bool wait) override;
 
     int sends = 0;
     QStringList sent;

@@ -1,6 +1,7 @@
 // The key pace of section "Keys" in the real program's settings file, as the browser sees it:
 // the server's times of each press and release in the peer's log.
 
+#include "browser_link/SendKeyString.h"
 #include "FaultDesktop.h"
 #include "PeerWindow.h"
 
@@ -87,7 +88,7 @@ private Q_SLOTS:
         X11KeySender keys(*connection);
         QVERIFY(windows.ActivateByTitle(kBrowser));
         QVERIFY(Eventually([&] { return XProbe().HasFocus(browser.Window()); }));
-        QVERIFY(keys.SendKeyString(QStringLiteral("AB%cd+{UP 2}"), true));
+        QVERIFY(SendKeyString(keys, QStringLiteral("AB%cd+{UP 2}"), true));
 
         QStringList strokes;
         for (const PeerWindow::KeyTime& key : browser.KeyTimes())

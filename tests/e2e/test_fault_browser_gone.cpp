@@ -2,9 +2,10 @@
 // real X11 layer: the run ends in bounded time and no key reaches the window that gets the
 // focus next (a decoy the window manager focuses, or the one under the pointer without one).
 
+#include "browser_link/SendKeyString.h"
 #include "FaultDesktop.h"
-#include "PeerWindow.h"
 #include "navigation/TeleMaticPanel.h"
+#include "PeerWindow.h"
 #include "tools/FloorBuilderPanel.h"
 
 #include <QAbstractButton>
@@ -117,7 +118,7 @@ private Q_SLOTS:
         FocusWindow(other.Window());
         QVERIFY(Eventually([&] { return probe_.HasFocus(other.Window()); }));
 
-        QCOMPARE(services_->keys->SendKeyString(QStringLiteral("1N 2E"), true).Delivered(), typed);
+        QCOMPARE(SendKeyString(*services_->keys, QStringLiteral("1N 2E"), true).Delivered(), typed);
         QCOMPARE(other.Keys(), typed ? (QStringList{QStringLiteral("1"), QStringLiteral("N"), QStringLiteral(" "),
                                                    QStringLiteral("2"), QStringLiteral("E")})
                                      : QStringList());

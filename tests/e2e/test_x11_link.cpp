@@ -1,9 +1,10 @@
 // The browser link over the real X11 layer, on an Xvfb of its own (run_on_xvfb.sh), with the
 // test peer standing in for the browser among decoy windows.
 
-#include "PeerWindow.h"
 #include "browser_link/BrowserLink.h"
+#include "browser_link/SendKeyString.h"
 #include "fakes/FakeDesktop.h"
+#include "PeerWindow.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/x11/X11Desktop.h"
 
@@ -270,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(windows_->ActivateByTitle(title));
         QVERIFY(probe_.Viewable(peer.Window()));
         QVERIFY(probe_.HasFocus(peer.Window()));
-        QVERIFY(keys_->SendKeyString(QStringLiteral("{UP}"), true));
+        QVERIFY(SendKeyString(*keys_, QStringLiteral("{UP}"), true));
         QCOMPARE(peer.Keys(), QStringList{QStringLiteral("Up")});
         QVERIFY(FocusBrowser());
         QVERIFY(!probe_.Viewable(peer.Window()));
@@ -410,7 +411,7 @@ private Q_SLOTS:
         QFETCH(bool, wait);
         QFETCH(QStringList, expected);
         QVERIFY(FocusBrowser());
-        QVERIFY(keys_->SendKeyString(keys, wait));
+        QVERIFY(SendKeyString(*keys_, keys, wait));
         // A waiting send returns once the peer has read every key, so its log is complete now.
         const QStringList received = wait ? browser_->Keys() : browser_->WaitForKeys(static_cast<int>(expected.size()));
         QCOMPARE(received, expected);
@@ -446,11 +447,11 @@ private Q_SLOTS:
         const auto unlock = qScopeGuard([&] { probe_.LockCaps(false); });
         QVERIFY(FocusBrowser());
         // Sent once unlocked first, so that the sender has seen the keyboard before the change.
-        QVERIFY(keys_->SendKeyString(QStringLiteral("x"), true));
+        QVERIFY(SendKeyString(*keys_, QStringLiteral("x"), true));
         browser_->ClearLog();
         probe_.LockCaps(lockedBefore);
         QCOMPARE(probe_.CapsLocked(), lockedBefore);
-        QVERIFY(keys_->SendKeyString(keys, true));
+        QVERIFY(SendKeyString(*keys_, keys, true));
         QCOMPARE(browser_->Keys(), expected);
         QCOMPARE(probe_.CapsLocked(), lockedAfter);
     }
@@ -469,7 +470,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, keys);
         QVERIFY(FocusBrowser());
-        QVERIFY(!keys_->SendKeyString(keys, true));
+        QVERIFY(!SendKeyString(*keys_, keys, true));
         QTest::qWait(50);
         QCOMPARE(browser_->Keys(), QStringList());
     }
@@ -480,7 +481,7 @@ private Q_SLOTS:
         PeerWindow slow({title, QStringLiteral("both"), false, 5});
         QVERIFY(slow.IsReady());
         QVERIFY(windows_->ActivateByTitle(title));
-        QVERIFY(keys_->SendKeyString(QStringLiteral("{RIGHT 60}abc"), true));
+        QVERIFY(SendKeyString(*keys_, QStringLiteral("{RIGHT 60}abc"), true));
         QCOMPARE(slow.Keys(), Repeat(QStringLiteral("Right"), 60) + Characters(QStringLiteral("abc")));
     }
 

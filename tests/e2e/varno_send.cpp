@@ -4,6 +4,7 @@
 // Options apply to the strings after them.
 // Prints "sent" or "refused" per string; the exit status is 0 when every string was sent.
 
+#include "browser_link/SendKeyString.h"
 #include "platform/x11/X11Desktop.h"
 
 #include <QString>
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
                 return 1;
             }
         } else {
-            const bool sent = keys.SendKeyString(QString::fromUtf8(argv[i]), wait).Delivered();
+            const bool sent = SendKeyString(keys, QString::fromUtf8(argv[i]), wait).Delivered();
             std::puts(sent ? "sent" : "refused");
             std::fflush(stdout);
             allSent = allSent && sent;

@@ -160,13 +160,10 @@ QStringList RecordingKeySender::Keys() const
     return keys;
 }
 
-SendOutcome RecordingKeySender::SendKeyString(const QString& keys, bool wait)
+SendOutcome RecordingKeySender::SendKeys(const KeyStrokes& strokes, bool wait)
 {
-    if (!ParseKeyString(keys)) {
-        refused << keys;
-        return SendOutcome::Failed(SendOutcome::Result::Malformed, 0);
-    }
-    const int total = KeyPresses(keys);
+    const QString& keys = strokes.text;
+    const int total = strokes.Presses();
     for (int press = 0; wait && press < total; ++press) {
         if (onPress)
             onPress(presses);

@@ -105,8 +105,8 @@ private:
     WindowHandle nextHandle_ = 100;
 };
 
-/// Records every key string; refuses malformed ones as the real sender does, and, with wait,
-/// looks before every key press that the focus is still on the key target of `windows`.
+/// Records every key string (a malformed one never reaches a sender), and, with wait, looks
+/// before every key press that the focus is still on the key target of `windows`.
 class RecordingKeySender final : public KeySender {
 public:
     explicit RecordingKeySender(EventLog& log) : log_(log) {}
@@ -117,7 +117,6 @@ public:
     };
     /// The strings that went out whole.
     std::vector<Sent> sent;
-    QStringList refused;
     /// The strings cut short or refused by the key-target rule, with the presses that went out:
     /// "{RIGHT 20} 5 of 20".
     QStringList cut;
@@ -135,7 +134,7 @@ public:
     /// The key strings sent whole, in order.
     QStringList Keys() const;
 
-    SendOutcome SendKeyString(const QString& keys, bool wait) override;
+    SendOutcome SendKeys(const KeyStrokes& strokes, bool wait) override;
 
 private:
     EventLog& log_;

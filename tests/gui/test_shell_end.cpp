@@ -24,9 +24,9 @@ const char* const kChildFolder = "VARNO_SHELL_END_FOLDER";
 /// Prints every key string at once, so that the parent sees what was sent before the end.
 class PrintingKeySender final : public KeySender {
 public:
-    SendOutcome SendKeyString(const QString& keys, bool) override
+    SendOutcome SendKeys(const KeyStrokes& keys, bool) override
     {
-        std::printf("KEY %s\n", qPrintable(keys));
+        std::printf("KEY %s\n", qPrintable(keys.text));
         std::fflush(stdout);
         return SendOutcome::AllSent(1);
     }

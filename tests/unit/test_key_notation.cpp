@@ -15,7 +15,7 @@ QString Render(const QString& keys)
     if (!actions)
         return QStringLiteral("-");
     QStringList parts;
-    for (const KeyAction& action : *actions) {
+    for (const KeyStroke& action : *actions) {
         QString part;
         if (action.modifiers & Shift)
             part += QStringLiteral("S-");
@@ -23,7 +23,7 @@ QString Render(const QString& keys)
             part += QStringLiteral("C-");
         if (action.modifiers & Alt)
             part += QStringLiteral("A-");
-        if (action.kind == KeyAction::Kind::Named)
+        if (action.kind == KeyStroke::Kind::Named)
             part += u'<' + KeyName(action.key) + u'>';
         else
             part += QString::fromUcs4(&action.character, 1);

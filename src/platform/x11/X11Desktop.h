@@ -105,7 +105,7 @@ public:
     explicit X11KeySender(X11Connection& connection);
     ~X11KeySender() override;
 
-    SendOutcome SendKeyString(const QString& keys, bool wait) override;
+    SendOutcome SendKeys(const KeyStrokes& keys, bool wait) override;
     void SetPacing(KeyPacing pacing) { pacing_ = pacing; }
     /// Releases every key that XTest still holds down in the server: a sender killed outright
     /// (SIGKILL, an out-of-memory kill) leaves the keys it had pressed held, and every key the

@@ -1,6 +1,5 @@
 #include "platform/x11/X11Desktop.h"
 
-#include "browser_link/KeyNotation.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Support.h"
 
@@ -141,7 +140,7 @@ struct Stroke {
     int repeat = 1;
 };
 
-std::optional<std::vector<Stroke>> Plan(const std::vector<KeyAction>& actions,
+std::optional<std::vector<Stroke>> Plan(const std::vector<KeyStroke>& actions,
                                         const x11::Keyboard& keyboard)
 {
     std::vector<Stroke> plan;
@@ -149,7 +148,7 @@ std::optional<std::vector<Stroke>> Plan(const std::vector<KeyAction>& actions,
     // A lock key in the string toggles its modifier for the keys after it, as it does for
     // the user's own keys: those keys are chosen for the lock as it will be by then.
     unsigned locked = keyboard.LockedModifiers();
-    for (const KeyAction& action : actions) {
+    for (const KeyStroke& action : actions) {
         Stroke stroke;
         stroke.repeat = action.repeat;
         if (action.modifiers & Shift)
@@ -161,7 +160,7 @@ std::optional<std::vector<Stroke>> Plan(const std::vector<KeyAction>& actions,
                 return std::nullopt;
             stroke.modifiers |= keyboard.AltBit();
         }
-        const std::vector<KeySym> keysyms = action.kind == KeyAction::Kind::Named
+        const std::vector<KeySym> keysyms = action.kind == KeyStroke::Kind::Named
                                                 ? std::vector<KeySym>{NamedKeySym(action.key)}
                                                 : CharacterKeySyms(action.character);
         if (keysyms.empty() || keysyms.front() == NoSymbol)
@@ -443,18 +442,17 @@ void X11KeySender::DrainEvents()
         keyboard_->Reload();
 }
 
-SendOutcome X11KeySender::SendKeyString(const QString& keys, bool wait)
+SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
 {
     using Result = SendOutcome::Result;
-    const auto actions = ParseKeyString(keys);
-    if (!actions || !xtest_)
+    if (!xtest_)
         return SendOutcome::Failed(Result::Malformed, 0);
     Display* display = connection_.Native();
     DrainEvents();
     if (!keyboard_->Usable())
         return SendOutcome::Failed(Result::Malformed, 0);
     keyboard_->ReadState();
-    const auto plan = Plan(*actions, *keyboard_);
+    const auto plan = Plan(keys.strokes, *keyboard_);
     if (!plan)
         return SendOutcome::Failed(Result::Malformed, 0);
 
@@ -508,7 +506,7 @@ SendOutcome X11KeySender::FocusRefusal(int keysSent)
         return SendOutcome::Failed(SendOutcome::Result::WindowGone, keysSent);
     SendOutcome outcome = SendOutcome::Failed(SendOutcome::Result::FocusLeft, keysSent);
     if (const Window focused = x11::FocusedClient(display, atoms); focused != 0) {
-        outcome.focusTitle = x11::ReadTitle(display, atoms, focused);
+        outcome.focusTitle = x11::WindowTitle(display, atoms, focused);
         outcome.focusInOwnProgram = OfThisProcess(display, atoms, focused);
     }
     return outcome;

@@ -137,7 +137,7 @@ bool HasProperty(Display* display, Window window, Atom property)
     return ReadProperty(display, window, property, AnyPropertyType, 0, data) && data.type != 0;
 }
 
-QString ReadTitle(Display* display, const Atoms& atoms, Window window)
+QString WindowTitle(Display* display, const Atoms& atoms, Window window)
 {
     PropertyData netName;
     if (!ReadProperty(display, window, atoms.netWmName, atoms.utf8String, kMaxTitleLongs, netName))

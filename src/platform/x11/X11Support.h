@@ -87,7 +87,7 @@ bool HasProperty(Display* display, Window window, Atom property);
 
 /// The window's title: _NET_WM_NAME (UTF-8), else WM_NAME in whatever encoding it has. Empty
 /// for an untitled or vanished window; cut at a NUL, which no title can hold.
-QString ReadTitle(Display* display, const Atoms& atoms, Window window);
+QString WindowTitle(Display* display, const Atoms& atoms, Window window);
 
 /// The EWMH window manager's check window, or 0 when none runs (or a stale one is left).
 Window EwmhWindowManager(Display* display, const Atoms& atoms);

@@ -1,8 +1,7 @@
 #include "platform/x11/X11Desktop.h"
 
 #include "platform/x11/X11Support.h"
-
-#include "browser_link/TitleReadout.h"
+#include "text/TrimTrailingBlanks.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -158,14 +157,14 @@ int X11WindowService::TitleLength(WindowHandle window)
 {
     if (window == 0)
         return 0;
-    return static_cast<int>(x11::ReadTitle(connection_.Native(), connection_.Atoms(), window).size());
+    return static_cast<int>(x11::WindowTitle(connection_.Native(), connection_.Atoms(), window).size());
 }
 
 QString X11WindowService::TitleText(WindowHandle window, int capacity)
 {
     if (window == 0 || capacity <= 1)
         return {};
-    QString title = x11::ReadTitle(connection_.Native(), connection_.Atoms(), window);
+    QString title = x11::WindowTitle(connection_.Native(), connection_.Atoms(), window);
     qsizetype keep = std::min<qsizetype>(title.size(), capacity - 1);
     // Half a surrogate pair is no character; the cut goes before it.
     if (keep > 0 && keep < title.size() && title.at(keep - 1).isHighSurrogate())
@@ -196,7 +195,7 @@ bool X11WindowService::ActivateByTitle(const QString& title)
     Window exact[2] = {0, 0};   // [0] a visible one, [1] a withdrawn one
     Window trimmed[2] = {0, 0};
     for (Window window : x11::TopLevelClients(display, atoms)) {
-        const QString candidate = x11::ReadTitle(display, atoms, window);
+        const QString candidate = x11::WindowTitle(display, atoms, window);
         Window* matches = candidate == title                       ? exact
                           : TrimTrailingBlanks(candidate) == title ? trimmed
                                                                    : nullptr;
