@@ -1,6 +1,7 @@
 #include "browser_link/BrowserLink.h"
 
 #include "browser_link/KeyRuns.h"
+#include "browser_link/MainWindowCaption.h"
 #include "browser_link/SendKeyString.h"
 #include "browser_link/TitleReadout.h"
 #include "platform/EventLoop.h"
@@ -75,11 +76,6 @@ bool PassesTest(Test test, const QString& entry)
 }
 
 } // namespace
-
-QString MainWindowCaption()
-{
-    return QStringLiteral("Tolvane's Mavrion");
-}
 
 BrowserLink::BrowserLink(WindowService& windows, KeySender& keys, EventLoop& loop,
                          MessageBoxes& messages, QComboBox* windowList, QLabel* statusLine)

@@ -16,9 +16,6 @@ class EventLoop;
 class MessageBoxes;
 class WindowService;
 
-/// The main window's caption, by which the tools bring it back to the front.
-QString MainWindowCaption();
-
 /// The callers of the browser search; each has its own title test, not-found action and settle.
 enum class SearchVariant {
     Rotate,            ///< CCW and CW: position test, silent, 1 + 4000 yields

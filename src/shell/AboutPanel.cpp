@@ -1,6 +1,7 @@
 #include "shell/AboutPanel.h"
 
 #include "browser_link/BrowserLink.h"
+#include "browser_link/MainWindowCaption.h"
 #include "shell/ProductInfo.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Controls.h"

@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "browser_link/BrowserLink.h"
+#include "browser_link/MainWindowCaption.h"
 #include "browser_link/NumberValue.h"
 #include "navigation/ScriptPanel.h"
 #include "navigation/TeleMaticPanel.h"

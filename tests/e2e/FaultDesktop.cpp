@@ -1,5 +1,6 @@
 #include "FaultDesktop.h"
 
+#include "browser_link/MainWindowCaption.h"
 #include "widgets/Look.h"
 
 #include <QDeadlineTimer>

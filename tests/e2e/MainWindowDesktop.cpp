@@ -1,6 +1,7 @@
 #include "MainWindowDesktop.h"
 
 #include "browser_link/BrowserLink.h"
+#include "browser_link/MainWindowCaption.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 // test peer standing in for the browser among decoy windows.
 
 #include "browser_link/BrowserLink.h"
+#include "browser_link/MainWindowCaption.h"
 #include "browser_link/SendKeyString.h"
 #include "fakes/FakeDesktop.h"
 #include "PeerWindow.h"

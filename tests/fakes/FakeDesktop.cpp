@@ -2,6 +2,7 @@
 
 #include "browser_link/BrowserLink.h"
 #include "browser_link/KeyNotation.h"
+#include "browser_link/MainWindowCaption.h"
 #include "browser_link/TitleReadout.h"
 
 #include <QCoreApplication>

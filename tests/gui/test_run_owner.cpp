@@ -1,6 +1,7 @@
 // Every entry that types, driven in the main window over the fakes: runs to the end, a Stop,
 // the focus taken by another window, and another entry clicked in the middle of the run.
 
+#include "browser_link/MainWindowCaption.h"
 #include "run/RunOwner.h"
 #include "test_shell_fixture.h"
 #include "widgets/Look.h"

@@ -1,6 +1,7 @@
 #include "test_shell_fixture.h"
 
 #include "browser_link/BrowserLink.h"
+#include "browser_link/MainWindowCaption.h"
 #include "fakes/SmallFileSystem.h"
 
 #include <QLineEdit>

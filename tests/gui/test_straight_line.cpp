@@ -1,3 +1,4 @@
+#include "browser_link/MainWindowCaption.h"
 #include "fakes/PanelHarness.h"
 #include "fakes/PanelTestSupport.h"
 #include "tools/FloorBuilderPanel.h"
