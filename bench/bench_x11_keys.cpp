@@ -3,7 +3,9 @@
 // Usage: bench_x11_keys PEER_PROGRAM [KEYS]   (needs DISPLAY and a peer it can focus)
 
 #include "browser_link/SendKeyString.h"
-#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeySender.h"
+#include "platform/x11/X11WindowService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

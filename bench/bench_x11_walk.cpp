@@ -2,7 +2,8 @@
 // `wmctrl -l` on the same desktop. Opens WINDOWS titled windows of its own first.
 // Usage: bench_x11_walk [WINDOWS]   (needs DISPLAY; wmctrl needs a window manager)
 
-#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

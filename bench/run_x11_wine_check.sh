@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Types into Wine's notepad, the closest receiver to the browser, on a fresh Xvfb desktop with
 # openbox, at our pacing and faster, and shows what notepad saved: the check behind the pacing
-# in X11Desktop.h. Needs wine64 (apt-get install wine64); a first run sets up a Wine prefix.
+# in X11KeyPacing.h. Needs wine64 (apt-get install wine64); a first run sets up a Wine prefix.
 # Usage: bench/run_x11_wine_check.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "PeerWindow.h"
 #include "fakes/FakeDesktop.h"
-#include "platform/KeySender.h"
+#include "PeerWindow.h"
 #include "platform/files/FileIniStore.h"
+#include "platform/KeySender.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
-#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeySender.h"
+#include "platform/x11/X11WindowService.h"
 #include "shell/MainWindow.h"
 
 #include <QAbstractButton>

@@ -66,7 +66,7 @@ private:
     // pointer (the peers all open at the top left corner).
     bool Activated(const PeerWindow& browser) const
     {
-        return services_->connection->keyTarget == browser.Window();
+        return services_->connection->KeyTarget() == browser.Window();
     }
 
     void ArrangeDecoy()

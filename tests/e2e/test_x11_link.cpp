@@ -7,7 +7,9 @@
 #include "fakes/FakeDesktop.h"
 #include "PeerWindow.h"
 #include "platform/qt/QtEventLoop.h"
-#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeySender.h"
+#include "platform/x11/X11WindowService.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -5,7 +5,9 @@
 // Prints "sent" or "refused" per string; the exit status is 0 when every string was sent.
 
 #include "browser_link/SendKeyString.h"
-#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeySender.h"
+#include "platform/x11/X11WindowService.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
-#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11KeySender.h"
 
+#include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Support.h"
 
@@ -456,9 +457,9 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     if (!plan)
         return SendOutcome::Failed(Result::Malformed, 0);
 
-    // Keys go only into the window activated last (see X11Connection::keyTarget).
+    // Keys go only into the window activated last (see X11Connection::KeyTarget).
     const auto focusOnTarget = [this] {
-        const auto& target = connection_.keyTarget;
+        const std::optional<WindowHandle> target = connection_.KeyTarget();
         return !target || x11::FocusBelongsTo(connection_.Native(), connection_.Atoms(), *target);
     };
     if (!focusOnTarget())
@@ -496,7 +497,7 @@ SendOutcome X11KeySender::FocusRefusal(int keysSent)
 {
     Display* display = connection_.Native();
     const x11::Atoms& atoms = connection_.Atoms();
-    const auto& target = connection_.keyTarget;
+    const std::optional<WindowHandle> target = connection_.KeyTarget();
     XWindowAttributes attributes{};
     const bool targetGone = target && (*target == 0 || [&] {
         x11::ErrorTrap trap(display);

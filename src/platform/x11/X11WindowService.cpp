@@ -1,5 +1,6 @@
-#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11WindowService.h"
 
+#include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Support.h"
 #include "text/TrimTrailingBlanks.h"
 
@@ -184,7 +185,7 @@ bool X11WindowService::ActivateByTitle(const QString& title)
     const x11::Atoms& atoms = connection_.Atoms();
     // Until this activation succeeds no window may take keys: the one before may be gone, and
     // the focus with it wherever the window manager puts it.
-    connection_.keyTarget = 0;
+    connection_.SetKeyTarget(0);
     lastFailure_ = ActivationFailure::NoSuchWindow;
     if (title.isEmpty())
         return false;
@@ -243,7 +244,7 @@ bool X11WindowService::ActivateByTitle(const QString& title)
     bool fellBack = !ewmh;
     for (;;) {
         if (HoldsFocus(display, target)) {
-            connection_.keyTarget = target;
+            connection_.SetKeyTarget(target);
             return true;
         }
         const auto waited = std::chrono::steady_clock::now() - start;

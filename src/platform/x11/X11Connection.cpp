@@ -1,4 +1,4 @@
-#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Connection.h"
 
 #include "platform/x11/X11Support.h"
 
