@@ -6,12 +6,10 @@
 #include "browser_link/TitleReadout.h"
 #include "navigation/ScriptLine.h"
 #include "platform/EventLoop.h"
-#include "platform/IniStore.h"
 #include "platform/MessageBoxes.h"
 #include "run/AppContext.h"
 #include "run/KeyUnit.h"
-#include "settings/SettingsLayout.h"
-#include "settings/StoredList.h"
+#include "settings/BotScript.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
 
@@ -122,13 +120,9 @@ void ScriptPanel::EmptyList()
 void ScriptPanel::LoadBotScript()
 {
     EventLoop& loop = context_.services.loop;
-    const QString section = settings::ScriptSection();
-    const StoredList script = ReadStoredList(
-        [&](const QStringList& entries) { return context_.settingsFile.Read(section, entries); },
-        settings::LineCountEntry(), {settings::LinePrefix()});
+    const StoredList script = ReadBotScript(context_.settingsFile);
     if (script.tooLong) {
-        context_.services.messages.ShowMessage(ListTooLongMessage(
-            QStringLiteral("The script"), context_.SettingsPath, settings::LineCountEntry(), script.countText));
+        context_.services.messages.ShowMessage(BotScriptTooLongMessage(context_.settingsFile, script.countText));
         return;
     }
     const qsizetype count = script.Count();

@@ -2,7 +2,6 @@
 
 #include "browser_link/BrowserLink.h"
 #include "browser_link/MainWindowCaption.h"
-#include "browser_link/NumberValue.h"
 #include "navigation/ScriptPanel.h"
 #include "navigation/TeleMaticPanel.h"
 #include "platform/IniStore.h"
@@ -11,7 +10,6 @@
 #include "platform/WindowService.h"
 #include "run/RunOwner.h"
 #include "settings/KeyPace.h"
-#include "settings/SettingsLayout.h"
 #include "settings/WindowSettings.h"
 #include "shell/AboutPanel.h"
 #include "tools/FloorBuilderPanel.h"
@@ -312,24 +310,19 @@ void Form1::FollowFrame()
 void Form1::PlaceOnScreen()
 {
     const QRect screen = ScreenGeometry();
-    const QString& path = context_->SettingsPath;
-    const double top = NumberValue(services_.ini.ReadEntry(path, settings::WindowSection(), settings::TopEntry()));
-    const double left = NumberValue(services_.ini.ReadEntry(path, settings::WindowSection(), settings::LeftEntry()));
+    const StoredWindowPlace stored = ReadWindowPlace(services_.ini, context_->SettingsPath);
     // Judged with the outer size the window is meant to have; the frame is not known before
     // the window is mapped.
     const int windowHeight = std::max(form1::kOuterHeight, PixelsToTwips(frameGeometry().height()));
     const int windowWidth = std::max(form1::kOuterWidth, PixelsToTwips(frameGeometry().width()));
-    const int topTwips = PlaceOnAxis(top, PixelsToTwips(screen.height()), windowHeight);
-    const int leftTwips = PlaceOnAxis(left, PixelsToTwips(screen.width()), windowWidth);
+    const int topTwips = PlaceOnAxis(stored.top, PixelsToTwips(screen.height()), windowHeight);
+    const int leftTwips = PlaceOnAxis(stored.left, PixelsToTwips(screen.width()), windowWidth);
     move(screen.x() + TwipsToPixels(leftTwips), screen.y() + TwipsToPixels(topTwips));
 }
 
 void Form1::ReadOnTopSetting()
 {
-    QString setting = services_.ini.ReadEntry(context_->SettingsPath, settings::WindowSection(),
-                                              settings::AlwaysOnTopEntry());
-    if (setting.isEmpty())
-        setting = settings::DefaultOnTop();
+    const QString setting = ReadOnTopChoice(services_.ini, context_->SettingsPath);
     context_->OnTopSetting = setting;
     // The window service needs the window before it can keep it on top.
     services_.windows.RegisterOwnWindow(static_cast<WindowHandle>(winId()));

@@ -1,13 +1,10 @@
 #include "tools/ObjectList.h"
 
-#include "browser_link/NumberValue.h"
 #include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
-#include "platform/IniStore.h"
 #include "platform/MessageBoxes.h"
 #include "run/AppContext.h"
-#include "settings/SettingsLayout.h"
-#include "settings/StoredList.h"
+#include "settings/ObjectListFile.h"
 #include "widgets/ComboBoxes.h"
 
 #include <QAbstractItemView>
@@ -107,14 +104,9 @@ void LoadObjectList(AppContext& context, QComboBox* objectList, QComboBox* stepB
 {
     Services& services = context.services;
     const QString path = context.ObjectListPath;
-    const StoredList names = ReadStoredList(
-        [&](const QStringList& entries) {
-            return services.ini.ReadEntries(path, settings::ObjectListSection(), entries);
-        },
-        settings::ObjectCountEntry(), {settings::ObjectPrefix()});
+    const StoredList names = ReadObjectList(services.ini, path);
     if (names.tooLong) {
-        services.messages.ShowMessage(ListTooLongMessage(QStringLiteral("The object list"), path,
-                                                         settings::ObjectCountEntry(), names.countText));
+        services.messages.ShowMessage(ObjectListTooLongMessage(path, names.countText));
     } else if (names.Count() < 1) {
         services.messages.ShowMessage(kNoListMessage);
     } else if (objectList != nullptr) {

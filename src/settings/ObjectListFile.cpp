@@ -1,0 +1,20 @@
+#include "settings/ObjectListFile.h"
+
+#include "platform/IniStore.h"
+#include "settings/SettingsLayout.h"
+
+namespace varno {
+
+StoredList ReadObjectList(IniStore& ini, const QString& path)
+{
+    return ReadStoredList(
+        [&](const QStringList& entries) { return ini.ReadEntries(path, settings::ObjectListSection(), entries); },
+        settings::ObjectCountEntry(), {settings::ObjectPrefix()});
+}
+
+QString ObjectListTooLongMessage(const QString& path, const QString& countText)
+{
+    return ListTooLongMessage(QStringLiteral("The object list"), path, settings::ObjectCountEntry(), countText);
+}
+
+} // namespace varno
