@@ -3,6 +3,7 @@
 #include "browser_link/BrowserLink.h"
 #include "browser_link/KeyNotation.h"
 #include "browser_link/NumberValue.h"
+#include "browser_link/TeleportKeys.h"
 #include "browser_link/TitleReadout.h"
 #include "navigation/ScriptLine.h"
 #include "platform/EventLoop.h"
@@ -273,8 +274,8 @@ void ScriptPanel::Goto(const QString& argument, int lineNumber)
     if (!Typeable({argument}, lineNumber))
         return;
     KeyUnit teleport;
-    for (const QString& keys : {QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"), argument})
-        teleport.Yield().Keys(keys).Pause(0.5);
+    for (const QString& keys : TeleportKeys(argument))
+        teleport.Yield().Keys(keys).Pause(kTeleportKeyPause);
     teleport.Yield().Keys(QStringLiteral("{ENTER}")).Yield().Pause(kTeleportSettleSeconds);
     passPaused_ = true;
     run_->Send(teleport);

@@ -3,6 +3,7 @@
 #include "browser_link/BrowserLink.h"
 #include "browser_link/KeyNotation.h"
 #include "browser_link/NumberValue.h"
+#include "browser_link/TeleportKeys.h"
 #include "browser_link/TitleReadout.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
@@ -23,8 +24,6 @@
 namespace varno {
 
 namespace {
-
-constexpr double kTeleportPause = 0.5;
 
 // What follows the position in a new entry's location: the facing as an angle counter-clockwise
 // from north; nothing when the avatar faces north or the facing is not one of the eight words.
@@ -195,9 +194,9 @@ void TeleMaticPanel::CoordsListDblClick()
         if (!run.LocateBrowser(SearchVariant::Teleport))
             return;
         KeyUnit teleport;
-        teleport.Yield().Pause(kTeleportPause);
-        for (const QString& keys : {QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"), location})
-            teleport.Yield().Keys(keys).Pause(kTeleportPause);
+        teleport.Yield().Pause(kTeleportKeyPause);
+        for (const QString& keys : TeleportKeys(location))
+            teleport.Yield().Keys(keys).Pause(kTeleportKeyPause);
         teleport.Yield().Keys(QStringLiteral("{ENTER}")).Yield();
         run.Send(teleport);
     });

@@ -159,9 +159,8 @@ void Form1::BuildControls()
     script_ = new ScriptPanel(*context_, this);
     EnsureTitle(script_, QStringLiteral("ZuzozevOre"));
     aboutPanel_ = new AboutPanel(this);
-    for (QWidget* panel : Panels()) {
-        PlaceTwips(panel, 360, 480, 3975, 3135);
-    }
+    for (QWidget* panel : Panels())
+        PlaceAsPanel(panel);
     ShowPanel(aboutPanel_);
 
     slButton_ = AddButton(this, QStringLiteral("SLButton"), QStringLiteral("&Straight Line"), {15, 3720, 1095, 375});

@@ -2,6 +2,7 @@
 
 #include "browser_link/BrowserLink.h"
 #include "browser_link/KeyNotation.h"
+#include "browser_link/TeleportKeys.h"
 #include "browser_link/TitleReadout.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
@@ -20,8 +21,6 @@ namespace varno {
 namespace {
 
 const QString kStart = QStringLiteral("Start");
-// Half a second between the teleport keys lets the browser open its prompt and take each key.
-constexpr double kTeleportPause = 0.5;
 
 } // namespace
 
@@ -109,13 +108,10 @@ void MoveToCoordsPanel::MoveToCoords(Run& run)
         return;
     }
 
-    const KeyUnit teleport = KeyUnit()
-                                 .Pause(kTeleportPause).Yield().Keys(QStringLiteral("{F10}"))
-                                 .Pause(kTeleportPause).Yield().Keys(QStringLiteral("t"))
-                                 .Pause(kTeleportPause).Yield().Keys(QStringLiteral("t"))
-                                 .Pause(kTeleportPause).Yield().Keys(target->text)
-                                 .Pause(kTeleportPause).Yield().Keys(QStringLiteral("{ENTER}"))
-                                 .Yield();
+    KeyUnit teleport;
+    for (const QString& keys : TeleportKeys(target->text))
+        teleport.Pause(kTeleportKeyPause).Yield().Keys(keys);
+    teleport.Pause(kTeleportKeyPause).Yield().Keys(QStringLiteral("{ENTER}")).Yield();
     run.Plan(20 * (*northSouth->steps + *eastWest->steps) + teleport.Presses());
 
     WalkAxis(run, *northSouth);

@@ -88,12 +88,17 @@ OutlineShape* AddOutline(QWidget* parent, const QString& name, const QColor& col
     return outline;
 }
 
+void PlaceAsPanel(QWidget* panel)
+{
+    PlaceTwips(panel, 360, 480, 3975, 3135);
+}
+
 void SetUpPanelFrame(QGroupBox* panel, const QString& name, const QString& title)
 {
     panel->setObjectName(name);
     panel->setTitle(title);
     panel->setFont(DialogFont());
-    PlaceTwips(panel, 360, 480, 3975, 3135);
+    PlaceAsPanel(panel);
 }
 
 } // namespace varno

@@ -133,6 +133,17 @@ std::vector<KeySym> CharacterKeySyms(char32_t character)
     return keysyms;
 }
 
+/// Takes the next event; a keyboard-map change updates Xlib's copy of the map at once (the
+/// caller reloads its own). Whether it was one.
+bool TakeEvent(Display* display, XEvent& event)
+{
+    XNextEvent(display, &event);
+    if (event.type != MappingNotify)
+        return false;
+    XRefreshKeyboardMapping(&event.xmapping);
+    return true;
+}
+
 /// One key of the plan: a keycode of the map, or a keysym to put on a borrowed keycode.
 struct Stroke {
     KeyCode code = 0;
@@ -248,6 +259,19 @@ public:
     SendOutcome::Result Refusal() const { return refusal_; }
     int Presses() const { return presses_; }
 
+    /// Waits out a modifier the user holds (it would ride along on every key): false when it
+    /// stays down beyond kUserModifierWait or a terminating signal came.
+    bool UserModifiersReleased() const
+    {
+        const auto start = Clock::now();
+        while (UserHoldsModifier()) {
+            if (Clock::now() - start >= kUserModifierWait || deferredSignal.load() != 0)
+                return false;
+            x11::SleepFor(kUserModifierPoll);
+        }
+        return true;
+    }
+
     /// Whether the user holds a modifier that we did not press.
     bool UserHoldsModifier() const
     {
@@ -274,13 +298,9 @@ private:
             return false;
         if (!wait_)
             return true; // a queued send does not look back
-        const auto start = Clock::now();
-        while (UserHoldsModifier()) {
-            if (Clock::now() - start >= kUserModifierWait || deferredSignal.load() != 0) {
-                refusal_ = SendOutcome::Result::ModifierHeld;
-                return false;
-            }
-            x11::SleepFor(kUserModifierPoll);
+        if (!UserModifiersReleased()) {
+            refusal_ = SendOutcome::Result::ModifierHeld;
+            return false;
         }
         return true;
     }
@@ -433,11 +453,7 @@ void X11KeySender::DrainEvents()
     bool remapped = false;
     while (XPending(display) > 0) {
         XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == MappingNotify) {
-            XRefreshKeyboardMapping(&event.xmapping);
-            remapped = true;
-        }
+        remapped |= TakeEvent(display, event);
     }
     if (remapped)
         keyboard_->Reload();
@@ -470,13 +486,8 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     int presses = 0;
     {
         Run run(display, *keyboard_, pacing_, wait, focusOnTarget);
-        // A modifier held by the user would ride along on every key; wait for its release.
-        const auto start = Clock::now();
-        while (run.UserHoldsModifier()) {
-            if (Clock::now() - start >= kUserModifierWait || deferredSignal.load() != 0)
-                return SendOutcome::Failed(Result::ModifierHeld, 0);
-            x11::SleepFor(kUserModifierPoll);
-        }
+        if (!run.UserModifiersReleased())
+            return SendOutcome::Failed(Result::ModifierHeld, 0);
         sent = run.Execute(*plan);
         refusal = run.Refusal();
         presses = run.Presses();
@@ -580,11 +591,7 @@ void X11KeySender::WaitForReceiver()
     while (!answered) {
         while (!answered && XPending(display) > 0) {
             XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MappingNotify) {
-                XRefreshKeyboardMapping(&event.xmapping);
-                remapped = true;
-            }
+            remapped |= TakeEvent(display, event);
             answered = event.type == ClientMessage && event.xclient.message_type == atoms.wmProtocols
                        && static_cast<Atom>(event.xclient.data.l[0]) == atoms.netWmPing
                        && event.xclient.data.l[1] == token;

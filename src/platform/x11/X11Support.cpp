@@ -281,9 +281,6 @@ bool IsInside(Display* display, Window window, Window ancestor)
     return false;
 }
 
-namespace {
-
-// The window that holds `window` directly below the root, itself when it is one; 0 when gone.
 Window TopLevelOf(Display* display, Window window)
 {
     for (int depth = 0; depth < 64; ++depth) {
@@ -297,6 +294,19 @@ Window TopLevelOf(Display* display, Window window)
     return 0;
 }
 
+namespace {
+
+// The window that has the input focus; 0 when none does or the root has it.
+Window FocusedWindow(Display* display)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display))
+        return 0;
+    return focus;
+}
+
 long ProcessOf(Display* display, const Atoms& atoms, Window window)
 {
     const auto pid = ReadLongs(display, window, atoms.netWmPid, XA_CARDINAL);
@@ -305,14 +315,18 @@ long ProcessOf(Display* display, const Atoms& atoms, Window window)
 
 } // namespace
 
+bool FocusInside(Display* display, Window window)
+{
+    const Window focus = FocusedWindow(display);
+    return focus != 0 && window != 0 && IsInside(display, focus, window);
+}
+
 bool FocusBelongsTo(Display* display, const Atoms& atoms, Window target)
 {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display) || target == 0)
+    const Window focus = FocusedWindow(display);
+    if (focus == 0 || target == 0)
         return false;
-    if (focus == target || IsInside(display, focus, target))
+    if (IsInside(display, focus, target))
         return true;
     // Another window of the same program (Wine names its process on each of its windows). A
     // window manager may focus the frame around a client, so the client is asked as well.
@@ -329,10 +343,8 @@ bool FocusBelongsTo(Display* display, const Atoms& atoms, Window target)
 
 Window FocusedClient(Display* display, const Atoms& atoms)
 {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display))
+    const Window focus = FocusedWindow(display);
+    if (focus == 0)
         return 0;
     const Window top = TopLevelOf(display, focus);
     return top != 0 ? ClientIn(display, atoms, top, {}) : 0;

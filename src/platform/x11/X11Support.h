@@ -102,6 +102,13 @@ std::vector<Window> TopLevelClients(Display* display, const Atoms& atoms);
 Window ParentOf(Display* display, Window window);
 /// Whether `window` is `ancestor` or lies inside it.
 bool IsInside(Display* display, Window window, Window ancestor);
+/// The window that holds `window` directly below the root (its frame under a window manager),
+/// itself when it is one; 0 when gone.
+Window TopLevelOf(Display* display, Window window);
+
+/// Whether the focus is on `window` or on a window inside it. False when the focus is
+/// nowhere, on the root, or follows the pointer.
+bool FocusInside(Display* display, Window window);
 
 /// Whether the focus lies in `target` or in another top-level window of the same program (a
 /// dialog of the browser), one with the same _NET_WM_PID. False

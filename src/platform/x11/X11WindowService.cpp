@@ -68,29 +68,17 @@ bool IsWithdrawn(Display* display, const x11::Atoms& atoms, Window window)
     return state != kNormalState && state != kIconicState;
 }
 
-bool HoldsFocus(Display* display, Window window)
+// The window to raise for `client`: its frame under a window manager, itself when gone.
+Window RaiseTargetOf(Display* display, Window client)
 {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (focus == None || focus == PointerRoot)
-        return false;
-    return x11::IsInside(display, focus, window);
-}
-
-// The window that holds `client` directly below the root: its frame under a window manager.
-Window TopOf(Display* display, Window client)
-{
-    Window top = client;
-    for (Window parent = x11::ParentOf(display, top); parent != 0; parent = x11::ParentOf(display, top))
-        top = parent;
-    return top;
+    const Window top = x11::TopLevelOf(display, client);
+    return top != 0 ? top : client;
 }
 
 void RaiseAndFocus(Display* display, Window client, Time time)
 {
     x11::ErrorTrap trap(display);
-    XRaiseWindow(display, TopOf(display, client));
+    XRaiseWindow(display, RaiseTargetOf(display, client));
     XSetInputFocus(display, client, RevertToParent, time);
     trap.Failed(); // a window that cannot take the focus just stays without it
 }
@@ -243,7 +231,7 @@ bool X11WindowService::ActivateByTitle(const QString& title)
     const auto start = std::chrono::steady_clock::now();
     bool fellBack = !ewmh;
     for (;;) {
-        if (HoldsFocus(display, target)) {
+        if (x11::FocusInside(display, target)) {
             connection_.SetKeyTarget(target);
             return true;
         }
@@ -285,7 +273,7 @@ void X11WindowService::SetTopmost(WindowHandle window, bool on)
     // Without a window manager nothing keeps a window on top; raising it once is the most
     // the desktop offers.
     if (on && !withdrawn) {
-        XRaiseWindow(display, TopOf(display, window));
+        XRaiseWindow(display, RaiseTargetOf(display, window));
         XFlush(display);
     }
 }
