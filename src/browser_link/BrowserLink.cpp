@@ -107,7 +107,7 @@ bool BrowserLink::LocateBrowser(SearchVariant variant, const std::function<void(
     const VariantRules rules = RulesOf(variant);
     windowList_->clear();
     ListTopLevelWindows();
-    BrowserTitle.clear();
+    browserTitle_.clear();
 
     // A window nobody can see (never mapped, say) cannot take the focus: it wins only when no
     // visible window passes the test.
@@ -120,11 +120,11 @@ bool BrowserLink::LocateBrowser(SearchVariant variant, const std::function<void(
         const QString entry = windowList_->itemText(index);
         if (rules.test == Test::StartUp && entry == u"AlphaWorld") {
             // The older browser's window: bring it up and send it the key that switches it.
-            BrowserTitle = TrimTrailingBlanks(entry);
+            browserTitle_ = TrimTrailingBlanks(entry);
             // A window gone since the walk gets no key: F11 would land in whatever is in front.
-            const bool activated = windows_.ActivateByTitle(BrowserTitle);
+            const bool activated = windows_.ActivateByTitle(browserTitle_);
             loop_.YieldOnce();
-            BrowserTitle.clear();
+            browserTitle_.clear();
             if (activated && sendF11)
                 sendF11();
             else if (activated)
@@ -134,22 +134,22 @@ bool BrowserLink::LocateBrowser(SearchVariant variant, const std::function<void(
         }
         if (!PassesTest(rules.test, entry) || (visibleMatch && withdrawn(index)))
             continue;
-        BrowserTitle = TrimTrailingBlanks(entry);
+        browserTitle_ = TrimTrailingBlanks(entry);
         if (rules.yieldInsideMatch)
             loop_.YieldOnce();
-        statusLine_->setText(QStringLiteral("Found: ") + BrowserTitle);
+        statusLine_->setText(QStringLiteral("Found: ") + browserTitle_);
     }
 
     if (rules.yieldAfterScan)
         loop_.YieldOnce();
     if (!rules.activates)
-        return !BrowserTitle.isEmpty();
+        return !browserTitle_.isEmpty();
 
     // An empty title would match an untitled window, and a window that vanished since the
     // walk cannot take keys: both count as no browser, so no key goes to another window.
-    const bool found = !BrowserTitle.isEmpty() && windows_.ActivateByTitle(BrowserTitle);
+    const bool found = !browserTitle_.isEmpty() && windows_.ActivateByTitle(browserTitle_);
     if (!found) {
-        const bool leftBehind = !BrowserTitle.isEmpty()
+        const bool leftBehind = !browserTitle_.isEmpty()
                                 && windows_.LastActivationFailure() == ActivationFailure::NotBroughtToFront;
         if (!rules.notFoundMessage.isEmpty())
             messages_.ShowMessage(leftBehind ? kNotInFrontMessage : rules.notFoundMessage);
@@ -168,22 +168,22 @@ SendOutcome BrowserLink::Send(const QString& keys, bool wait)
 
 void BrowserLink::SendUpRun()
 {
-    varno::SendUpRun(keys_, KeyRunCount);
+    varno::SendUpRun(keys_, keyRunCount_);
 }
 
 void BrowserLink::SendDownRun()
 {
-    varno::SendDownRun(keys_, KeyRunCount);
+    varno::SendDownRun(keys_, keyRunCount_);
 }
 
 void BrowserLink::SendLeftRun()
 {
-    varno::SendLeftRun(keys_, KeyRunCount);
+    varno::SendLeftRun(keys_, keyRunCount_);
 }
 
 void BrowserLink::SendRightRun()
 {
-    varno::SendRightRun(keys_, KeyRunCount);
+    varno::SendRightRun(keys_, keyRunCount_);
 }
 
 bool BrowserLink::Activate(const QString& title)

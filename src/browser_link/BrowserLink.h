@@ -41,9 +41,12 @@ public:
     BrowserLink& operator=(const BrowserLink&) = delete;
 
     /// The title of the browser found by the last search, trailing blanks removed.
-    QString BrowserTitle;
-    /// The repeat count of the next key run.
-    qint16 KeyRunCount = 0;
+    const QString& BrowserTitle() const { return browserTitle_; }
+    /// Gives back the title of a search made before another search of a run's own.
+    void RestoreBrowserTitle(const QString& title) { browserTitle_ = title; }
+    /// The repeat count of the key runs (SendUpRun and the others).
+    qint16 KeyRunCount() const { return keyRunCount_; }
+    void SetKeyRunCount(qint16 count) { keyRunCount_ = count; }
 
     /// Appends one entry per titled top-level window to the window list, front to back.
     void ListTopLevelWindows();
@@ -57,7 +60,7 @@ public:
     /// Sends a key string, with wait unless told otherwise. Runs send through RunOwner, which
     /// looks at the outcome.
     SendOutcome Send(const QString& keys, bool wait = true);
-    /// The key runs with KeyRunCount as their count.
+    /// The key runs with KeyRunCount() as their count.
     void SendUpRun();
     void SendDownRun();
     void SendLeftRun();
@@ -74,6 +77,8 @@ private:
     MessageBoxes& messages_;
     QComboBox* windowList_;
     QLabel* statusLine_;
+    QString browserTitle_;
+    qint16 keyRunCount_ = 0;
 };
 
 } // namespace varno

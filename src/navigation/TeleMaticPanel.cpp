@@ -206,9 +206,9 @@ void TeleMaticPanel::GetCoordsClick()
 {
     BrowserLink& link = context_.link;
     link.LocateBrowser(SearchVariant::GetCoords);
-    if (link.BrowserTitle.size() < 5)
+    if (link.BrowserTitle().size() < 5)
         return;
-    const std::optional<TitleReadout> readout = ReadTitle(link.BrowserTitle);
+    const std::optional<TitleReadout> readout = ReadTitle(link.BrowserTitle());
     // Without a readout there is no position to store.
     if (!readout)
         return;

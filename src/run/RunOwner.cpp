@@ -31,7 +31,7 @@ bool Run::LocateBrowser(SearchVariant variant)
 {
     if (!owner_.link_.LocateBrowser(variant))
         return false;
-    target_ = owner_.link_.BrowserTitle;
+    target_ = owner_.link_.BrowserTitle();
     return true;
 }
 
@@ -240,12 +240,12 @@ void RunOwner::RunWaitingActions(Run& run)
             continue; // nothing more is typed
         // The action finds and activates its own window; the run goes on in its own after it.
         const QString target = run.target_;
-        const QString title = link_.BrowserTitle;
+        const QString title = link_.BrowserTitle();
         action(run);
         if (!run.Failed() && !target.isEmpty() && run.target_ != target)
             link_.Activate(target);
         run.target_ = target;
-        link_.BrowserTitle = title;
+        link_.RestoreBrowserTitle(title);
     }
     runningWaiting_ = false;
 }

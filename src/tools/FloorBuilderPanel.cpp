@@ -118,7 +118,7 @@ void FloorBuilderPanel::Work(Run& run)
     copied_ = false;
     const qint16 depth = CountValue(depth_->text());
     const qint16 width = CountValue(width_->text());
-    link.KeyRunCount = CountValue(sizeBox_->currentText());
+    link.SetKeyRunCount(CountValue(sizeBox_->currentText()));
 
     if (!SideInRange(depth) || !SideInRange(width)) {
         messages.ShowMessage(QStringLiteral("Floor Depth and Width MUST be between 0 and 100 !!"));
@@ -130,7 +130,7 @@ void FloorBuilderPanel::Work(Run& run)
         RefuseStart(run);
         return;
     }
-    if (link.KeyRunCount < 1 || link.KeyRunCount > kMaxObjectSize) {
+    if (link.KeyRunCount() < 1 || link.KeyRunCount() > kMaxObjectSize) {
         messages.ShowMessage(QStringLiteral("Object Size must be between 1 and 50!! Try again.."));
         RefuseStart(run);
         sizeBox_->setFocus();
@@ -141,9 +141,9 @@ void FloorBuilderPanel::Work(Run& run)
         return;
     }
 
-    const QString rightKeys = *KeyRunString(QStringLiteral("RIGHT"), link.KeyRunCount);
-    const QString leftKeys = *KeyRunString(QStringLiteral("LEFT"), link.KeyRunCount);
-    const QString downKeys = *KeyRunString(QStringLiteral("DOWN"), link.KeyRunCount);
+    const QString rightKeys = *KeyRunString(QStringLiteral("RIGHT"), link.KeyRunCount());
+    const QString leftKeys = *KeyRunString(QStringLiteral("LEFT"), link.KeyRunCount());
+    const QString downKeys = *KeyRunString(QStringLiteral("DOWN"), link.KeyRunCount());
     const int copyKeys = 2 + KeyPresses(rightKeys);
     run.Plan(depth * width * copyKeys + 1);
 

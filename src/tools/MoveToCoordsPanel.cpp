@@ -82,7 +82,7 @@ void MoveToCoordsPanel::MoveToCoords(Run& run)
     }
     SetTextColour(mvStatus_, colours::kRed);
 
-    const std::optional<TitleReadout> current = ReadTitle(context_.link.BrowserTitle);
+    const std::optional<TitleReadout> current = ReadTitle(context_.link.BrowserTitle());
     const std::optional<MoveTarget> target = ReadMoveTarget(text2_->text());
     if (!target) {
         context_.services.messages.ShowMessage(QStringLiteral("Incorrect Format of Coords"));

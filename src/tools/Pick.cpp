@@ -36,8 +36,8 @@ void PickObject(AppContext& context, const QComboBox& sizeBox)
         BrowserLink& link = context.link;
         if (!run.LocateBrowser(SearchVariant::Pick))
             return;
-        link.KeyRunCount = CountValue(sizeBox.currentText());
-        const std::optional<QString> downKeys = KeyRunString(QStringLiteral("DOWN"), link.KeyRunCount);
+        link.SetKeyRunCount(CountValue(sizeBox.currentText()));
+        const std::optional<QString> downKeys = KeyRunString(QStringLiteral("DOWN"), link.KeyRunCount());
         if (!downKeys) {
             SizeAccepted(context, sizeBox); // changed during the settle
             return;

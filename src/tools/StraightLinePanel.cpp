@@ -236,7 +236,7 @@ void StraightLinePanel::Work(Run& run, qint16 count)
     BrowserLink& link = context_.link;
     EventLoop& loop = context_.services.loop;
 
-    link.KeyRunCount = CountValue(stepBox_->currentText());
+    link.SetKeyRunCount(CountValue(stepBox_->currentText()));
     if (!run.LocateBrowser(SearchVariant::StraightLineStart)) {
         run.RequestStop();
         return;
@@ -250,7 +250,7 @@ void StraightLinePanel::Work(Run& run, qint16 count)
         if (word == QString::fromUtf16(direction.word))
             keyName = QString::fromUtf16(direction.keyName);
     }
-    const QString stepKeys = KeyRunString(keyName, link.KeyRunCount).value_or(QString());
+    const QString stepKeys = KeyRunString(keyName, link.KeyRunCount()).value_or(QString());
     const int stepPresses = KeyPresses(stepKeys);
     // The keys still to come from `item` on, as the mode reads now.
     const auto keysFrom = [&](int item) {

@@ -95,7 +95,7 @@ private Q_SLOTS:
             if (!located)
                 continue;
             ++found;
-            QCOMPARE(link.BrowserTitle, kBrowser);
+            QCOMPARE(link.BrowserTitle(), kBrowser);
             link.Send(QStringLiteral("{RIGHT 20}xyz"));
             link.ActivateMainWindow();
         }

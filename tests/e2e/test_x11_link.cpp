@@ -180,7 +180,7 @@ private Q_SLOTS:
         QFETCH(SearchVariant, variant);
         QVERIFY(ArrangeBrowsers());
         QVERIFY(link_->LocateBrowser(variant));
-        QCOMPARE(link_->BrowserTitle, kBrowser);
+        QCOMPARE(link_->BrowserTitle(), kBrowser);
         QCOMPARE(statusLine_.text(), QStringLiteral("Found: ") + kBrowser);
         QVERIFY(probe_.HasFocus(browser_->Window()));
         QVERIFY(messages_.messages.isEmpty());

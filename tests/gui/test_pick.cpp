@@ -94,7 +94,7 @@ private Q_SLOTS:
         };
         panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
         QCOMPARE(h.desktop.keys.Keys().last(), QStringLiteral("{DOWN 7}"));
-        QCOMPARE(h.link.KeyRunCount, qint16(7));
+        QCOMPARE(h.link.KeyRunCount(), qint16(7));
     }
 
     // Inside another run (a stopped one winding down included) its keys would land in the

@@ -80,7 +80,7 @@ private Q_SLOTS:
 
         const bool found = h.link.LocateBrowser(variant);
 
-        QCOMPARE(h.link.BrowserTitle, chosen);
+        QCOMPARE(h.link.BrowserTitle(), chosen);
         QCOMPARE(found, !chosen.isEmpty());
         QCOMPARE(h.label1->text(), chosen.isEmpty() ? QStringLiteral("before") : QStringLiteral("Found: ") + chosen);
         const QStringList activations = h.desktop.log.Only(QStringLiteral("activate "));
@@ -113,7 +113,7 @@ private Q_SLOTS:
 
         const bool found = h.link.LocateBrowser(SearchVariant::Pick);
 
-        QCOMPARE(h.link.BrowserTitle, chosen);
+        QCOMPARE(h.link.BrowserTitle(), chosen);
         QCOMPARE(h.label1->text(), QStringLiteral("Found: ") + chosen);
         QCOMPARE(found, activated);
         if (found)
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QStringList seen;
         h.desktop.loop.onYield = [&](int n) {
             if (n == 3 || n == 4)
-                seen << h.link.BrowserTitle + QStringLiteral(" | ") + h.label1->text();
+                seen << h.link.BrowserTitle() + QStringLiteral(" | ") + h.label1->text();
         };
         QVERIFY(h.link.LocateBrowser(SearchVariant::FloorBuilderStart));
         QCOMPARE(seen, (QStringList{QStringLiteral("Active Worlds - one | "),
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(h.link.LocateBrowser(SearchVariant::Pick));
         h.desktop.windows.SetTitles({QStringLiteral("xterm")});
         QVERIFY(!h.link.LocateBrowser(SearchVariant::Pick));
-        QCOMPARE(h.link.BrowserTitle, QString());
+        QCOMPARE(h.link.BrowserTitle(), QString());
         QCOMPARE(h.label1->text(), QStringLiteral("Found: ") + kBrowser);
         QCOMPARE(ListedTitles(h), QStringList{QStringLiteral("xterm")});
         QCOMPARE(h.desktop.messages.messages, QStringList{kAwMessage});
@@ -281,11 +281,11 @@ private Q_SLOTS:
         PanelHarness h;
         h.desktop.windows.SetTitles(titles);
         QString titleAtF11 = QStringLiteral("unset");
-        h.desktop.keys.onSend = [&](int) { titleAtF11 = h.link.BrowserTitle; };
+        h.desktop.keys.onSend = [&](int) { titleAtF11 = h.link.BrowserTitle(); };
 
         QCOMPARE(h.link.LocateBrowser(SearchVariant::StartUp), !browserTitle.isEmpty());
 
-        QCOMPARE(h.link.BrowserTitle, browserTitle);
+        QCOMPARE(h.link.BrowserTitle(), browserTitle);
         QCOMPARE(h.label1->text(), label1);
         QCOMPARE(titleAtF11, QString());
         const QStringList expected{QStringLiteral("activate AlphaWorld"), QStringLiteral("keys! {F11}")};
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(!h.link.LocateBrowser(SearchVariant::StartUp));
         QVERIFY(h.desktop.keys.sent.empty());
         QVERIFY(h.desktop.messages.messages.isEmpty());
-        QCOMPARE(h.link.BrowserTitle, QString());
+        QCOMPARE(h.link.BrowserTitle(), QString());
     }
 
     void startUpTakesOnlyTheExactAlphaWorld()

@@ -37,7 +37,7 @@ private Q_SLOTS:
         };
         for (const auto& run : runs) {
             PanelHarness h;
-            h.link.KeyRunCount = static_cast<qint16>(count);
+            h.link.SetKeyRunCount(static_cast<qint16>(count));
             (h.link.*run.run)();
             if (suffix == u"-") {
                 QVERIFY2(h.desktop.keys.sent.empty(), qPrintable(run.name));
@@ -45,7 +45,7 @@ private Q_SLOTS:
                 QCOMPARE(h.desktop.keys.Keys(), QStringList{u'{' + run.name + suffix + u'}'});
                 QVERIFY(h.desktop.keys.sent.front().wait);
             }
-            QCOMPARE(h.link.KeyRunCount, static_cast<qint16>(count)); // read, never changed
+            QCOMPARE(h.link.KeyRunCount(), static_cast<qint16>(count)); // read, never changed
             QCOMPARE(h.desktop.loop.yields, 0); // the caller yields, not the run
         }
     }
