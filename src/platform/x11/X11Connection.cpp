@@ -1,5 +1,6 @@
 #include "platform/x11/X11Connection.h"
 
+#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Support.h"
 
 #include <X11/Xatom.h>

@@ -1,7 +1,9 @@
 #include "platform/x11/X11KeySender.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11ServerGrab.h"
 #include "platform/x11/X11Support.h"
 
 #include <X11/Xatom.h>

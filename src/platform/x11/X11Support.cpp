@@ -15,22 +15,6 @@ namespace varno::x11 {
 
 namespace {
 
-std::atomic<unsigned long> errorCount{0};
-
-int TolerateError(Display*, XErrorEvent*)
-{
-    // BadWindow, BadMatch and friends: a window vanished or cannot take what was asked. The
-    // caller sees the failed request; the program goes on.
-    ++errorCount;
-    return 0;
-}
-
-int LoseConnection(Display*)
-{
-    std::fputs("varno: lost the connection to the X server\n", stderr);
-    std::_Exit(1);
-}
-
 // Titles beyond this many bytes are cut; no window title comes near it.
 constexpr long kMaxTitleLongs = 16384;
 
@@ -100,24 +84,6 @@ Atoms InternAtoms(Display* display)
     result.netCurrentDesktop = atoms[13];
     result.netWmDesktop = atoms[14];
     return result;
-}
-
-ErrorTrap::ErrorTrap(Display* display) : display_(display), errorsAtStart_(errorCount.load()) {}
-
-bool ErrorTrap::Failed()
-{
-    XSync(display_, False);
-    return errorCount.load() != errorsAtStart_;
-}
-
-void InstallErrorHandlers()
-{
-    static const bool installed = [] {
-        XSetErrorHandler(TolerateError);
-        XSetIOErrorHandler(LoseConnection);
-        return true;
-    }();
-    (void)installed;
 }
 
 std::vector<unsigned long> ReadLongs(Display* display, Window window, Atom property, Atom type)

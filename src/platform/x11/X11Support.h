@@ -5,6 +5,9 @@
 
 #include <QString>
 
+// After Qt: Xlib's macros must not reach Qt's headers.
+#include "platform/x11/X11Atoms.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -24,61 +27,7 @@ struct XFreeDeleter {
 template <typename T>
 using XPtr = std::unique_ptr<T, XFreeDeleter>;
 
-/// The atoms the desktop layer needs, interned once per connection.
-struct Atoms {
-    Atom wmState = 0;
-    Atom wmProtocols = 0;
-    Atom utf8String = 0;
-    Atom netWmName = 0;
-    Atom netSupported = 0;
-    Atom netSupportingWmCheck = 0;
-    Atom netActiveWindow = 0;
-    Atom netClientList = 0;
-    Atom netClientListStacking = 0;
-    Atom netWmState = 0;
-    Atom netWmStateAbove = 0;
-    Atom netWmPing = 0;
-    Atom netWmPid = 0;
-    Atom netCurrentDesktop = 0;
-    Atom netWmDesktop = 0;
-};
 
-Atoms InternAtoms(Display* display);
-
-/// Counts the X errors that arrive while it lives. The process-wide error handler tolerates
-/// every error (windows vanish between two requests); code that must know asks a trap.
-class ErrorTrap final {
-public:
-    explicit ErrorTrap(Display* display);
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-    /// Waits until the server has handled every request so far; true when one failed.
-    bool Failed();
-
-private:
-    Display* display_;
-    unsigned long errorsAtStart_;
-};
-
-/// Holds the server for this connection alone while it lives: no other client's request is
-/// handled meanwhile. Only for a few requests.
-class ServerGrab final {
-public:
-    explicit ServerGrab(Display* display) : display_(display) { XGrabServer(display_); }
-    ~ServerGrab()
-    {
-        XUngrabServer(display_);
-        XFlush(display_);
-    }
-    ServerGrab(const ServerGrab&) = delete;
-    ServerGrab& operator=(const ServerGrab&) = delete;
-
-private:
-    Display* display_;
-};
-
-/// Installs the tolerant error handler and the handler for a lost connection (once).
-void InstallErrorHandlers();
 
 /// A window property of 32-bit items (atoms, windows, cardinals); empty when it is missing, of
 /// another type, or the window is gone.

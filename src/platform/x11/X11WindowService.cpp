@@ -1,6 +1,7 @@
 #include "platform/x11/X11WindowService.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Support.h"
 #include "text/TrimTrailingBlanks.h"
 
