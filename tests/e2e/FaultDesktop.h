@@ -5,7 +5,7 @@
 
 #include "browser_link/BrowserLink.h"
 #include "fakes/FakeDesktop.h"
-#include "fakes/PanelHarness.h"
+#include "fakes/GuiFixture.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/x11/X11Desktop.h"
 #include "run/RunOwner.h"

@@ -1,5 +1,4 @@
-#include "fakes/PanelHarness.h"
-#include "fakes/PanelTestSupport.h"
+#include "fakes/GuiFixture.h"
 #include "shell/Look.h"
 #include "tools/MoveToCoordsPanel.h"
 
@@ -48,8 +47,8 @@ struct Mover {
     const QStringList& Messages() const { return h.desktop.messages.messages; }
     QStringList Keys() const { return h.desktop.keys.Keys(); }
 
-    PanelHarness h;
-    MoveToCoordsPanel panel{h.context, &h.host};
+    GuiFixture h;
+    MoveToCoordsPanel& panel = *h.Open<MoveToCoordsPanel>();
     QPushButton* command12 = panel.findChild<QPushButton*>(QStringLiteral("Command12"));
     QLineEdit* text2 = panel.findChild<QLineEdit*>(QStringLiteral("Text2"));
     QLabel* mvStatus = panel.findChild<QLabel*>(QStringLiteral("MVStatus"));

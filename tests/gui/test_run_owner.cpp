@@ -3,7 +3,7 @@
 
 #include "run/RunOwner.h"
 #include "shell/Look.h"
-#include "test_shell_fixture.h"
+#include "fakes/GuiFixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -55,8 +55,8 @@ class TestRunOwner final : public QObject {
     Q_OBJECT
 
 private:
-    struct Rig : ShellFixture {
-        Rig()
+    struct Rig : GuiFixture {
+        Rig() : GuiFixture(TypicalFiles)
         {
             WriteSettings("[Window]\nTop=1200\nLeft=1500\nAlwaysOnTop=NO\n\n[TeleMatic]\n"
                           "NumberOfLocations= 1\nLabel 1=Ground Zero\nLocation 1=0N 0W\n\n"
@@ -65,18 +65,11 @@ private:
             desktop.windows.SetTitles({kNotes, kBrowser});
         }
 
-        template <class T = QAbstractButton> T* Get(const QString& name)
-        {
-            auto* widget = window->findChild<T*>(name);
-            if (!widget)
-                qFatal("no control %s", qPrintable(name));
-            return widget;
-        }
         /// A click of the user's mouse: our window takes the focus first.
         void Click(const QString& name)
         {
             desktop.windows.UserFocuses(desktop.windows.OwnHandle());
-            Get(name)->click();
+            Get<QAbstractButton>(name)->click();
         }
         void DoubleClickEntry()
         {

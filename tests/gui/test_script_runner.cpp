@@ -1,4 +1,4 @@
-#include "fakes/PanelHarness.h"
+#include "fakes/GuiFixture.h"
 #include "navigation/ScriptPanel.h"
 #include "shell/Look.h"
 
@@ -30,7 +30,7 @@ QByteArray ScriptSettings(const QStringList& lines)
 /// The script panel over the fakes, with a browser window listed and hooks that click Stop
 /// at a chosen send or a chosen fake time. Every click the hooks make is logged.
 struct ScriptRig {
-    ScriptRig() : panel(new ScriptPanel(h.context, &h.host))
+    ScriptRig() : panel(h.Open<ScriptPanel>())
     {
         h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser});
         list = panel->findChild<QListWidget*>(QStringLiteral("ScriptList"));
@@ -94,7 +94,7 @@ struct ScriptRig {
         return -1;
     }
 
-    PanelHarness h;
+    GuiFixture h;
     ScriptPanel* panel;
     QListWidget* list;
     QLabel* label18;

@@ -1,4 +1,4 @@
-#include "fakes/PanelHarness.h"
+#include "fakes/GuiFixture.h"
 #include "tools/ObjectList.h"
 
 #include <QAbstractItemView>
@@ -51,7 +51,7 @@ struct ListFixture {
         LoadObjectList(h.context, &objects, &steps, &sizes);
     }
 
-    PanelHarness h;
+    GuiFixture h;
     QComboBox objects;
     QComboBox steps;
     QComboBox sizes;
@@ -117,7 +117,7 @@ private Q_SLOTS:
 
     void missingSizeBoxesAreSkipped()
     {
-        PanelHarness h;
+        GuiFixture h;
         QComboBox objects;
         h.WriteObjectList("[ObjectList]\nNumberOfObjects=1\nOB 1=a.rwx\n");
         LoadObjectList(h.context, &objects, nullptr, nullptr);

@@ -1,5 +1,4 @@
-#include "fakes/PanelHarness.h"
-#include "fakes/PanelTestSupport.h"
+#include "fakes/GuiFixture.h"
 #include "navigation/TeleMaticPanel.h"
 #include "shell/Look.h"
 
@@ -87,8 +86,8 @@ struct Tele {
     }
     const QStringList& Messages() const { return h.desktop.messages.messages; }
 
-    PanelHarness h;
-    TeleMaticPanel panel{h.context, &h.host};
+    GuiFixture h;
+    TeleMaticPanel& panel = *h.Open<TeleMaticPanel>();
     QLineEdit* tmLabel = panel.findChild<QLineEdit*>(u"TMLabel"_s);
     QLineEdit* tmLocation = panel.findChild<QLineEdit*>(u"TMLocation"_s);
     QListWidget* coordsList = panel.findChild<QListWidget*>(u"CoordsList"_s);
