@@ -1,6 +1,6 @@
 // The Floor Builder in the real main window, on an Xvfb of its own, against the test peer.
 
-#include "MainWindowDesktop.h"
+#include "DesktopFixture.h"
 #include "PeerWindow.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // Move To Coords in the real main window, on an Xvfb of its own, against the test peer whose
 // title holds the avatar's position.
 
-#include "MainWindowDesktop.h"
+#include "DesktopFixture.h"
 #include "PeerWindow.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The TeleMatic list in the real main window, on an Xvfb of its own, against the test peer:
 // a teleport by double-click on an entry of the settings file, and the peer's position stored.
 
-#include "MainWindowDesktop.h"
+#include "DesktopFixture.h"
 #include "PeerWindow.h"
 
 #include <QLineEdit>

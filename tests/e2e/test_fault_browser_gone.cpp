@@ -56,7 +56,7 @@ class TestFaultBrowserGone final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FaultServices> services_;
+    std::unique_ptr<DesktopFixture> desktop_;
     std::unique_ptr<PeerWindow> decoy_;
     XProbe probe_;
 
@@ -65,15 +65,15 @@ private:
     // pointer (the peers all open at the top left corner).
     bool Activated(const PeerWindow& browser) const
     {
-        return services_->connection->keyTarget == browser.Window();
+        return desktop_->Connection().keyTarget == browser.Window();
     }
 
     void ArrangeDecoy()
     {
-        QVERIFY(services_->windows->ActivateByTitle(kDecoy));
+        QVERIFY(desktop_->Windows().ActivateByTitle(kDecoy));
         MovePointer(20, 20);
         decoy_->ClearLog();
-        services_->messages.messages.clear();
+        desktop_->Messages().messages.clear();
     }
 
 private Q_SLOTS:
@@ -81,14 +81,15 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server: run through run_on_xvfb.sh");
-        services_ = std::make_unique<FaultServices>();
-        QVERIFY(services_->IsReady());
+        desktop_ = std::make_unique<DesktopFixture>(DesktopFixture::FakeTime);
+        QVERIFY(desktop_->IsReady());
         decoy_ = std::make_unique<PeerWindow>(PeerWindow::Options{kDecoy});
         QVERIFY(decoy_->IsReady());
     }
 
     void cleanup()
     {
+        desktop_->ClosePanel();
         QVERIFY2(probe_.ModifiersDown().isEmpty(), qPrintable(probe_.ModifiersDown().join(u' ')));
     }
 
@@ -113,11 +114,11 @@ private Q_SLOTS:
         SetWindowProcess(browser.Window(), 4242);
         if (focusedProcess != 0)
             SetWindowProcess(other.Window(), focusedProcess);
-        QVERIFY(services_->windows->ActivateByTitle(kBrowser));
+        QVERIFY(desktop_->Windows().ActivateByTitle(kBrowser));
         FocusWindow(other.Window());
         QVERIFY(Eventually([&] { return probe_.HasFocus(other.Window()); }));
 
-        QCOMPARE(services_->keys->SendKeyString(QStringLiteral("1N 2E"), true).Delivered(), typed);
+        QCOMPARE(desktop_->Keys().SendKeyString(QStringLiteral("1N 2E"), true).Delivered(), typed);
         QCOMPARE(other.Keys(), typed ? (QStringList{QStringLiteral("1"), QStringLiteral("N"), QStringLiteral(" "),
                                                    QStringLiteral("2"), QStringLiteral("E")})
                                      : QStringList());
@@ -135,8 +136,8 @@ private Q_SLOTS:
     void floorBuilderRunEndsWhenTheBrowserCloses()
     {
         QFETCH(int, killAfterKeys);
-        FaultPanelHost h(*services_);
-        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        auto* panel = desktop_->Open<FloorBuilderPanel>();
+        DesktopFixture::PanelHost& h = desktop_->Host();
         panel->show();
         ArrangeDecoy();
         PeerWindow browser({kBrowser});
@@ -165,9 +166,9 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(decoy_->Keys(), QStringList());
         // The run tells that it stopped and how far it got.
-        QCOMPARE(services_->messages.messages.size(), 1);
-        QVERIFY2(services_->messages.messages.front().startsWith(u"The browser window went away: stopped after "),
-                 qPrintable(services_->messages.messages.front()));
+        QCOMPARE(desktop_->Messages().messages.size(), 1);
+        QVERIFY2(desktop_->Messages().messages.front().startsWith(u"The browser window went away: stopped after "),
+                 qPrintable(desktop_->Messages().messages.front()));
         QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("Status1"))->text(), QStringLiteral("Stopped"));
     }
 
@@ -182,9 +183,9 @@ private Q_SLOTS:
     void teleportEndsWhenTheBrowserCloses()
     {
         QFETCH(int, killAfterKeys);
-        FaultPanelHost h(*services_);
-        h.WriteSettings("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=Pier\nLocation 1=5N 6E 90\n");
-        auto* panel = new TeleMaticPanel(h.context, &h.host);
+        desktop_->WriteSettings("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=Pier\nLocation 1=5N 6E 90\n");
+        auto* panel = desktop_->Open<TeleMaticPanel>();
+        DesktopFixture::PanelHost& h = desktop_->Host();
         panel->show();
         panel->Opened();
         auto* list = panel->findChild<QListWidget*>(QStringLiteral("CoordsList"));

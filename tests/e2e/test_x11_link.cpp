@@ -1,6 +1,7 @@
 // The browser link over the real X11 layer, on an Xvfb of its own (run_on_xvfb.sh), with the
 // test peer standing in for the browser among decoy windows.
 
+#include "DesktopFixture.h"
 #include "PeerWindow.h"
 #include "browser_link/BrowserLink.h"
 #include "fakes/FakeDesktop.h"
@@ -28,40 +29,6 @@ const QString kBrowser = QStringLiteral("Active Worlds - Practice at 32034N 3248
 const QString kFrontBrowser = QStringLiteral("Active Worlds - Front at 1N 2E facing S");
 const QString kLowerCase = QStringLiteral("active worlds - lower case");
 const QString kHidden = QStringLiteral("Hidden Notes");
-
-bool WithWindowManager()
-{
-    return qEnvironmentVariable("VARNO_E2E_WM") == u"openbox";
-}
-
-QStringList Repeat(const QString& key, int count)
-{
-    QStringList keys;
-    for (int i = 0; i < count; ++i)
-        keys << key;
-    return keys;
-}
-
-QStringList Characters(const QString& text)
-{
-    QStringList keys;
-    for (char32_t character : text.toUcs4())
-        keys << QString::fromUcs4(&character, 1);
-    return keys;
-}
-
-template <typename Predicate>
-bool Eventually(Predicate predicate, int timeoutMs = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!predicate()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 } // namespace
 
