@@ -98,25 +98,12 @@ bool DesktopFixture::Start(const QByteArray& settings)
 
 QString DesktopFixture::TextOf(const QString& name) const
 {
-    const QWidget* widget = window_->findChild<QWidget*>(name);
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return button->text();
-    if (const auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
-    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
-        return edit->text();
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
-        return combo->currentText();
-    return {};
+    return test::TextOf(window_->findChild<QWidget*>(name));
 }
 
 void DesktopFixture::SetText(const QString& name, const QString& text)
 {
-    QWidget* widget = window_->findChild<QWidget*>(name);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setText(text);
-    else if (auto* combo = qobject_cast<QComboBox*>(widget))
-        combo->setEditText(text);
+    test::SetTextOf(window_->findChild<QWidget*>(name), text);
 }
 
 QAbstractButton* DesktopFixture::Button(const QString& name) const
@@ -271,6 +258,23 @@ QString DesktopCase::Leftovers()
     for (const QString& message : desktop->Messages().messages)
         left << QStringLiteral("message: ") + message;
     return left.join(u'\n');
+}
+
+void DesktopTest::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server: run through run_on_xvfb.sh");
+    QVERIFY(case_.Start(PracticeBrowserTitle(), SettingsWith({})));
+}
+
+void DesktopTest::init()
+{
+    case_.Clear();
+}
+
+void DesktopTest::cleanup()
+{
+    QCOMPARE(case_.Leftovers(), QString());
 }
 
 } // namespace varno::e2e

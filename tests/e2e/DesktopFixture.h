@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QObject>
 #include <QPoint>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -215,6 +216,21 @@ struct DesktopCase {
     std::unique_ptr<PeerWindow> browser;
     std::unique_ptr<DesktopFixture> desktop;
     XProbe probe;
+};
+
+/// The test class of the desktop tests of one tool: a peer titled PracticeBrowserTitle() and
+/// the real main window over SettingsWith({}), made once (skipped without an X server); each
+/// test starts with an empty key log and ends with no modifier held and no message shown.
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+protected:
+    DesktopCase case_;
+
+protected Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
 };
 
 /// The browser title most desktop tests give the peer.

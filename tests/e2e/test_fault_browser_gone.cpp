@@ -185,7 +185,6 @@ private Q_SLOTS:
         QFETCH(int, killAfterKeys);
         desktop_->WriteSettings("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=Pier\nLocation 1=5N 6E 90\n");
         auto* panel = desktop_->Open<TeleMaticPanel>();
-        DesktopFixture::PanelHost& h = desktop_->Host();
         panel->show();
         panel->Opened();
         auto* list = panel->findChild<QListWidget*>(QStringLiteral("CoordsList"));

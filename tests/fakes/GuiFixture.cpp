@@ -79,6 +79,11 @@ bool GuiFixture::Start()
     return window->Load();
 }
 
+void GuiFixture::SetText(const QString& name, const QString& text) const
+{
+    SetTextOf(Get(name), text);
+}
+
 QSize GuiFixture::ScreenTwips()
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -197,6 +202,14 @@ QString TextOf(const QWidget* widget)
     if (const auto* frame = qobject_cast<const QGroupBox*>(widget))
         return frame->title();
     return {};
+}
+
+void SetTextOf(QWidget* widget, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setEditText(text);
 }
 
 } // namespace varno::test

@@ -95,6 +95,8 @@ struct GuiFixture {
         return Get<T>(QString::fromLatin1(name));
     }
     void Click(const char* name) const { Get<QAbstractButton>(name)->click(); }
+    /// Types `text` into the line edit or box of that name.
+    void SetText(const QString& name, const QString& text) const;
 
     /// The screen's size in twips, as the position rules see it.
     static QSize ScreenTwips();
@@ -172,5 +174,8 @@ QRect PixelsOf(const QRect& twips);
 /// What a control shows: a button's caption, a label's or box's text, a frame's title; nothing
 /// for any other control.
 QString TextOf(const QWidget* widget);
+/// Types `text` into a line edit or an editable box, as the user leaves it; other controls
+/// stay as they are.
+void SetTextOf(QWidget* widget, const QString& text);
 
 } // namespace varno::test

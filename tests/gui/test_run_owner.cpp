@@ -78,28 +78,19 @@ private:
             list->setCurrentRow(0);
             Q_EMIT list->itemDoubleClicked(list->item(0));
         }
-        void Text(const QString& name, const QString& text)
-        {
-            QWidget* widget = Get<QWidget>(name);
-            if (auto* edit = qobject_cast<QLineEdit*>(widget))
-                edit->setText(text);
-            else if (auto* combo = qobject_cast<QComboBox*>(widget))
-                combo->setEditText(text);
-        }
-
         /// Opens the entry's panel and fills its fields.
         void Open(const QString& entry)
         {
             if (entry == u"Straight Line" || entry == u"CW") {
                 Click(QStringLiteral("SLButton"));
-                Text(QStringLiteral("Text1"), QStringLiteral("3"));
+                SetText(QStringLiteral("Text1"), QStringLiteral("3"));
             } else if (entry == u"Move To Coords") {
                 Click(QStringLiteral("Command6"));
-                Text(QStringLiteral("Text2"), QStringLiteral("32036N 32485E"));
+                SetText(QStringLiteral("Text2"), QStringLiteral("32036N 32485E"));
             } else if (entry == u"Floor Builder" || entry == u"Pick") {
                 Click(QStringLiteral("FlButton"));
-                Text(QStringLiteral("FBDepth"), QStringLiteral("1"));
-                Text(QStringLiteral("FBWidth"), QStringLiteral("3"));
+                SetText(QStringLiteral("FBDepth"), QStringLiteral("1"));
+                SetText(QStringLiteral("FBWidth"), QStringLiteral("3"));
             } else if (entry == u"Teleport") {
                 Click(QStringLiteral("Command9"));
             } else if (entry == u"Script") {
@@ -287,8 +278,8 @@ private Q_SLOTS:
         QVERIFY(rig.Start());
         rig.Open(QStringLiteral("Straight Line"));
         rig.Click(QStringLiteral("MakeMove"));
-        rig.Text(QStringLiteral("Text1"), QStringLiteral("100"));
-        rig.Text(QStringLiteral("StepSZsl"), QStringLiteral("60"));
+        rig.SetText(QStringLiteral("Text1"), QStringLiteral("100"));
+        rig.SetText(QStringLiteral("StepSZsl"), QStringLiteral("60"));
         rig.desktop.messages.messages.clear();
         QList<std::pair<int, int>> progress;
         connect(&rig.window->Runs(), &RunOwner::Progress, this,
@@ -340,8 +331,8 @@ private Q_SLOTS:
                           "BSLine 3=SAY three\nBSLine 4=END now\n");
         QVERIFY(rig.Start());
         rig.Open(entry);
-        rig.Text(QStringLiteral("FBDepth"), QStringLiteral("10"));
-        rig.Text(QStringLiteral("FBWidth"), QStringLiteral("10"));
+        rig.SetText(QStringLiteral("FBDepth"), QStringLiteral("10"));
+        rig.SetText(QStringLiteral("FBWidth"), QStringLiteral("10"));
         auto* text = rig.Get<QLabel>(QStringLiteral("NoticeProgress"));
         QStringList texts;
         // Each key press takes 0.4 s of the fake clock, so that the notice shows up in a few.
