@@ -66,7 +66,7 @@ Services DesktopFixture::services()
     return {*windows_, *observed_, ini_, clipboard_, messages_, loop_, clock, programEnd_};
 }
 
-DesktopFixture::PanelHost::PanelHost(DesktopFixture& desktop)
+DesktopFixture::PanelHost::PanelHost(DesktopFixture& desktop, QSize size)
     : comboListItem(new QComboBox(&host)), label1(new QLabel(&host)),
       link(desktop.Windows(), desktop.Keys(), desktop.loop_, desktop.messages_, comboListItem, label1),
       runs(desktop.services(), link, running), context(desktop.services(), link, running, runs)
@@ -77,7 +77,7 @@ DesktopFixture::PanelHost::PanelHost(DesktopFixture& desktop)
     context.SettingsPath = desktop.SettingsPath();
     context.ObjectListPath = desktop.executableFolder_.filePath(QStringLiteral("rado.ini"));
     host.setWindowTitle(MainWindowCaption());
-    host.resize(400, 400);
+    host.resize(size);
     host.show();
     if (QTest::qWaitForWindowExposed(&host))
         desktop.windows_->RegisterOwnWindow(host.winId());

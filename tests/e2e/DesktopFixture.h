@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QObject>
 #include <QPoint>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,7 +103,7 @@ public:
     }
     /// What a panel opened on its own stands on.
     struct PanelHost {
-        explicit PanelHost(DesktopFixture& desktop);
+        PanelHost(DesktopFixture& desktop, QSize size);
 
         QWidget host;
         QComboBox* comboListItem;
@@ -113,10 +114,10 @@ public:
         AppContext context;
     };
     /// A new host with no panel on it yet, in place of the one before.
-    PanelHost& OpenHost()
+    PanelHost& OpenHost(QSize size = QSize(400, 400))
     {
         host_.reset();
-        host_ = std::make_unique<PanelHost>(*this);
+        host_ = std::make_unique<PanelHost>(*this, size);
         return *host_;
     }
     PanelHost& Host() { return *host_; }
