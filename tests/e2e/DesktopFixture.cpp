@@ -260,11 +260,17 @@ QString DesktopCase::Leftovers()
     return left.join(u'\n');
 }
 
+DesktopTest::DesktopTest(QString title, QByteArray settings)
+    : title_(std::move(title)), settings_(std::move(settings))
+{
+}
+
 void DesktopTest::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs an X server: run through run_on_xvfb.sh");
-    QVERIFY(case_.Start(PracticeBrowserTitle(), SettingsWith({})));
+    QVERIFY(case_.Start(title_, settings_));
+    started_ = true;
 }
 
 void DesktopTest::init()

@@ -219,26 +219,37 @@ struct DesktopCase {
     XProbe probe;
 };
 
-/// The test class of the desktop tests of one tool: a peer titled PracticeBrowserTitle() and
-/// the real main window over SettingsWith({}), made once (skipped without an X server); each
-/// test starts with an empty key log and ends with no modifier held and no message shown.
+/// The browser title most desktop tests give the peer.
+QString PracticeBrowserTitle();
+
+/// The settings file of a desktop test: the window's place, off top, and the given sections.
+QByteArray SettingsWith(const QByteArray& sections);
+
+/// The test class of the desktop tests of one tool: a peer titled `title` and the real main
+/// window over `settings`, made once (skipped without an X server); each test starts with an
+/// empty key log and ends with no modifier held and no message shown.
 class DesktopTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit DesktopTest(QString title = PracticeBrowserTitle(), QByteArray settings = SettingsWith({}));
+
 protected:
+    /// Whether initTestCase brought the peer and the window up.
+    bool Started() const { return started_; }
+
     DesktopCase case_;
 
 protected Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+
+private:
+    QString title_;
+    QByteArray settings_;
+    bool started_ = false;
 };
-
-/// The browser title most desktop tests give the peer.
-QString PracticeBrowserTitle();
-
-/// The settings file of a desktop test: the window's place, off top, and the given sections.
-QByteArray SettingsWith(const QByteArray& sections);
 
 using test::Repeat;
 /// Each character of `text` as a key token of the peer's log.
