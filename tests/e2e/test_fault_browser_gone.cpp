@@ -30,7 +30,7 @@ class KillWhen final {
 public:
     KillWhen(PeerWindow& browser, std::function<bool()> when) : browser_(browser), when_(std::move(when))
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
             if (!killed_ && when_()) {
                 killed_ = true;
                 keysAtKill_ = static_cast<int>(browser_.Keys().size());
@@ -66,6 +66,14 @@ private:
     bool Activated(const PeerWindow& browser) const
     {
         return desktop_->Connection().keyTarget == browser.Window();
+    }
+
+    /// Kills the browser once it has received `keys` keys; with 0, once the run activated it.
+    KillWhen KillAfterKeys(PeerWindow& browser, int keys)
+    {
+        return KillWhen(browser, [this, &browser, keys] {
+            return keys == 0 ? Activated(browser) : browser.Keys().size() >= keys;
+        });
     }
 
     void ArrangeDecoy()
@@ -143,10 +151,7 @@ private Q_SLOTS:
         PeerWindow browser({kBrowser});
         QVERIFY(browser.IsReady());
 
-        KillWhen kill(browser, [&] {
-            return killAfterKeys == 0 ? Activated(browser)
-                                      : browser.Keys().size() >= killAfterKeys;
-        });
+        KillWhen kill = KillAfterKeys(browser, killAfterKeys);
         panel->findChild<QLineEdit*>(QStringLiteral("FBDepth"))->setText(QStringLiteral("6"));
         panel->findChild<QLineEdit*>(QStringLiteral("FBWidth"))->setText(QStringLiteral("6"));
         panel->findChild<QComboBox*>(QStringLiteral("FBOBSize"))->setEditText(QStringLiteral("20"));
@@ -193,10 +198,7 @@ private Q_SLOTS:
         PeerWindow browser({kBrowser});
         QVERIFY(browser.IsReady());
 
-        KillWhen kill(browser, [&] {
-            return killAfterKeys == 0 ? Activated(browser)
-                                      : browser.Keys().size() >= killAfterKeys;
-        });
+        KillWhen kill = KillAfterKeys(browser, killAfterKeys);
         const QPoint entry = list->visualItemRect(list->item(0)).center();
         QElapsedTimer clock;
         clock.start();
