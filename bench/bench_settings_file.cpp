@@ -2,7 +2,7 @@
 // the time the panel takes to open a list of N entries, the memory the open adds above
 // opening an empty list (peak resident size), and the time one more entry takes to save.
 // Usage: bench_settings_file [ENTRIES ...]   (default 1000 10000 100000)
-#include "fakes/PanelHarness.h"
+#include "fakes/GuiFixture.h"
 #include "navigation/TeleMaticPanel.h"
 
 #include <QApplication>
@@ -72,7 +72,7 @@ Figures Measure(int entries)
 {
     using namespace varno;
     Figures figures;
-    test::PanelHarness h;
+    test::GuiFixture h;
     h.desktop.windows.SetTitles({QStringLiteral("Active Worlds - AW at 32034N 32485E facing NW")});
     h.WriteSettings(ListFile(entries));
     h.host.show();

@@ -7,9 +7,9 @@
 //     several points of a Floor Builder run and of a script run.
 // Usage: bench_tools [SIZE [OBJECT_SIZE]]   (defaults 25 and 20)
 
-#include "MainWindowDesktop.h"
-#include "PeerWindow.h"
 #include "browser_link/BrowserLink.h"
+#include "DesktopFixture.h"
+#include "PeerWindow.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -73,7 +73,7 @@ QByteArray ScriptSettings(const QList<QByteArray>& lines)
 
 class Bench {
 public:
-    Bench() : browser_({kTitle}), desktop_(SettingsWith({})) {}
+    Bench() : browser_({kTitle}) {}
 
     bool Start()
     {
@@ -81,7 +81,7 @@ public:
             std::fprintf(stderr, "bench_tools: the test peer did not start\n");
             return false;
         }
-        if (!desktop_.Start()) {
+        if (!desktop_.Start(SettingsWith({}))) {
             std::fprintf(stderr, "bench_tools: the main window did not start\n");
             return false;
         }
@@ -194,7 +194,7 @@ public:
 
 private:
     PeerWindow browser_;
-    MainWindowDesktop desktop_;
+    DesktopFixture desktop_;
 };
 
 int Argument(int argc, char** argv, int index, int fallback)

@@ -19,6 +19,11 @@ namespace {
 
 constexpr int kStartTimeoutMs = 10000;
 
+// The main window's buttons that start a script, in twips from its top left corner inside:
+// Command22 opens the script panel, its Command19 starts the script.
+constexpr int kScriptPanelButton[2] = {15 + 2325 / 2, 30 + 300 / 2};
+constexpr int kScriptStartButton[2] = {360 + 240 + 1095 / 2, 480 + 2400 + 375 / 2};
+
 /// A connection for a few requests from outside the code under test.
 struct OwnDisplay {
     explicit OwnDisplay(const QString& name = {})
@@ -65,43 +70,6 @@ Window ViewableTitled(Display* display, const QString& title, Window window = 0,
 }
 
 } // namespace
-
-bool WithWindowManager()
-{
-    return qEnvironmentVariable("VARNO_E2E_WM") == u"openbox";
-}
-
-FaultServices::FaultServices() : connection(X11Connection::Open())
-{
-    if (!connection)
-        return;
-    windows = std::make_unique<X11WindowService>(*connection);
-    keys = std::make_unique<X11KeySender>(*connection);
-}
-
-FaultPanelHost::FaultPanelHost(FaultServices& services)
-    : comboListItem(new QComboBox(&host)), label1(new QLabel(&host)),
-      link(*services.windows, *services.keys, services.loop, services.messages, comboListItem, label1),
-      runs(services.services(), link, running), context(services.services(), link, running, runs)
-{
-    comboListItem->setObjectName(QStringLiteral("Combo_ListItem"));
-    label1->setObjectName(QStringLiteral("Label1"));
-    comboListItem->hide();
-    context.SettingsPath = folder.filePath(QStringLiteral("varno.ini"));
-    context.ObjectListPath = folder.filePath(QStringLiteral("rado.ini"));
-    host.setWindowTitle(MainWindowCaption());
-    host.resize(400, 400);
-    host.show();
-    if (QTest::qWaitForWindowExposed(&host))
-        services.windows->RegisterOwnWindow(host.winId());
-}
-
-void FaultPanelHost::WriteSettings(const QByteArray& text)
-{
-    QFile file(context.SettingsPath);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(text);
-}
 
 FaultChurn::FaultChurn(const QStringList& arguments)
 {
@@ -318,6 +286,13 @@ void FaultApp::ClickTwips(int left, int top)
     Window child = 0;
     XTranslateCoordinates(own.display, window_, DefaultRootWindow(own.display), 0, 0, &x, &y, &child);
     ClickAt(x + TwipsToPixels(left), y + TwipsToPixels(top), display_);
+}
+
+void FaultApp::StartScript()
+{
+    ClickTwips(kScriptPanelButton[0], kScriptPanelButton[1]);
+    QTest::qWait(200);
+    ClickTwips(kScriptStartButton[0], kScriptStartButton[1]);
 }
 
 WindowHandle FaultApp::WaitForMessageBox()

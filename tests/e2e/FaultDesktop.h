@@ -1,81 +1,20 @@
 #pragma once
 
-// Helpers of the desktop-fault tests: the program's services over the real X11 layer, a panel
-// host over them, the churn process, an X server of a test's own, and the pointer.
+// Helpers of the desktop-fault tests: the churn process, an X server of a test's own, the
+// pointer, and the real program in a process of its own.
 
-#include "browser_link/BrowserLink.h"
-#include "fakes/FakeDesktop.h"
-#include "fakes/PanelHarness.h"
-#include "platform/qt/QtEventLoop.h"
-#include "platform/x11/X11Connection.h"
-#include "platform/x11/X11KeySender.h"
-#include "platform/x11/X11WindowService.h"
-#include "run/AppContext.h"
-#include "run/RunOwner.h"
+#include "DesktopFixture.h"
 
-#include <QComboBox>
-#include <QElapsedTimer>
-#include <QLabel>
+#include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QWidget>
 
 #include <memory>
 
 namespace varno::e2e {
-
-bool WithWindowManager();
-
-/// Waits (handling events) until `predicate` holds or `timeoutMs` passed; whether it held.
-template <typename Predicate>
-bool Eventually(Predicate predicate, int timeoutMs = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!predicate()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-/// The program's services as main() builds them, over a connection of their own, with the
-/// recording message boxes and program end of the fakes and real settings files.
-struct FaultServices {
-    FaultServices();
-    bool IsReady() const { return connection != nullptr; }
-    Services services() { return {*windows, *keys, ini, clipboard, messages, loop, clock, programEnd}; }
-
-    std::unique_ptr<X11Connection> connection;
-    std::unique_ptr<X11WindowService> windows;
-    std::unique_ptr<X11KeySender> keys;
-    test::EventLog log;
-    FileIniStore ini;
-    test::FakeClipboard clipboard;
-    test::RecordingMessageBoxes messages{log};
-    QtEventLoop loop;
-    test::FakeClock clock;
-    test::FakeProgramEnd programEnd{log};
-};
-
-/// A panel's surroundings over the real desktop: a shown host window with the main window's
-/// caption (registered as the program's own), the window list, the status line, the browser
-/// link and the context, with settings files in a temporary folder.
-struct FaultPanelHost {
-    explicit FaultPanelHost(FaultServices& services);
-    void WriteSettings(const QByteArray& text);
-
-    QTemporaryDir folder;
-    QWidget host;
-    QComboBox* comboListItem;
-    QLabel* label1;
-    BrowserLink link;
-    test::RecordingRunningState running;
-    RunOwner runs;
-    AppContext context;
-};
 
 /// The churn program (FaultChurn.cpp) in a process of its own.
 class FaultChurn final {
@@ -154,6 +93,8 @@ public:
     QByteArray Settings() const;
     /// Clicks the main window at a point given in twips from its top left corner inside.
     void ClickTwips(int left, int top);
+    /// Opens the script panel and starts its script, as the user's two clicks do.
+    void StartScript();
     QProcess& Process() { return process_; }
     /// What it wrote on its standard error so far.
     QString Errors();
@@ -178,10 +119,5 @@ inline QByteArray AppSettingsWithScript(const QByteArray& say)
            "[BOTScript]\nNumberOfLines=1\nBSLine 1=SAY "
            + say + "\n";
 }
-
-/// The main window's buttons that start a script, in twips from its top left corner inside:
-/// Command22 opens the script panel, its Command19 starts the script.
-inline constexpr int kScriptPanelButton[2] = {15 + 2325 / 2, 30 + 300 / 2};
-inline constexpr int kScriptStartButton[2] = {360 + 240 + 1095 / 2, 480 + 2400 + 375 / 2};
 
 } // namespace varno::e2e

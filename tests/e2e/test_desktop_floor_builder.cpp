@@ -1,6 +1,6 @@
 // The Floor Builder in the real main window, on an Xvfb of its own, against the test peer.
 
-#include "MainWindowDesktop.h"
+#include "DesktopFixture.h"
 #include "PeerWindow.h"
 
 #include <QTest>
@@ -17,12 +17,10 @@ QStringList Copy(const QString& arrow, int size)
 
 } // namespace
 
-class TestDesktopFloorBuilder final : public QObject {
+class TestDesktopFloorBuilder final : public DesktopTest {
     Q_OBJECT
 
 private:
-    DesktopCase case_;
-
     void OpenPanel(const QString& depth, const QString& width, const QString& size)
     {
         case_.desktop->Click(QStringLiteral("FlButton"));
@@ -33,23 +31,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server: run through run_on_xvfb.sh");
-        QVERIFY(case_.Start(PracticeBrowserTitle(), SettingsWith({})));
-    }
-
-    void init()
-    {
-        case_.Clear();
-    }
-
-    void cleanup()
-    {
-        QCOMPARE(case_.Leftovers(), QString());
-    }
-
     void floorOfTwoRowsIsBuiltRightThenLeft()
     {
         OpenPanel(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("3"));

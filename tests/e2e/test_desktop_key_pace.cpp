@@ -50,9 +50,7 @@ private Q_SLOTS:
         QVERIFY(browser.IsReady());
         FaultApp app(AppSettingsWithScript("abcdefgh") + '\n' + keysSection);
         QVERIFY2(app.WaitForMainWindow(), qPrintable(app.Errors()));
-        app.ClickTwips(kScriptPanelButton[0], kScriptPanelButton[1]);
-        QTest::qWait(200);
-        app.ClickTwips(kScriptStartButton[0], kScriptStartButton[1]);
+        app.StartScript();
         QVERIFY2(Eventually([&] { return browser.Keys().contains(QStringLiteral("Return")); }, 8000),
                  qPrintable(browser.Keys().join(u' ') + app.Errors()));
 

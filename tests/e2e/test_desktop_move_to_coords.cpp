@@ -1,7 +1,7 @@
 // Move To Coords in the real main window, on an Xvfb of its own, against the test peer whose
 // title holds the avatar's position.
 
-#include "MainWindowDesktop.h"
+#include "DesktopFixture.h"
 #include "PeerWindow.h"
 
 #include <QTest>
@@ -9,26 +9,10 @@
 using namespace varno;
 using namespace varno::e2e;
 
-class TestDesktopMoveToCoords final : public QObject {
+class TestDesktopMoveToCoords final : public DesktopTest {
     Q_OBJECT
 
-private:
-    DesktopCase case_;
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server: run through run_on_xvfb.sh");
-        QVERIFY(case_.Start(PracticeBrowserTitle(), SettingsWith({})));
-        case_.Clear();
-    }
-
-    void cleanup()
-    {
-        QCOMPARE(case_.Leftovers(), QString());
-    }
-
     void walksFromTheTitlesPositionThenTeleports()
     {
         case_.desktop->Click(QStringLiteral("Command6"));
@@ -51,8 +35,6 @@ private Q_SLOTS:
 
     void stopDuringTheWalkStillTeleportsTheAvatar()
     {
-        case_.browser->ClearLog();
-        case_.desktop->ClearRecords();
         case_.desktop->SetText(QStringLiteral("Text2"), QStringLiteral("32037N 32485E"));
         case_.desktop->ClickAfterSend(1, QStringLiteral("Command12"));
         case_.desktop->Click(QStringLiteral("Command12"));

@@ -2,7 +2,7 @@
 // a run, another window takes the focus in the middle of one, and the searches and walks that
 // used to go wrong.
 
-#include "MainWindowDesktop.h"
+#include "DesktopFixture.h"
 #include "PeerWindow.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 // The script runner in the real main window, on an Xvfb of its own, against the test peer.
 
-#include "MainWindowDesktop.h"
+#include "DesktopFixture.h"
 #include "PeerWindow.h"
 
 #include <QListWidget>
@@ -21,12 +21,10 @@ QByteArray Script(const QList<QByteArray>& lines)
 
 } // namespace
 
-class TestDesktopScript final : public QObject {
+class TestDesktopScript final : public DesktopTest {
     Q_OBJECT
 
 private:
-    DesktopCase case_;
-
     // Reads the script afresh: the panel loads it each time it opens.
     void OpenPanelWith(const QList<QByteArray>& lines)
     {
@@ -37,21 +35,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server: run through run_on_xvfb.sh");
-        QVERIFY(case_.Start(PracticeBrowserTitle(), SettingsWith({})));
-    }
-
-    void init()
-    {
-        case_.Clear();
-    }
-
     void cleanup()
     {
-        QCOMPARE(case_.Leftovers(), QString());
+        DesktopTest::cleanup();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(case_.desktop->TextOf(QStringLiteral("Label18")), QStringLiteral("Ready......"));
         QCOMPARE(case_.desktop->TextOf(QStringLiteral("Command19")), QStringLiteral("Start Script"));
     }

@@ -1,6 +1,6 @@
 // The Straight Line tool in the real main window, on an Xvfb of its own, against the test peer.
 
-#include "MainWindowDesktop.h"
+#include "DesktopFixture.h"
 #include "PeerWindow.h"
 
 #include <QTest>
@@ -8,12 +8,10 @@
 using namespace varno;
 using namespace varno::e2e;
 
-class TestDesktopStraightLine final : public QObject {
+class TestDesktopStraightLine final : public DesktopTest {
     Q_OBJECT
 
 private:
-    DesktopCase case_;
-
     void OpenPanel(const QString& mode, const QString& count, const QString& step, const QString& directionButton)
     {
         case_.desktop->Click(QStringLiteral("SLButton"));
@@ -25,23 +23,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server: run through run_on_xvfb.sh");
-        QVERIFY(case_.Start(PracticeBrowserTitle(), SettingsWith({})));
-    }
-
-    void init()
-    {
-        case_.Clear();
-    }
-
-    void cleanup()
-    {
-        QCOMPARE(case_.Leftovers(), QString());
-    }
-
     void makeLineTypesItsCopiesIntoTheBrowser()
     {
         OpenPanel(QStringLiteral("MakeLine"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("Command5"));

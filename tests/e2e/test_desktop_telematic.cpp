@@ -1,7 +1,7 @@
 // The TeleMatic list in the real main window, on an Xvfb of its own, against the test peer:
 // a teleport by double-click on an entry of the settings file, and the peer's position stored.
 
-#include "MainWindowDesktop.h"
+#include "DesktopFixture.h"
 #include "PeerWindow.h"
 
 #include <QLineEdit>
@@ -17,31 +17,23 @@ const QByteArray kTeleMatic = "[TeleMatic]\nNumberOfLocations= 2\nLabel 1=Home\n
 
 } // namespace
 
-class TestDesktopTeleMatic final : public QObject {
+class TestDesktopTeleMatic final : public DesktopTest {
     Q_OBJECT
 
-private:
-    DesktopCase case_;
+public:
+    TestDesktopTeleMatic()
+        : DesktopTest(QStringLiteral("Active Worlds - Practice at 32034N 32485E facing NW"), SettingsWith(kTeleMatic))
+    {
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server: run through run_on_xvfb.sh");
-        QVERIFY(case_.Start(QStringLiteral("Active Worlds - Practice at 32034N 32485E facing NW"),
-                            SettingsWith(kTeleMatic)));
+        DesktopTest::initTestCase();
+        if (!Started())
+            return;
         case_.desktop->Click(QStringLiteral("Command9"));
         QVERIFY(case_.desktop->WaitForClicks());
-    }
-
-    void init()
-    {
-        case_.Clear();
-    }
-
-    void cleanup()
-    {
-        QCOMPARE(case_.Leftovers(), QString());
     }
 
     void doubleClickTeleportsToTheStoredLocation()

@@ -31,7 +31,7 @@ class KillWhen final {
 public:
     KillWhen(PeerWindow& browser, std::function<bool()> when) : browser_(browser), when_(std::move(when))
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
             if (!killed_ && when_()) {
                 killed_ = true;
                 keysAtKill_ = static_cast<int>(browser_.Keys().size());
@@ -57,7 +57,7 @@ class TestFaultBrowserGone final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FaultServices> services_;
+    std::unique_ptr<DesktopFixture> desktop_;
     std::unique_ptr<PeerWindow> decoy_;
     XProbe probe_;
 
@@ -66,15 +66,23 @@ private:
     // pointer (the peers all open at the top left corner).
     bool Activated(const PeerWindow& browser) const
     {
-        return services_->connection->KeyTarget() == browser.Window();
+        return desktop_->Connection().KeyTarget() == browser.Window();
+    }
+
+    /// Kills the browser once it has received `keys` keys; with 0, once the run activated it.
+    KillWhen KillAfterKeys(PeerWindow& browser, int keys)
+    {
+        return KillWhen(browser, [this, &browser, keys] {
+            return keys == 0 ? Activated(browser) : browser.Keys().size() >= keys;
+        });
     }
 
     void ArrangeDecoy()
     {
-        QVERIFY(services_->windows->ActivateByTitle(kDecoy));
+        QVERIFY(desktop_->Windows().ActivateByTitle(kDecoy));
         MovePointer(20, 20);
         decoy_->ClearLog();
-        services_->messages.messages.clear();
+        desktop_->Messages().messages.clear();
     }
 
 private Q_SLOTS:
@@ -82,14 +90,15 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server: run through run_on_xvfb.sh");
-        services_ = std::make_unique<FaultServices>();
-        QVERIFY(services_->IsReady());
+        desktop_ = std::make_unique<DesktopFixture>(DesktopFixture::FakeTime);
+        QVERIFY(desktop_->IsReady());
         decoy_ = std::make_unique<PeerWindow>(PeerWindow::Options{kDecoy});
         QVERIFY(decoy_->IsReady());
     }
 
     void cleanup()
     {
+        desktop_->ClosePanel();
         QVERIFY2(probe_.ModifiersDown().isEmpty(), qPrintable(probe_.ModifiersDown().join(u' ')));
     }
 
@@ -114,11 +123,11 @@ private Q_SLOTS:
         SetWindowProcess(browser.Window(), 4242);
         if (focusedProcess != 0)
             SetWindowProcess(other.Window(), focusedProcess);
-        QVERIFY(services_->windows->ActivateByTitle(kBrowser));
+        QVERIFY(desktop_->Windows().ActivateByTitle(kBrowser));
         FocusWindow(other.Window());
         QVERIFY(Eventually([&] { return probe_.HasFocus(other.Window()); }));
 
-        QCOMPARE(SendKeyString(*services_->keys, QStringLiteral("1N 2E"), true).Delivered(), typed);
+        QCOMPARE(SendKeyString(desktop_->Keys(), QStringLiteral("1N 2E"), true).Delivered(), typed);
         QCOMPARE(other.Keys(), typed ? (QStringList{QStringLiteral("1"), QStringLiteral("N"), QStringLiteral(" "),
                                                    QStringLiteral("2"), QStringLiteral("E")})
                                      : QStringList());
@@ -136,17 +145,14 @@ private Q_SLOTS:
     void floorBuilderRunEndsWhenTheBrowserCloses()
     {
         QFETCH(int, killAfterKeys);
-        FaultPanelHost h(*services_);
-        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        auto* panel = desktop_->Open<FloorBuilderPanel>();
+        DesktopFixture::PanelHost& h = desktop_->Host();
         panel->show();
         ArrangeDecoy();
         PeerWindow browser({kBrowser});
         QVERIFY(browser.IsReady());
 
-        KillWhen kill(browser, [&] {
-            return killAfterKeys == 0 ? Activated(browser)
-                                      : browser.Keys().size() >= killAfterKeys;
-        });
+        KillWhen kill = KillAfterKeys(browser, killAfterKeys);
         panel->findChild<QLineEdit*>(QStringLiteral("FBDepth"))->setText(QStringLiteral("6"));
         panel->findChild<QLineEdit*>(QStringLiteral("FBWidth"))->setText(QStringLiteral("6"));
         panel->findChild<QComboBox*>(QStringLiteral("FBOBSize"))->setEditText(QStringLiteral("20"));
@@ -166,9 +172,9 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(decoy_->Keys(), QStringList());
         // The run tells that it stopped and how far it got.
-        QCOMPARE(services_->messages.messages.size(), 1);
-        QVERIFY2(services_->messages.messages.front().startsWith(u"The browser window went away: stopped after "),
-                 qPrintable(services_->messages.messages.front()));
+        QCOMPARE(desktop_->Messages().messages.size(), 1);
+        QVERIFY2(desktop_->Messages().messages.front().startsWith(u"The browser window went away: stopped after "),
+                 qPrintable(desktop_->Messages().messages.front()));
         QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("Status1"))->text(), QStringLiteral("Stopped"));
     }
 
@@ -183,9 +189,8 @@ private Q_SLOTS:
     void teleportEndsWhenTheBrowserCloses()
     {
         QFETCH(int, killAfterKeys);
-        FaultPanelHost h(*services_);
-        h.WriteSettings("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=Pier\nLocation 1=5N 6E 90\n");
-        auto* panel = new TeleMaticPanel(h.context, &h.host);
+        desktop_->WriteSettings("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=Pier\nLocation 1=5N 6E 90\n");
+        auto* panel = desktop_->Open<TeleMaticPanel>();
         panel->show();
         panel->Opened();
         auto* list = panel->findChild<QListWidget*>(QStringLiteral("CoordsList"));
@@ -194,10 +199,7 @@ private Q_SLOTS:
         PeerWindow browser({kBrowser});
         QVERIFY(browser.IsReady());
 
-        KillWhen kill(browser, [&] {
-            return killAfterKeys == 0 ? Activated(browser)
-                                      : browser.Keys().size() >= killAfterKeys;
-        });
+        KillWhen kill = KillAfterKeys(browser, killAfterKeys);
         const QPoint entry = list->visualItemRect(list->item(0)).center();
         QElapsedTimer clock;
         clock.start();

@@ -19,8 +19,7 @@ class TestFaultChurn final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FaultServices> services_;
-    std::unique_ptr<FaultPanelHost> host_;
+    std::unique_ptr<DesktopFixture> desktop_;
     std::unique_ptr<PeerWindow> decoy_;
     std::unique_ptr<PeerWindow> browser_;
     std::unique_ptr<FaultChurn> churn_;
@@ -31,9 +30,9 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server: run through run_on_xvfb.sh");
-        services_ = std::make_unique<FaultServices>();
-        QVERIFY(services_->IsReady());
-        host_ = std::make_unique<FaultPanelHost>(*services_);
+        desktop_ = std::make_unique<DesktopFixture>(DesktopFixture::FakeTime);
+        QVERIFY(desktop_->IsReady());
+        desktop_->OpenHost();
         browser_ = std::make_unique<PeerWindow>(PeerWindow::Options{kBrowser});
         QVERIFY(browser_->IsReady());
         decoy_ = std::make_unique<PeerWindow>(PeerWindow::Options{kDecoy});
@@ -69,10 +68,10 @@ private Q_SLOTS:
     void searchesAndKeysAmongChurningWindows()
     {
         QFETCH(SearchVariant, variant);
-        BrowserLink& link = host_->link;
+        BrowserLink& link = desktop_->Host().link;
         browser_->ClearLog();
         decoy_->ClearLog();
-        services_->messages.messages.clear();
+        desktop_->Messages().messages.clear();
 
         int searches = 0;
         int found = 0;
@@ -116,7 +115,7 @@ private Q_SLOTS:
         // Churning windows may take the focus before the browser gets it.
         const QStringList expected{QStringLiteral("MUST have AW browser running!!"),
                                    QStringLiteral("Found the AW browser, but the desktop did not bring it to the front!!")};
-        for (const QString& message : std::as_const(services_->messages.messages))
+        for (const QString& message : std::as_const(desktop_->Messages().messages))
             QVERIFY2(expected.contains(message), qPrintable(message));
     }
 };

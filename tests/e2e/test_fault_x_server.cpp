@@ -60,9 +60,7 @@ private Q_SLOTS:
         FaultApp app(AppSettingsWithScript("{RIGHT 50}{LEFT 50}"), server.Display());
         QVERIFY2(app.WaitForMainWindow(), qPrintable(app.Errors()));
         if (inRun) {
-            app.ClickTwips(kScriptPanelButton[0], kScriptPanelButton[1]);
-            QTest::qWait(200);
-            app.ClickTwips(kScriptStartButton[0], kScriptStartButton[1]);
+            app.StartScript();
             QVERIFY(Eventually([&] {
                 return typing ? browser->Keys().size() >= 5 : browser->Keys().contains(QStringLiteral("Return"));
             }, 8000));

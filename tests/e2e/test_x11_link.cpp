@@ -4,6 +4,7 @@
 #include "browser_link/BrowserLink.h"
 #include "browser_link/MainWindowCaption.h"
 #include "browser_link/SendKeyString.h"
+#include "DesktopFixture.h"
 #include "fakes/FakeDesktop.h"
 #include "PeerWindow.h"
 #include "platform/qt/QtEventLoop.h"
@@ -33,56 +34,21 @@ const QString kFrontBrowser = QStringLiteral("Active Worlds - Front at 1N 2E fac
 const QString kLowerCase = QStringLiteral("active worlds - lower case");
 const QString kHidden = QStringLiteral("Hidden Notes");
 
-bool WithWindowManager()
-{
-    return qEnvironmentVariable("VARNO_E2E_WM") == u"openbox";
-}
-
-QStringList Repeat(const QString& key, int count)
-{
-    QStringList keys;
-    for (int i = 0; i < count; ++i)
-        keys << key;
-    return keys;
-}
-
-QStringList Characters(const QString& text)
-{
-    QStringList keys;
-    for (char32_t character : text.toUcs4())
-        keys << QString::fromUcs4(&character, 1);
-    return keys;
-}
-
-template <typename Predicate>
-bool Eventually(Predicate predicate, int timeoutMs = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!predicate()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
 } // namespace
 
 class TestX11Link final : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<X11Connection> connection_;
-    std::unique_ptr<X11WindowService> windows_;
-    std::unique_ptr<X11KeySender> keys_;
-    QtEventLoop loop_;
-    test::EventLog log_;
-    test::RecordingMessageBoxes messages_{log_};
-    QComboBox windowList_;
-    QLabel statusLine_;
-    std::unique_ptr<BrowserLink> link_;
-    std::unique_ptr<QWidget> own_;
+    std::unique_ptr<DesktopFixture> desktop_;
+    // Our own window (registered as the main window) and the link's window list and status
+    // line on it.
+    QWidget* own_ = nullptr;
+    QComboBox* windowList_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    BrowserLink* link_ = nullptr;
+    WindowService* windows_ = nullptr;
+    KeySender* keys_ = nullptr;
     std::unique_ptr<PeerWindow> browser_;
     std::unique_ptr<PeerWindow> frontBrowser_;
     std::vector<std::unique_ptr<PeerWindow>> decoys_;
@@ -90,11 +56,11 @@ private:
 
     QStringList Walk()
     {
-        windowList_.clear();
+        windowList_->clear();
         link_->ListTopLevelWindows();
         QStringList titles;
-        for (int i = 0; i < windowList_.count(); ++i)
-            titles << windowList_.itemText(i);
+        for (int i = 0; i < windowList_->count(); ++i)
+            titles << windowList_->itemText(i);
         return titles;
     }
 
@@ -128,18 +94,16 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server: run through run_on_xvfb.sh");
-        connection_ = X11Connection::Open();
-        QVERIFY(connection_);
-        windows_ = std::make_unique<X11WindowService>(*connection_);
-        keys_ = std::make_unique<X11KeySender>(*connection_);
-        link_ = std::make_unique<BrowserLink>(*windows_, *keys_, loop_, messages_, &windowList_, &statusLine_);
-
-        own_ = std::make_unique<QWidget>();
-        own_->setWindowTitle(MainWindowCaption());
-        own_->resize(200, 100);
-        own_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(own_.get()));
-        windows_->RegisterOwnWindow(own_->winId());
+        desktop_ = std::make_unique<DesktopFixture>();
+        QVERIFY(desktop_->IsReady());
+        DesktopFixture::PanelHost& host = desktop_->OpenHost(QSize(200, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(&host.host));
+        own_ = &host.host;
+        windowList_ = host.comboListItem;
+        statusLine_ = host.label1;
+        link_ = &host.link;
+        windows_ = &desktop_->Windows();
+        keys_ = &desktop_->Keys();
 
         // The browser first, so that the second browser window opens in front of it.
         browser_ = std::make_unique<PeerWindow>(PeerWindow::Options{kBrowser});
@@ -181,9 +145,9 @@ private Q_SLOTS:
         QVERIFY(ArrangeBrowsers());
         QVERIFY(link_->LocateBrowser(variant));
         QCOMPARE(link_->BrowserTitle(), kBrowser);
-        QCOMPARE(statusLine_.text(), QStringLiteral("Found: ") + kBrowser);
+        QCOMPARE(statusLine_->text(), QStringLiteral("Found: ") + kBrowser);
         QVERIFY(probe_.HasFocus(browser_->Window()));
-        QVERIFY(messages_.messages.isEmpty());
+        QVERIFY(desktop_->Messages().messages.isEmpty());
     }
 
     void mainWindowComesBackByItsCaption()

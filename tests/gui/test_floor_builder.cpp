@@ -1,6 +1,5 @@
 #include "browser_link/MainWindowCaption.h"
-#include "fakes/PanelHarness.h"
-#include "fakes/PanelTestSupport.h"
+#include "fakes/GuiFixture.h"
 #include "tools/FloorBuilderPanel.h"
 #include "widgets/Look.h"
 
@@ -37,10 +36,11 @@ class TestFloorBuilder final : public QObject {
     Q_OBJECT
 
 private:
-    struct Panel : PanelRig<FloorBuilderPanel> {
+    struct Panel : GuiFixture {
+        FloorBuilderPanel* panel = Open<FloorBuilderPanel>();
         QLabel* Status() { return Get<QLabel>("Status1"); }
         QString Caption() { return Get<QPushButton>("Command7")->text(); }
-        void WithBrowser() { h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser}); }
+        void WithBrowser() { desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser}); }
         void Start(const QString& depth, const QString& width, const QString& size = QStringLiteral("20"))
         {
             Get<QLineEdit>("FBDepth")->setText(depth);
@@ -134,20 +134,20 @@ private Q_SLOTS:
         QFETCH(QStringList, working);
         Panel p;
         p.WithBrowser();
-        RunScript script(p.h, p.Status());
+        RunScript script(p, p.Status());
         p.Start(depth, width, size);
 
-        QCOMPARE(p.h.desktop.keys.Keys(), keys);
-        for (const auto& sent : p.h.desktop.keys.sent)
+        QCOMPARE(p.desktop.keys.Keys(), keys);
+        for (const auto& sent : p.desktop.keys.sent)
             QVERIFY(sent.wait);
         QCOMPARE(script.StatusTexts(),
                  QStringList{QStringLiteral("Status")} + working + QStringList{QStringLiteral("Ready....")});
         QCOMPARE(TextColour(p.Status()), colours::kGreen);
         QCOMPARE(p.Caption(), QStringLiteral("Start"));
-        QCOMPARE(p.h.running.enters, 1);
-        QVERIFY(!p.h.running.running);
-        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")), (QStringList{kBrowser, MainWindowCaption()}));
-        QVERIFY(p.h.desktop.messages.messages.isEmpty());
+        QCOMPARE(p.running.enters, 1);
+        QVERIFY(!p.running.running);
+        QCOMPARE(p.desktop.log.Only(QStringLiteral("activate ")), (QStringList{kBrowser, MainWindowCaption()}));
+        QVERIFY(p.desktop.messages.messages.isEmpty());
     }
 
     void statusIsRedWhileWorking()
@@ -155,7 +155,7 @@ private Q_SLOTS:
         Panel p;
         p.WithBrowser();
         QColor during;
-        p.h.desktop.keys.onSend = [&](int) { during = TextColour(p.Status()); };
+        p.desktop.keys.onSend = [&](int) { during = TextColour(p.Status()); };
         p.Start(QStringLiteral("1"), QStringLiteral("2"));
         QCOMPARE(during, colours::kRed);
     }
@@ -165,7 +165,7 @@ private Q_SLOTS:
         Panel p;
         p.WithBrowser();
         p.Start(QStringLiteral("100"), QStringLiteral("100"));
-        const QStringList keys = p.h.desktop.keys.Keys();
+        const QStringList keys = p.desktop.keys.Keys();
         // 99 cells and one advance per row, three keys each, and the closing delete.
         QCOMPARE(keys.size(), 100 * 100 * 3 + 1);
         QCOMPARE(keys.mid(keys.size() - 7), kLeft + kAdvance + kDelete);
@@ -202,34 +202,34 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         Panel p;
-        p.h.host.show();
+        p.host.show();
         p.WithBrowser();
         p.Get("Command7")->setFocus(); // where a real click leaves it
         p.Start(depth, width, size);
 
-        QCOMPARE(p.h.desktop.messages.messages, QStringList{message});
-        QCOMPARE(p.h.host.focusWidget()->objectName(), focus);
-        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
-        QVERIFY(p.h.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
+        QCOMPARE(p.desktop.messages.messages, QStringList{message});
+        QCOMPARE(p.host.focusWidget()->objectName(), focus);
+        QVERIFY(p.desktop.keys.Keys().isEmpty());
+        QVERIFY(p.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
         QCOMPARE(p.Status()->text(), QStringLiteral("Ready..."));
         QCOMPARE(TextColour(p.Status()), colours::kGreen);
         QCOMPARE(p.Caption(), QStringLiteral("Start"));
-        QVERIFY(p.h.runs.StopRequested());
-        QCOMPARE(p.h.running.enters, 1);
-        QVERIFY(!p.h.running.running);
+        QVERIFY(p.runs.StopRequested());
+        QCOMPARE(p.running.enters, 1);
+        QVERIFY(!p.running.running);
     }
 
     void noBrowserRefusesTheStart()
     {
         Panel p;
-        p.h.desktop.windows.SetTitles({QStringLiteral("active worlds - lower case")});
+        p.desktop.windows.SetTitles({QStringLiteral("active worlds - lower case")});
         p.Start(QStringLiteral("2"), QStringLiteral("2"));
-        QCOMPARE(p.h.desktop.messages.messages, QStringList{kNoBrowser});
-        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
+        QCOMPARE(p.desktop.messages.messages, QStringList{kNoBrowser});
+        QVERIFY(p.desktop.keys.Keys().isEmpty());
         QCOMPARE(p.Status()->text(), QStringLiteral("Ready..."));
         QCOMPARE(p.Caption(), QStringLiteral("Start"));
-        QVERIFY(p.h.runs.StopRequested());
-        QVERIFY(!p.h.running.running);
+        QVERIFY(p.runs.StopRequested());
+        QVERIFY(!p.running.running);
     }
 
     void stopEndsTheRunAtItsNextCheck_data()
@@ -268,53 +268,53 @@ private Q_SLOTS:
         QFETCH(QStringList, statusAfter);
         Panel p;
         p.WithBrowser();
-        RunScript script(p.h, p.Status());
+        RunScript script(p, p.Status());
         bool idleAtOnce = false;
         script.At(afterKey, atYield, [&] {
             p.Click("Command7");
-            idleAtOnce = p.Caption() == QStringLiteral("Start") && !p.h.running.running &&
+            idleAtOnce = p.Caption() == QStringLiteral("Start") && !p.running.running &&
                          p.Status()->text() == QStringLiteral("Ready...") && TextColour(p.Status()) == colours::kGreen;
         });
         p.Start(depth, width);
 
         QVERIFY(idleAtOnce);
-        QCOMPARE(p.h.desktop.keys.Keys(), keys);
+        QCOMPARE(p.desktop.keys.Keys(), keys);
         QCOMPARE(script.StatusTextsAfterKey(afterKey), statusAfter);
         QCOMPARE(TextColour(p.Status()), colours::kGreen);
-        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")).last(), MainWindowCaption());
+        QCOMPARE(p.desktop.log.Only(QStringLiteral("activate ")).last(), MainWindowCaption());
     }
 
     void startWhileAStoppedRunWindsDownIsRefused()
     {
         Panel p;
         p.WithBrowser();
-        RunScript script(p.h, p.Status());
+        RunScript script(p, p.Status());
         script.At(9, 1, [&] { p.Click("Command7"); }); // Stop, after the third cell's copy
         script.At(9, 2, [&] { p.Click("Command7"); }); // Start again before the run has ended
         p.Start(QStringLiteral("2"), QStringLiteral("5"));
 
         const QStringList stopped = Repeat(kRight, 3);
-        QCOMPARE(p.h.desktop.keys.Keys(), stopped);
-        QCOMPARE(p.h.desktop.messages.messages,
+        QCOMPARE(p.desktop.keys.Keys(), stopped);
+        QCOMPARE(p.desktop.messages.messages,
                  QStringList{QStringLiteral("varno is still typing for Floor Builder. Wait until it has "
                                             "finished, then try again.")});
-        QCOMPARE(p.h.running.enters, 1);
+        QCOMPARE(p.running.enters, 1);
         QCOMPARE(p.Caption(), QStringLiteral("Start"));
         QCOMPARE(p.Status()->text(), QStringLiteral("Ready...."));
 
         // Once the old run has ended, Start works again.
         p.Start(QStringLiteral("1"), QStringLiteral("2"));
-        QCOMPARE(p.h.desktop.keys.Keys(), stopped + kRight + kAdvance + kDelete);
-        QCOMPARE(p.h.running.enters, 2);
+        QCOMPARE(p.desktop.keys.Keys(), stopped + kRight + kAdvance + kDelete);
+        QCOMPARE(p.running.enters, 2);
     }
 
     void openingFocusesTheWidth()
     {
         Panel p;
-        p.h.host.show();
+        p.host.show();
         p.Get("FBDepth")->setFocus();
         p.panel->Opened();
-        QCOMPARE(p.h.host.focusWidget(), p.Get("FBWidth"));
+        QCOMPARE(p.host.focusWidget(), p.Get("FBWidth"));
     }
 
     void sizeBoxKeepsItsTextWhenFilled()
@@ -331,7 +331,7 @@ private Q_SLOTS:
     {
         Panel p;
         p.Click("Command8");
-        QCOMPARE(p.h.desktop.programEnd.ends, 1);
+        QCOMPARE(p.desktop.programEnd.ends, 1);
     }
 };
 

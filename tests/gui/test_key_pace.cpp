@@ -1,5 +1,5 @@
+#include "fakes/GuiFixture.h"
 #include "settings/KeyPace.h"
-#include "test_shell_fixture.h"
 
 #include <QTest>
 
@@ -45,7 +45,7 @@ private Q_SLOTS:
         QFETCH(std::chrono::microseconds, gap);
         QFETCH(QString, named);
 
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QByteArray settings = "[Window]\nTop=1200\nLeft=1500\nAlwaysOnTop=NO\n";
         if (!section.isEmpty())
             settings += "\n[Keys]\n" + section;

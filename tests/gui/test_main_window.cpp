@@ -1,6 +1,5 @@
-#include "test_shell_fixture.h"
+#include "fakes/GuiFixture.h"
 
-#include "fakes/PanelTestSupport.h"
 #include "shell/ProductInfo.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
@@ -118,7 +117,7 @@ private Q_SLOTS:
         QFETCH(double, points);
         QFETCH(bool, transparent);
 
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         const QWidget* control = f.window->findChild<QWidget*>(name);
         QVERIFY2(control != nullptr, qPrintable(name));
@@ -135,7 +134,7 @@ private Q_SLOTS:
     // words once ran past the label's foot and were cut off.
     void wrappedTextsFitTheirLabels()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         for (const QLabel* label : f.window->findChildren<QLabel*>()) {
             if (!label->wordWrap() || label->text().isEmpty())
@@ -152,7 +151,7 @@ private Q_SLOTS:
 
     void windowHoldsItsControls()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         Form1& w = *f.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("Tolvane's Mavrion"));
@@ -212,7 +211,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("top");  // twips; -1: centred
         QTest::addColumn<int>("left"); // twips; -1: centred
 
-        const QSize screen = ShellFixture::ScreenTwips();
+        const QSize screen = GuiFixture::ScreenTwips();
         const QByteArray lowest = QByteArray::number(screen.height() - form1::kOuterHeight);
         const QByteArray rightmost = QByteArray::number(screen.width() - form1::kOuterWidth);
         QTest::newRow("stored place") << WindowSection("1200", "1500") << 1200 << 1500;
@@ -233,10 +232,10 @@ private Q_SLOTS:
         QFETCH(int, top);
         QFETCH(int, left);
 
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         f.WriteSettings(settings);
         QVERIFY(f.Start());
-        const QSize screen = ShellFixture::ScreenTwips();
+        const QSize screen = GuiFixture::ScreenTwips();
         const int expectedTop = top >= 0 ? top : qRound(screen.height() / 2.0 - form1::kOuterHeight / 2.0);
         const int expectedLeft = left >= 0 ? left : qRound(screen.width() / 2.0 - form1::kOuterWidth / 2.0);
         QCOMPARE(f.window->pos(), QPoint(TwipsToPixels(expectedLeft), TwipsToPixels(expectedTop)));
@@ -279,7 +278,7 @@ private Q_SLOTS:
 
         // Each click count in a window of its own, closed to see what it writes back.
         for (int clicks = 0; clicks < 3; ++clicks) {
-            ShellFixture f;
+            GuiFixture f(GuiFixture::TypicalFiles);
             f.WriteSettings("[Window]\nTop=0\nLeft=0\n" + (stored.isNull() ? QByteArray() : "AlwaysOnTop=" + stored + '\n'));
             f.Create();
             auto& calls = f.desktop.windows.topmostCalls;
@@ -303,7 +302,7 @@ private Q_SLOTS:
 
     void onTopModeKeepsTheSize()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         f.WriteSettings("[Window]\nAlwaysOnTop=YES\n");
         QVERIFY(f.Start());
         Form1& w = *f.window;
@@ -319,7 +318,7 @@ private Q_SLOTS:
 
     void restoreInOnTopModeSnapsBack()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         Form1& w = *f.window;
         const QSize fixed = w.size();
@@ -340,7 +339,7 @@ private Q_SLOTS:
 
     void ordinaryModeKeepsAChangedSize()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         const std::size_t calls = f.desktop.windows.topmostCalls.size();
         const QSize bigger = f.window->size() + QSize(80, 60);
@@ -352,7 +351,7 @@ private Q_SLOTS:
 
     void closeWritesThePlaceAndEnds()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         f.window->move(TwipsToPixels(3000), TwipsToPixels(750));
         QTRY_COMPARE(f.window->pos(), QPoint(TwipsToPixels(3000), TwipsToPixels(750)));
@@ -365,7 +364,7 @@ private Q_SLOTS:
 
     void closeWritesANegativePlace()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         f.window->move(-TwipsToPixels(300), 0);
         QTRY_COMPARE(f.window->pos(), QPoint(-TwipsToPixels(300), 0));
@@ -375,7 +374,7 @@ private Q_SLOTS:
 
     void quitWritesNothing()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         const QByteArray before = f.ReadSettings();
         f.window->move(TwipsToPixels(3000), TwipsToPixels(750));
@@ -386,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(f.ReadSettings(), before);
 
         // The next start opens where the last close left the window.
-        ShellFixture next;
+        GuiFixture next(GuiFixture::TypicalFiles);
         next.WriteSettings(before);
         QVERIFY(next.Start());
         QCOMPARE(next.window->pos(), QPoint(TwipsToPixels(1500), TwipsToPixels(1200)));
@@ -395,9 +394,9 @@ private Q_SLOTS:
 
     void missingSettingsFileEndsBeforeShowing()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QFile::remove(f.SettingsPath());
-        if (LocateSettingsFiles({f.exeFolder.path(), f.secondFolder.path()}, f.desktop.messages))
+        if (LocateSettingsFiles({f.folder.path(), f.secondFolder.path()}, f.desktop.messages))
             QSKIP("the settings search accepts a missing file: it is not in place yet");
         f.desktop.messages.messages.clear();
 
@@ -416,12 +415,12 @@ private Q_SLOTS:
 
     void firstRunCopiesTheInstalledDefaults()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QTemporaryDir defaults;
         for (const char* name : {"varno.ini", "rado.ini"})
-            QVERIFY(QFile::rename(f.exeFolder.filePath(QString::fromLatin1(name)),
+            QVERIFY(QFile::rename(f.folder.filePath(QString::fromLatin1(name)),
                                   defaults.filePath(QString::fromLatin1(name))));
-        const SettingsFolders folders{f.exeFolder.path(), f.secondFolder.filePath(QStringLiteral("varno")),
+        const SettingsFolders folders{f.folder.path(), f.secondFolder.filePath(QStringLiteral("varno")),
                                       defaults.path()};
         f.desktop.windows.SetTitles({QStringLiteral("Active Worlds - AW at 1N 2E facing N")});
         f.window = std::make_unique<Form1>(f.desktop.services(), folders);
@@ -444,7 +443,7 @@ private Q_SLOTS:
 
     void startUpSearchShowsTheBrowser()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         f.desktop.windows.SetTitles({QStringLiteral("xterm"), QStringLiteral("Active Worlds - AW at 1N 2E facing N")});
         QVERIFY(f.Start());
         QCOMPARE(f.Find<QLabel>("Label1")->text(), QStringLiteral("Found: Active Worlds - AW at 1N 2E facing N"));

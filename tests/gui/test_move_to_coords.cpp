@@ -1,5 +1,4 @@
-#include "fakes/PanelHarness.h"
-#include "fakes/PanelTestSupport.h"
+#include "fakes/GuiFixture.h"
 #include "tools/MoveToCoordsPanel.h"
 #include "widgets/Look.h"
 
@@ -32,11 +31,11 @@ const QString kRight = QStringLiteral("{RIGHT 20}");
 const QString kOwnWindow = QStringLiteral("Tolvane's Mavrion");
 
 // The panel over the fakes, with a browser standing at `position` behind an unrelated window.
-struct Mover {
+struct Mover : GuiFixture {
     explicit Mover(const QString& position)
     {
-        h.desktop.windows.SetTitles({QStringLiteral("xterm"), BrowserAt(position)});
-        h.host.show();
+        desktop.windows.SetTitles({QStringLiteral("xterm"), BrowserAt(position)});
+        host.show();
     }
 
     void Run(const QString& typed)
@@ -45,11 +44,10 @@ struct Mover {
         ClickStartStop();
     }
     void ClickStartStop() { QTest::mouseClick(command12, Qt::LeftButton); }
-    const QStringList& Messages() const { return h.desktop.messages.messages; }
-    QStringList Keys() const { return h.desktop.keys.Keys(); }
+    const QStringList& Messages() const { return desktop.messages.messages; }
+    QStringList Keys() const { return desktop.keys.Keys(); }
 
-    PanelHarness h;
-    MoveToCoordsPanel panel{h.context, &h.host};
+    MoveToCoordsPanel& panel = *Open<MoveToCoordsPanel>();
     QPushButton* command12 = panel.findChild<QPushButton*>(QStringLiteral("Command12"));
     QLineEdit* text2 = panel.findChild<QLineEdit*>(QStringLiteral("Text2"));
     QLabel* mvStatus = panel.findChild<QLabel*>(QStringLiteral("MVStatus"));
@@ -101,7 +99,7 @@ private Q_SLOTS:
     {
         Mover m(QStringLiteral("0N 0E"));
         QTest::mouseClick(m.panel.findChild<QPushButton*>(QStringLiteral("Command13")), Qt::LeftButton);
-        QCOMPARE(m.h.desktop.programEnd.ends, 1);
+        QCOMPARE(m.desktop.programEnd.ends, 1);
         QVERIFY(m.Keys().isEmpty());
     }
 
@@ -159,11 +157,11 @@ private Q_SLOTS:
         QCOMPARE(m.mvStatus->text(), QStringLiteral("Done"));
         QCOMPARE(TextColour(m.mvStatus), colours::kGreen);
         QCOMPARE(m.command12->text(), QStringLiteral("Start"));
-        QCOMPARE(m.h.running.enters, 1);
-        QVERIFY(!m.h.running.running);
-        QVERIFY(!m.h.runs.StopRequested());
-        QCOMPARE(m.h.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
-        for (const auto& sent : m.h.desktop.keys.sent)
+        QCOMPARE(m.running.enters, 1);
+        QVERIFY(!m.running.running);
+        QVERIFY(!m.runs.StopRequested());
+        QCOMPARE(m.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
+        for (const auto& sent : m.desktop.keys.sent)
             QVERIFY(sent.wait);
     }
 
@@ -171,7 +169,7 @@ private Q_SLOTS:
     {
         Mover m(QStringLiteral("32034N 32485E"));
         QStringList shown;
-        m.h.desktop.keys.onSend = [&](int) { shown << m.mvStatus->text(); };
+        m.desktop.keys.onSend = [&](int) { shown << m.mvStatus->text(); };
         m.Run(QStringLiteral("32040n 32480e"));
 
         QStringList expected;
@@ -200,13 +198,13 @@ private Q_SLOTS:
         QFETCH(QString, typed);
 
         Mover m(QStringLiteral("0N 0E"));
-        m.h.desktop.windows.SetTitles({title});
+        m.desktop.windows.SetTitles({title});
         m.Run(typed);
 
         QVERIFY(m.Keys().isEmpty());
         QCOMPARE(m.Messages(), QStringList{u"The browser's title shows no position to walk from, so nothing was typed."_s});
         QCOMPARE(m.command12->text(), QStringLiteral("Start"));
-        QVERIFY(!m.h.running.running);
+        QVERIFY(!m.running.running);
         QCOMPARE(m.mvStatus->text(), QStringLiteral("Status"));
         QCOMPARE(TextColour(m.mvStatus), colours::kRed);
     }
@@ -249,21 +247,21 @@ private Q_SLOTS:
         QVERIFY(m.Keys().isEmpty());
         QCOMPARE(m.Messages(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(m.command12->text(), QStringLiteral("Start"));
-        QVERIFY(!m.h.running.running);
+        QVERIFY(!m.running.running);
         QCOMPARE(TextColour(m.mvStatus), colours::kRed);
     }
 
     void noBrowser()
     {
         Mover m(QStringLiteral("0N 0E"));
-        m.h.desktop.windows.SetTitles({QStringLiteral("xterm"), QStringLiteral("Active Worlds - AW")});
+        m.desktop.windows.SetTitles({QStringLiteral("xterm"), QStringLiteral("Active Worlds - AW")});
         m.Run(QStringLiteral("5N 3E"));
 
         QVERIFY(m.Keys().isEmpty());
         QCOMPARE(m.Messages(), QStringList{QStringLiteral("MUST have AW browser running!!")});
-        QVERIFY(m.h.runs.StopRequested());
+        QVERIFY(m.runs.StopRequested());
         QCOMPARE(m.command12->text(), QStringLiteral("Start"));
-        QVERIFY(!m.h.running.running);
+        QVERIFY(!m.running.running);
         QCOMPARE(TextColour(m.mvStatus), colours::kGreen);
     }
 
@@ -280,11 +278,11 @@ private Q_SLOTS:
             u"pause 0.5"_s, u"keys 5N 3E"_s, u"pause 0.5"_s, u"keys {ENTER}"_s,
             u"activate "_s + kOwnWindow,
         };
-        QCOMPARE(m.h.desktop.log.All(), expected);
+        QCOMPARE(m.desktop.log.All(), expected);
 
         // Each key comes half a second after the one before, on the fake clock.
         double previous = 0.0;
-        for (const Event& event : m.h.desktop.log.events) {
+        for (const Event& event : m.desktop.log.events) {
             if (!event.what.startsWith(QStringLiteral("keys ")))
                 continue;
             QVERIFY2(event.time - previous >= 0.5 - 1e-6, qPrintable(event.what));
@@ -296,22 +294,22 @@ private Q_SLOTS:
     void stopDuringNorthSouthWalk()
     {
         Mover m(QStringLiteral("32034N 32485E"));
-        m.h.desktop.keys.onSend = [&](int sends) {
+        m.desktop.keys.onSend = [&](int sends) {
             if (sends == 3)
                 m.ClickStartStop();
         };
         QStringList westStatus;
-        m.h.desktop.log.Clear();
+        m.desktop.log.Clear();
         m.Run(QStringLiteral("32040n 32480e"));
 
         QCOMPARE(m.Keys(), Repeat(kUp, 3) + Teleport(u"32040N 32480E"_s));
-        QVERIFY(m.h.runs.StopRequested());
+        QVERIFY(m.runs.StopRequested());
         QCOMPARE(m.mvStatus->text(), QStringLiteral("Done"));
         QCOMPARE(TextColour(m.mvStatus), colours::kGreen);
         QCOMPARE(m.command12->text(), QStringLiteral("Start"));
-        QCOMPARE(m.h.running.enters, 1);
-        QCOMPARE(m.h.running.leaves, 1); // left by the Stop click, not left twice
-        QCOMPARE(m.h.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
+        QCOMPARE(m.running.enters, 1);
+        QCOMPARE(m.running.leaves, 1); // left by the Stop click, not left twice
+        QCOMPARE(m.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
     }
 
     // A Start click while a stopped run still types its teleport is ignored; once it has
@@ -319,10 +317,10 @@ private Q_SLOTS:
     void startWhileStoppedRunTeleports()
     {
         Mover m(QStringLiteral("0N 0E"));
-        m.h.desktop.keys.onSend = [&](int sends) {
+        m.desktop.keys.onSend = [&](int sends) {
             if (sends == 2)
                 m.ClickStartStop(); // Stop
-            if (m.h.desktop.keys.sent.back().keys == u"{F10}") {
+            if (m.desktop.keys.sent.back().keys == u"{F10}") {
                 m.ClickStartStop(); // Start, ignored
                 QCOMPARE(m.command12->text(), QStringLiteral("Start"));
             }
@@ -330,14 +328,14 @@ private Q_SLOTS:
         m.Run(QStringLiteral("9N 0E"));
 
         QCOMPARE(m.Keys(), Repeat(kUp, 2) + Teleport(u"9N 0E"_s));
-        QCOMPARE(m.h.running.enters, 1);
+        QCOMPARE(m.running.enters, 1);
         QCOMPARE(m.mvStatus->text(), QStringLiteral("Done"));
 
-        m.h.desktop.keys.onSend = nullptr;
-        m.h.desktop.keys.sent.clear();
+        m.desktop.keys.onSend = nullptr;
+        m.desktop.keys.sent.clear();
         m.ClickStartStop();
         QCOMPARE(m.Keys(), Repeat(kUp, 9) + Teleport(u"9N 0E"_s));
-        QCOMPARE(m.h.running.enters, 2);
+        QCOMPARE(m.running.enters, 2);
     }
 
     // The browser gone before the teleport: its keys would go to another window, so none is
@@ -355,13 +353,13 @@ private Q_SLOTS:
 
         const QString browser = BrowserAt(QStringLiteral("0N 0E"));
         Mover m(QStringLiteral("0N 0E"));
-        m.h.desktop.keys.onSend = [&](int sends) {
+        m.desktop.keys.onSend = [&](int sends) {
             if (sends != 2)
                 return;
             if (windowClosed)
-                m.h.desktop.windows.SetTitles({QStringLiteral("xterm")});
+                m.desktop.windows.SetTitles({QStringLiteral("xterm")});
             else
-                m.h.desktop.windows.refuseActivation << browser;
+                m.desktop.windows.refuseActivation << browser;
         };
         m.Run(QStringLiteral("1N 1E"));
 
@@ -370,15 +368,15 @@ private Q_SLOTS:
         QCOMPARE(m.mvStatus->text(), QStringLiteral("No browser: teleport skipped"));
         QCOMPARE(TextColour(m.mvStatus), colours::kRed);
         QCOMPARE(m.command12->text(), QStringLiteral("Start"));
-        QVERIFY(!m.h.running.running);
-        QCOMPARE(m.h.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
+        QVERIFY(!m.running.running);
+        QCOMPARE(m.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
     }
 
     void openedFocusesTarget()
     {
         Mover m(QStringLiteral("0N 0E"));
-        QApplication::setActiveWindow(&m.h.host);
-        QVERIFY(QTest::qWaitForWindowActive(&m.h.host));
+        QApplication::setActiveWindow(&m.host);
+        QVERIFY(QTest::qWaitForWindowActive(&m.host));
         m.panel.Opened();
         QTRY_VERIFY(m.text2->hasFocus());
     }

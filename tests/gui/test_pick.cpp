@@ -1,5 +1,4 @@
-#include "fakes/PanelHarness.h"
-#include "run/AppContext.h"
+#include "fakes/GuiFixture.h"
 #include "run/KeyUnit.h"
 #include "tools/FloorBuilderPanel.h"
 
@@ -41,8 +40,8 @@ private Q_SLOTS:
     void refusesASizeThatMovesNothing()
     {
         QFETCH(QString, size);
-        PanelHarness h;
-        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        GuiFixture h;
+        auto* panel = h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({kBrowser});
         panel->SizeBox()->setEditText(size);
         panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
@@ -58,8 +57,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, size);
         QFETCH(QStringList, keys);
-        PanelHarness h;
-        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        GuiFixture h;
+        auto* panel = h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser});
         panel->SizeBox()->setEditText(size);
         panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
@@ -75,8 +74,8 @@ private Q_SLOTS:
 
     void pickWithoutBrowserOnlyTellsSo()
     {
-        PanelHarness h;
-        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        GuiFixture h;
+        auto* panel = h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({QStringLiteral("xterm")});
         panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
         QCOMPARE(h.desktop.messages.messages, QStringList{QStringLiteral("MUST have AW browser running!!")});
@@ -85,8 +84,8 @@ private Q_SLOTS:
 
     void sizeIsReadAfterTheBrowserSettled()
     {
-        PanelHarness h;
-        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        GuiFixture h;
+        auto* panel = h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({kBrowser});
         h.desktop.loop.onYield = [&](int yields) {
             if (yields == 1000)
@@ -101,8 +100,8 @@ private Q_SLOTS:
     // middle of that run's: Pick waits until the run's unit has ended.
     void pickDuringAnotherRunWaitsForIt()
     {
-        PanelHarness h;
-        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        GuiFixture h;
+        auto* panel = h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({kBrowser});
         bool clicked = false;
         h.desktop.loop.onYield = [&](int) {
@@ -122,8 +121,8 @@ private Q_SLOTS:
 
     void pickDuringAFloorBuilderRunSendsBetweenItsKeys()
     {
-        PanelHarness h;
-        auto* panel = new FloorBuilderPanel(h.context, &h.host);
+        GuiFixture h;
+        auto* panel = h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({kBrowser});
         bool pending = false;
         h.desktop.keys.onSend = [&](int sent) { pending = sent == 3; };

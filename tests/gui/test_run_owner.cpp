@@ -2,8 +2,8 @@
 // the focus taken by another window, and another entry clicked in the middle of the run.
 
 #include "browser_link/MainWindowCaption.h"
+#include "fakes/GuiFixture.h"
 #include "run/RunOwner.h"
-#include "test_shell_fixture.h"
 #include "widgets/Look.h"
 
 #include <QComboBox>
@@ -56,8 +56,8 @@ class TestRunOwner final : public QObject {
     Q_OBJECT
 
 private:
-    struct Rig : ShellFixture {
-        Rig()
+    struct Rig : GuiFixture {
+        Rig() : GuiFixture(TypicalFiles)
         {
             WriteSettings("[Window]\nTop=1200\nLeft=1500\nAlwaysOnTop=NO\n\n[TeleMatic]\n"
                           "NumberOfLocations= 1\nLabel 1=Ground Zero\nLocation 1=0N 0W\n\n"
@@ -66,18 +66,11 @@ private:
             desktop.windows.SetTitles({kNotes, kBrowser});
         }
 
-        template <class T = QAbstractButton> T* Get(const QString& name)
-        {
-            auto* widget = window->findChild<T*>(name);
-            if (!widget)
-                qFatal("no control %s", qPrintable(name));
-            return widget;
-        }
         /// A click of the user's mouse: our window takes the focus first.
         void Click(const QString& name)
         {
             desktop.windows.UserFocuses(desktop.windows.OwnHandle());
-            Get(name)->click();
+            Get<QAbstractButton>(name)->click();
         }
         void DoubleClickEntry()
         {
@@ -86,28 +79,19 @@ private:
             list->setCurrentRow(0);
             Q_EMIT list->itemDoubleClicked(list->item(0));
         }
-        void Text(const QString& name, const QString& text)
-        {
-            QWidget* widget = Get<QWidget>(name);
-            if (auto* edit = qobject_cast<QLineEdit*>(widget))
-                edit->setText(text);
-            else if (auto* combo = qobject_cast<QComboBox*>(widget))
-                combo->setEditText(text);
-        }
-
         /// Opens the entry's panel and fills its fields.
         void Open(const QString& entry)
         {
             if (entry == u"Straight Line" || entry == u"CW") {
                 Click(QStringLiteral("SLButton"));
-                Text(QStringLiteral("Text1"), QStringLiteral("3"));
+                SetText(QStringLiteral("Text1"), QStringLiteral("3"));
             } else if (entry == u"Move To Coords") {
                 Click(QStringLiteral("Command6"));
-                Text(QStringLiteral("Text2"), QStringLiteral("32036N 32485E"));
+                SetText(QStringLiteral("Text2"), QStringLiteral("32036N 32485E"));
             } else if (entry == u"Floor Builder" || entry == u"Pick") {
                 Click(QStringLiteral("FlButton"));
-                Text(QStringLiteral("FBDepth"), QStringLiteral("1"));
-                Text(QStringLiteral("FBWidth"), QStringLiteral("3"));
+                SetText(QStringLiteral("FBDepth"), QStringLiteral("1"));
+                SetText(QStringLiteral("FBWidth"), QStringLiteral("3"));
             } else if (entry == u"Teleport") {
                 Click(QStringLiteral("Command9"));
             } else if (entry == u"Script") {
@@ -295,8 +279,8 @@ private Q_SLOTS:
         QVERIFY(rig.Start());
         rig.Open(QStringLiteral("Straight Line"));
         rig.Click(QStringLiteral("MakeMove"));
-        rig.Text(QStringLiteral("Text1"), QStringLiteral("100"));
-        rig.Text(QStringLiteral("StepSZsl"), QStringLiteral("60"));
+        rig.SetText(QStringLiteral("Text1"), QStringLiteral("100"));
+        rig.SetText(QStringLiteral("StepSZsl"), QStringLiteral("60"));
         rig.desktop.messages.messages.clear();
         QList<std::pair<int, int>> progress;
         connect(&rig.window->Runs(), &RunOwner::Progress, this,
@@ -348,8 +332,8 @@ private Q_SLOTS:
                           "BSLine 3=SAY three\nBSLine 4=END now\n");
         QVERIFY(rig.Start());
         rig.Open(entry);
-        rig.Text(QStringLiteral("FBDepth"), QStringLiteral("10"));
-        rig.Text(QStringLiteral("FBWidth"), QStringLiteral("10"));
+        rig.SetText(QStringLiteral("FBDepth"), QStringLiteral("10"));
+        rig.SetText(QStringLiteral("FBWidth"), QStringLiteral("10"));
         auto* text = rig.Get<QLabel>(QStringLiteral("NoticeProgress"));
         QStringList texts;
         // Each key press takes 0.4 s of the fake clock, so that the notice shows up in a few.

@@ -1,4 +1,4 @@
-#include "fakes/PanelHarness.h"
+#include "fakes/GuiFixture.h"
 #include "navigation/ScriptPanel.h"
 #include "widgets/Look.h"
 
@@ -29,30 +29,30 @@ QByteArray ScriptSettings(const QStringList& lines)
 
 /// The script panel over the fakes, with a browser window listed and hooks that click Stop
 /// at a chosen send or a chosen fake time. Every click the hooks make is logged.
-struct ScriptRig {
-    ScriptRig() : panel(new ScriptPanel(h.context, &h.host))
+struct ScriptRig : GuiFixture {
+    ScriptRig() : panel(Open<ScriptPanel>())
     {
-        h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser});
+        desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser});
         list = panel->findChild<QListWidget*>(QStringLiteral("ScriptList"));
         label18 = panel->findChild<QLabel*>(QStringLiteral("Label18"));
         command16 = panel->findChild<QPushButton*>(QStringLiteral("Command16"));
         command19 = panel->findChild<QPushButton*>(QStringLiteral("Command19"));
         command20 = panel->findChild<QPushButton*>(QStringLiteral("Command20"));
         command21 = panel->findChild<QPushButton*>(QStringLiteral("Command21"));
-        h.host.show();
-        h.desktop.loop.onYield = [this](int yields) {
-            if (stopAtTime >= 0 && h.desktop.log.now >= stopAtTime - 1e-9) {
+        host.show();
+        desktop.loop.onYield = [this](int yields) {
+            if (stopAtTime >= 0 && desktop.log.now >= stopAtTime - 1e-9) {
                 stopAtTime = -1;
                 ClickStop();
             }
             if (yields > kRunawayYields && command19->text() == u"Stop Script") {
-                h.desktop.log.Add(QStringLiteral("runaway"));
+                desktop.log.Add(QStringLiteral("runaway"));
                 command19->click();
             }
             if (onYield)
                 onYield();
         };
-        h.desktop.keys.onSend = [this](int sends) {
+        desktop.keys.onSend = [this](int sends) {
             if (sends == stopAtSend)
                 ClickStop();
             if (onSend)
@@ -63,18 +63,18 @@ struct ScriptRig {
     /// Writes the script to the settings file, opens the panel and forgets what that logged.
     void Load(const QStringList& lines)
     {
-        h.WriteSettings(ScriptSettings(lines));
+        WriteSettings(ScriptSettings(lines));
         panel->Opened();
-        h.desktop.log.Clear();
+        desktop.log.Clear();
     }
     void ClickStop()
     {
-        h.desktop.log.Add(kStopClick);
+        desktop.log.Add(kStopClick);
         QTest::mouseClick(command19, Qt::LeftButton);
     }
     void ClickStart()
     {
-        h.desktop.log.Add(kStartClick);
+        desktop.log.Add(kStartClick);
         QTest::mouseClick(command19, Qt::LeftButton);
     }
     QStringList Items() const
@@ -87,14 +87,13 @@ struct ScriptRig {
     /// The time of the last event that is `what`.
     double TimeOf(const QString& what) const
     {
-        for (auto it = h.desktop.log.events.rbegin(); it != h.desktop.log.events.rend(); ++it) {
+        for (auto it = desktop.log.events.rbegin(); it != desktop.log.events.rend(); ++it) {
             if (it->what == what)
                 return it->time;
         }
         return -1;
     }
 
-    PanelHarness h;
     ScriptPanel* panel;
     QListWidget* list;
     QLabel* label18;
@@ -172,11 +171,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, settings);
         QFETCH(QStringList, items);
         ScriptRig rig;
-        rig.h.WriteSettings(settings);
+        rig.WriteSettings(settings);
         rig.panel->Opened();
         QCOMPARE(rig.Items(), items);
         QCOMPARE(rig.list->currentRow(), 0);
-        QVERIFY(rig.h.desktop.messages.messages.isEmpty());
+        QVERIFY(rig.desktop.messages.messages.isEmpty());
     }
 
     void noScriptLeavesListAsItWas_data()
@@ -191,10 +190,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, settings);
         ScriptRig rig;
         rig.Load({QStringLiteral("SAY old")});
-        rig.h.WriteSettings(settings);
+        rig.WriteSettings(settings);
         rig.panel->Opened();
         QCOMPARE(rig.Items(), QStringList{QStringLiteral("SAY old")});
-        QVERIFY(rig.h.desktop.messages.messages.isEmpty());
+        QVERIFY(rig.desktop.messages.messages.isEmpty());
     }
 
     // A count above what varno holds loads nothing and says so; it is never cut to a shorter script.
@@ -202,17 +201,17 @@ private Q_SLOTS:
     {
         ScriptRig rig;
         rig.Load({QStringLiteral("SAY old")});
-        rig.h.WriteSettings("[BOTScript]\nNumberOfLines=1e9\nBSLine 1=SAY hi\n");
+        rig.WriteSettings("[BOTScript]\nNumberOfLines=1e9\nBSLine 1=SAY hi\n");
         rig.panel->Opened();
         QCOMPARE(rig.Items(), QStringList{QStringLiteral("SAY old")});
-        QCOMPARE(rig.h.desktop.messages.messages.size(), 1);
-        QVERIFY(rig.h.desktop.messages.messages.front().startsWith(QStringLiteral("The script in ")));
+        QCOMPARE(rig.desktop.messages.messages.size(), 1);
+        QVERIFY(rig.desktop.messages.messages.front().startsWith(QStringLiteral("The script in ")));
     }
 
     void panelButtonDoesNothingWhileLoading()
     {
         ScriptRig rig;
-        rig.h.WriteSettings(ScriptSettings({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        rig.WriteSettings(ScriptSettings({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
         int loadingYields = 0;
         rig.onYield = [&] {
             if (!rig.panel->Loading())
@@ -229,7 +228,7 @@ private Q_SLOTS:
     void otherPanelDuringLoadLeavesListEmpty()
     {
         ScriptRig rig;
-        rig.h.WriteSettings(ScriptSettings({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        rig.WriteSettings(ScriptSettings({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
         rig.onYield = [&] {
             if (rig.panel->Loading() && rig.list->count() == 2)
                 rig.panel->EmptyList();
@@ -320,11 +319,11 @@ private Q_SLOTS:
         rig.stopAtSend = stopAtSend;
         rig.stopAtTime = stopAtTime;
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate} + events));
+        QCOMPARE(rig.desktop.log.All(), (QStringList{kStartClick, kActivate} + events));
         QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
         QCOMPARE(rig.label18->text(), QStringLiteral("Ready......"));
-        QVERIFY(rig.h.runs.StopRequested());
-        QVERIFY(!rig.h.running.running);
+        QVERIFY(rig.runs.StopRequested());
+        QVERIFY(!rig.running.running);
     }
 
     void lineWithLeadingBlankIsSkipped()
@@ -335,7 +334,7 @@ private Q_SLOTS:
         rig.Load({QStringLiteral("x"), QStringLiteral("SAY ok"), QStringLiteral("END ")});
         rig.list->item(0)->setText(QStringLiteral(" SAY hi"));
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.All(),
+        QCOMPARE(rig.desktop.log.All(),
                  (QStringList{kStartClick, kActivate} + Keys({u"ok"_s, u"{ENTER}"_s}) + QStringList{Pause(0.75)}));
     }
 
@@ -345,22 +344,22 @@ private Q_SLOTS:
         rig.Load({QStringLiteral("WAIT 1"), QStringLiteral("END ")});
         bool seen = false;
         rig.onYield = [&] {
-            if (seen || rig.h.desktop.log.now < 0.5)
+            if (seen || rig.desktop.log.now < 0.5)
                 return;
             seen = true;
             QCOMPARE(rig.label18->text(), QStringLiteral("Working......"));
             QCOMPARE(TextColour(rig.label18), colours::kRed);
             QCOMPARE(rig.command19->text(), QStringLiteral("Stop Script"));
-            QVERIFY(rig.h.running.running);
-            QVERIFY(!rig.h.runs.StopRequested());
+            QVERIFY(rig.running.running);
+            QVERIFY(!rig.runs.StopRequested());
             QCOMPARE(rig.panel->focusWidget(), rig.command16);
         };
         rig.ClickStart();
         QVERIFY(seen);
         QCOMPARE(rig.label18->text(), QStringLiteral("Ready......"));
         QCOMPARE(TextColour(rig.label18), colours::kGreen);
-        QCOMPARE(rig.h.running.enters, 1);
-        QVERIFY(!rig.h.running.running);
+        QCOMPARE(rig.running.enters, 1);
+        QVERIFY(!rig.running.running);
     }
 
     void stopDuringWaitEndsItAtOnceAndResumesThere()
@@ -370,24 +369,24 @@ private Q_SLOTS:
                   QStringLiteral("WAIT 5"), QStringLiteral("SAY 5")});
         rig.stopAtTime = 3.0; // the WAIT starts at 3 x 0.75 = 2.25
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"1"_s, u"{ENTER}"_s, u"2"_s, u"{ENTER}"_s, u"3"_s, u"{ENTER}"_s}));
-        QCOMPARE(rig.h.desktop.log.All().mid(rig.h.desktop.log.All().size() - 2), (QStringList{Pause(5), kStopClick}));
+        QCOMPARE(rig.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"1"_s, u"{ENTER}"_s, u"2"_s, u"{ENTER}"_s, u"3"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.desktop.log.All().mid(rig.desktop.log.All().size() - 2), (QStringList{Pause(5), kStopClick}));
         // The run ends at the Stop, not at the end of the five seconds.
-        QVERIFY(rig.h.desktop.log.now - rig.TimeOf(kStopClick) < 0.02);
+        QVERIFY(rig.desktop.log.now - rig.TimeOf(kStopClick) < 0.02);
         QCOMPARE(rig.list->currentRow(), 3);
 
-        rig.h.desktop.log.Clear();
-        rig.stopAtSend = static_cast<int>(rig.h.desktop.keys.sent.size()) + 2;
+        rig.desktop.log.Clear();
+        rig.stopAtSend = static_cast<int>(rig.desktop.keys.sent.size()) + 2;
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate, Pause(5)} + Keys({u"5"_s, u"{ENTER}"_s})
+        QCOMPARE(rig.desktop.log.All(), (QStringList{kStartClick, kActivate, Pause(5)} + Keys({u"5"_s, u"{ENTER}"_s})
                                            + QStringList{kStopClick, Pause(0.75)}));
 
-        rig.h.desktop.log.Clear();
+        rig.desktop.log.Clear();
         QTest::mouseClick(rig.command20, Qt::LeftButton);
         QCOMPARE(rig.list->currentRow(), 0);
-        rig.stopAtSend = static_cast<int>(rig.h.desktop.keys.sent.size()) + 2;
+        rig.stopAtSend = static_cast<int>(rig.desktop.keys.sent.size()) + 2;
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"1"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"1"_s, u"{ENTER}"_s}));
     }
 
     void resetDuringRunChangesOnlyTheSelection()
@@ -396,7 +395,7 @@ private Q_SLOTS:
         rig.Load({QStringLiteral("SAY a"), QStringLiteral("WAIT 1"), QStringLiteral("SAY b"), QStringLiteral("END ")});
         bool reset = false;
         rig.onYield = [&] {
-            if (!reset && rig.h.desktop.log.now >= 1.0) {
+            if (!reset && rig.desktop.log.now >= 1.0) {
                 reset = true;
                 QTest::mouseClick(rig.command20, Qt::LeftButton);
                 QCOMPARE(rig.list->currentRow(), 0);
@@ -404,7 +403,7 @@ private Q_SLOTS:
         };
         rig.ClickStart();
         QVERIFY(reset);
-        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s, u"b"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s, u"b"_s, u"{ENTER}"_s}));
         QCOMPARE(rig.list->currentRow(), 3);
     }
 
@@ -414,12 +413,12 @@ private Q_SLOTS:
         rig.Load({QStringLiteral("GOTO 5N 5E"), QStringLiteral("SAY after")});
         rig.stopAtSend = 1; // at the "{F10}"
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.All(),
+        QCOMPARE(rig.desktop.log.All(),
                  (QStringList{kStartClick, kActivate, u"keys {F10}"_s, kStopClick} + kTeleport.mid(1)
                   + QStringList{u"keys 5N 5E"_s, Pause(0.5), u"keys {ENTER}"_s, Pause(3)}));
         // The teleport's settling pause also runs out, so a new run cannot type into a
         // browser that is still loading the new place.
-        QVERIFY(rig.h.desktop.log.now - rig.TimeOf(u"keys {ENTER}"_s) > 3 - 0.005);
+        QVERIFY(rig.desktop.log.now - rig.TimeOf(u"keys {ENTER}"_s) > 3 - 0.005);
     }
 
     void startIgnoredUntilStoppedRunHasWoundDown()
@@ -432,25 +431,25 @@ private Q_SLOTS:
             if (sends == 2) { // the first "t": the stopped run is still teleporting
                 clickedStart = true;
                 QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
-                QVERIFY(!rig.h.running.running);
+                QVERIFY(!rig.running.running);
                 rig.ClickStart();
                 QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
             }
         };
         rig.ClickStart();
         QVERIFY(clickedStart);
-        const QStringList all = rig.h.desktop.log.All();
+        const QStringList all = rig.desktop.log.All();
         QCOMPARE(all.count(kActivate), 1);
-        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"{F10}"_s, u"t"_s, u"t"_s, u"5N 5E"_s, u"{ENTER}"_s}));
-        QCOMPARE(rig.h.running.enters, 1);
-        QVERIFY(!rig.h.running.running);
+        QCOMPARE(rig.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"{F10}"_s, u"t"_s, u"t"_s, u"5N 5E"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.running.enters, 1);
+        QVERIFY(!rig.running.running);
 
         // Once wound down, Start runs again, from the line where the old run stopped.
-        rig.h.desktop.log.Clear();
+        rig.desktop.log.Clear();
         rig.onSend = {};
-        rig.stopAtSend = static_cast<int>(rig.h.desktop.keys.sent.size()) + 1;
+        rig.stopAtSend = static_cast<int>(rig.desktop.keys.sent.size()) + 1;
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.All().mid(0, 3), (QStringList{kStartClick, kActivate, u"keys {F10}"_s}));
+        QCOMPARE(rig.desktop.log.All().mid(0, 3), (QStringList{kStartClick, kActivate, u"keys {F10}"_s}));
     }
 
     void endThenStartStopsAtOnceUntilReset()
@@ -458,17 +457,17 @@ private Q_SLOTS:
         ScriptRig rig;
         rig.Load({QStringLiteral("SAY a"), QStringLiteral("END "), QStringLiteral("SAY b")});
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
         QCOMPARE(rig.list->currentRow(), 1);
 
-        rig.h.desktop.log.Clear();
+        rig.desktop.log.Clear();
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate}));
+        QCOMPARE(rig.desktop.log.All(), (QStringList{kStartClick, kActivate}));
 
-        rig.h.desktop.log.Clear();
+        rig.desktop.log.Clear();
         QTest::mouseClick(rig.command20, Qt::LeftButton);
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
     }
 
     void stopDuringSettleSendsNothing()
@@ -476,11 +475,11 @@ private Q_SLOTS:
         ScriptRig rig;
         rig.Load({QStringLiteral("SAY hi"), QStringLiteral("END ")});
         rig.onYield = [&] {
-            if (rig.h.desktop.log.All().constLast() == kActivate)
+            if (rig.desktop.log.All().constLast() == kActivate)
                 rig.ClickStop();
         };
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate, kStopClick}));
+        QCOMPARE(rig.desktop.log.All(), (QStringList{kStartClick, kActivate, kStopClick}));
         QCOMPARE(rig.list->currentRow(), 0);
     }
 
@@ -488,16 +487,16 @@ private Q_SLOTS:
     {
         ScriptRig rig;
         rig.Load({QStringLiteral("SAY hi"), QStringLiteral("END ")});
-        rig.h.desktop.windows.SetTitles({QStringLiteral("xterm"), QStringLiteral("Active Worlds")});
+        rig.desktop.windows.SetTitles({QStringLiteral("xterm"), QStringLiteral("Active Worlds")});
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.messages.messages, QStringList{QStringLiteral("MUST have Active Worlds browser running!!")});
-        QVERIFY(rig.h.desktop.keys.sent.empty());
+        QCOMPARE(rig.desktop.messages.messages, QStringList{QStringLiteral("MUST have Active Worlds browser running!!")});
+        QVERIFY(rig.desktop.keys.sent.empty());
         QCOMPARE(rig.label18->text(), QStringLiteral("Ready......"));
         QCOMPARE(TextColour(rig.label18), colours::kGreen);
         QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
-        QVERIFY(rig.h.runs.StopRequested());
-        QCOMPARE(rig.h.running.enters, 1);
-        QVERIFY(!rig.h.running.running);
+        QVERIFY(rig.runs.StopRequested());
+        QCOMPARE(rig.running.enters, 1);
+        QVERIFY(!rig.running.running);
     }
 
     void untypeableLineStopsWithMessage_data()
@@ -514,12 +513,12 @@ private Q_SLOTS:
         ScriptRig rig;
         rig.Load({QStringLiteral("SAY first"), line, QStringLiteral("SAY never")});
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"first"_s, u"{ENTER}"_s}));
-        QCOMPARE(rig.h.desktop.messages.messages.size(), 1);
-        QVERIFY(rig.h.desktop.messages.messages[0].startsWith(QStringLiteral("Script line 2 ")));
-        QVERIFY(rig.h.desktop.messages.messages[0].endsWith(line));
+        QCOMPARE(rig.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"first"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.desktop.messages.messages.size(), 1);
+        QVERIFY(rig.desktop.messages.messages[0].startsWith(QStringLiteral("Script line 2 ")));
+        QVERIFY(rig.desktop.messages.messages[0].endsWith(line));
         QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
-        QVERIFY(!rig.h.running.running);
+        QVERIFY(!rig.running.running);
     }
 
     void quitDuringRunStopsAndEndsProgram()
@@ -527,13 +526,13 @@ private Q_SLOTS:
         ScriptRig rig;
         rig.Load({QStringLiteral("WAIT 5"), QStringLiteral("SAY never")});
         rig.onYield = [&] {
-            if (rig.h.desktop.log.now >= 1.0 && rig.h.desktop.programEnd.ends == 0)
+            if (rig.desktop.log.now >= 1.0 && rig.desktop.programEnd.ends == 0)
                 QTest::mouseClick(rig.command21, Qt::LeftButton);
         };
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.programEnd.ends, 1);
-        QVERIFY(rig.h.runs.StopRequested());
-        QCOMPARE(rig.h.desktop.log.All(), (QStringList{kStartClick, kActivate, Pause(5), QStringLiteral("end")}));
+        QCOMPARE(rig.desktop.programEnd.ends, 1);
+        QVERIFY(rig.runs.StopRequested());
+        QCOMPARE(rig.desktop.log.All(), (QStringList{kStartClick, kActivate, Pause(5), QStringLiteral("end")}));
     }
 
     void emptiedListEndsPassesSafely()
@@ -549,7 +548,7 @@ private Q_SLOTS:
             }
         };
         rig.ClickStart();
-        QCOMPARE(rig.h.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
         QCOMPARE(rig.list->count(), 0);
         QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
     }

@@ -1,4 +1,4 @@
-#include "fakes/PanelHarness.h"
+#include "fakes/GuiFixture.h"
 #include "tools/ObjectList.h"
 
 #include <QAbstractItemView>
@@ -33,7 +33,7 @@ QStringList OneToFifty()
 }
 
 /// The object list as the main window has it, with the two size boxes, over the fakes.
-struct ListFixture {
+struct ListFixture : GuiFixture {
     ListFixture()
     {
         for (QComboBox* box : {&objects, &steps, &sizes})
@@ -43,15 +43,14 @@ struct ListFixture {
         objects.setEditText(QStringLiteral("Object List"));
         steps.setEditText(QStringLiteral("20"));
         sizes.setEditText(QStringLiteral("20"));
-        ConnectObjectNameCopy(h.desktop.clipboard, &objects);
+        ConnectObjectNameCopy(desktop.clipboard, &objects);
     }
     void Load(const QByteArray& file)
     {
-        h.WriteObjectList(file);
-        LoadObjectList(h.context, &objects, &steps, &sizes);
+        WriteObjectList(file);
+        LoadObjectList(context, &objects, &steps, &sizes);
     }
 
-    PanelHarness h;
     QComboBox objects;
     QComboBox steps;
     QComboBox sizes;
@@ -98,13 +97,13 @@ private Q_SLOTS:
         QFETCH(QStringList, items);
         ListFixture f;
         if (file.isEmpty())
-            f.h.context.ObjectListPath = f.h.folder.filePath(QStringLiteral("missing.ini"));
-        const int yieldsBefore = f.h.desktop.loop.yields;
+            f.context.ObjectListPath = f.folder.filePath(QStringLiteral("missing.ini"));
+        const int yieldsBefore = f.desktop.loop.yields;
         f.Load(file);
 
         QCOMPARE(Items(f.objects), items);
-        QCOMPARE(f.h.desktop.loop.yields - yieldsBefore, items.size()); // one per name
-        QCOMPARE(f.h.desktop.messages.messages, items.isEmpty() ? QStringList{kNoList} : QStringList{});
+        QCOMPARE(f.desktop.loop.yields - yieldsBefore, items.size()); // one per name
+        QCOMPARE(f.desktop.messages.messages, items.isEmpty() ? QStringList{kNoList} : QStringList{});
         QCOMPARE(f.objects.currentText(), QStringLiteral("Object List"));
         QCOMPARE(f.objects.currentIndex(), -1);
         // The size boxes fill either way and keep showing "20".
@@ -112,12 +111,12 @@ private Q_SLOTS:
             QCOMPARE(Items(*box), OneToFifty());
             QCOMPARE(box->currentText(), QStringLiteral("20"));
         }
-        QCOMPARE(f.h.desktop.clipboard.clears, 0);
+        QCOMPARE(f.desktop.clipboard.clears, 0);
     }
 
     void missingSizeBoxesAreSkipped()
     {
-        PanelHarness h;
+        GuiFixture h;
         QComboBox objects;
         h.WriteObjectList("[ObjectList]\nNumberOfObjects=1\nOB 1=a.rwx\n");
         LoadObjectList(h.context, &objects, nullptr, nullptr);
@@ -139,7 +138,7 @@ private Q_SLOTS:
         f.Load("[ObjectList]\nNumberOfObjects=3\nOB 1=floor01.rwx\nOB 2=wall 02.rwx\nOB 3=tree03.rwx\n");
         f.objects.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.objects));
-        f.h.desktop.clipboard.text = QStringLiteral("was there before");
+        f.desktop.clipboard.text = QStringLiteral("was there before");
         QAbstractItemView* view = f.objects.view();
 
         if (how == u"click") {
@@ -159,8 +158,8 @@ private Q_SLOTS:
             f.objects.setCurrentIndex(1);
             QTest::mouseDClick(f.objects.lineEdit(), Qt::LeftButton);
         }
-        QCOMPARE(f.h.desktop.clipboard.text, QStringLiteral("wall 02.rwx"));
-        QVERIFY(f.h.desktop.clipboard.clears >= 1);
+        QCOMPARE(f.desktop.clipboard.text, QStringLiteral("wall 02.rwx"));
+        QVERIFY(f.desktop.clipboard.clears >= 1);
     }
 
     void typingOrNothingChosenCopiesNothing_data()
@@ -182,7 +181,7 @@ private Q_SLOTS:
         layout->addWidget(elsewhere);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        f.h.desktop.clipboard.text = QStringLiteral("kept");
+        f.desktop.clipboard.text = QStringLiteral("kept");
 
         // Real key presses reach the box, which hands them to its text field itself.
         f.objects.setFocus();
@@ -198,8 +197,8 @@ private Q_SLOTS:
         QCOMPARE(f.objects.currentText(), QStringLiteral("wall02.rwx"));
         QCOMPARE(f.objects.count(), 2);
         QCOMPARE(f.objects.currentIndex(), -1);
-        QCOMPARE(f.h.desktop.clipboard.text, QStringLiteral("kept"));
-        QCOMPARE(f.h.desktop.clipboard.clears, 0);
+        QCOMPARE(f.desktop.clipboard.text, QStringLiteral("kept"));
+        QCOMPARE(f.desktop.clipboard.clears, 0);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "test_shell_fixture.h"
+#include "fakes/GuiFixture.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -16,7 +16,7 @@ namespace {
 
 const char* const kPanels[] = {"Frame3D1", "Frame3D2", "Frame3D3", "Frame3D4", "Frame3D5", "Frame3D6"};
 
-QStringList VisiblePanels(const ShellFixture& f)
+QStringList VisiblePanels(const GuiFixture& f)
 {
     QStringList visible;
     for (const char* panel : kPanels) {
@@ -61,7 +61,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         QFETCH(QString, panel);
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         QCOMPARE(VisiblePanels(f), QStringList{QStringLiteral("Frame3D3")});
         // From every other panel, so that each switch hides what was showing.
@@ -85,7 +85,7 @@ private Q_SLOTS:
     {
         QFETCH(int, key);
         QFETCH(QString, panel);
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
@@ -98,7 +98,7 @@ private Q_SLOTS:
     // typed fields stay.
     void switchEmptiesListsAndKeepsFields()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         f.WriteSettings("[Window]\nTop=0\nLeft=0\n[TeleMatic]\nNumberOfLocations= 2\nLabel 1=Home\n"
                         "Location 1=0N 0W\nLabel 2=Tower\nLocation 2=1N 1W\n[BOTScript]\n"
                         "NumberOfLines=1\nBSLine 1=WAIT 1\n");
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QFETCH(QString, clicked);
         QFETCH(int, coordsRows);
         QFETCH(int, scriptRows);
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         f.WriteSettings("[Window]\nTop=0\nLeft=0\n[TeleMatic]\nNumberOfLocations= 2\nLabel 1=Home\n"
                         "Location 1=0N 0W\nLabel 2=Tower\nLocation 2=1N 1W\n[BOTScript]\n"
                         "NumberOfLines=1\nBSLine 1=WAIT 1\n");
@@ -171,7 +171,7 @@ private Q_SLOTS:
 
     void runningStateCoversThePanelButtons()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         Form1& w = *f.window;
         QTest::mouseClick(f.Find<QPushButton>("FlButton"), Qt::LeftButton);

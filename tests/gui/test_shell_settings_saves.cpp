@@ -1,8 +1,9 @@
-#include "test_shell_fixture.h"
+#include "fakes/GuiFixture.h"
 
 #include "browser_link/BrowserLink.h"
 #include "browser_link/MainWindowCaption.h"
 #include "fakes/SmallFileSystem.h"
+#include "widgets/Look.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,10 +43,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, realDisk);
         QFETCH(bool, freedBeforeClose);
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         std::optional<SmallFileSystem> disk;
         if (realDisk) {
-            disk.emplace(f.exeFolder.path());
+            disk.emplace(f.folder.path());
             if (!disk->IsMounted())
                 QSKIP("mounting a small tmpfs needs root; the failing-store rows cover the rest");
             f.WriteSettings(kSettings);
@@ -100,10 +101,10 @@ private Q_SLOTS:
     // ends before it shows a window or writes anything.
     void secondInstanceRaisesTheFirst()
     {
-        ShellFixture f;
+        GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         FakeDesktop other;
-        Form1 second(other.services(), SettingsFolders{f.exeFolder.path(), f.secondFolder.path()});
+        Form1 second(other.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
         QVERIFY(!second.Load());
         QCOMPARE(other.programEnd.ends, 1);
         QVERIFY(!second.isVisible());
@@ -112,7 +113,7 @@ private Q_SLOTS:
         // Once the first has ended, a new one starts.
         f.window.reset();
         FakeDesktop next;
-        Form1 third(next.services(), SettingsFolders{f.exeFolder.path(), f.secondFolder.path()});
+        Form1 third(next.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
         QVERIFY(third.Load());
     }
 };

@@ -1,6 +1,5 @@
 #include "browser_link/MainWindowCaption.h"
-#include "fakes/PanelHarness.h"
-#include "fakes/PanelTestSupport.h"
+#include "fakes/GuiFixture.h"
 #include "tools/FloorBuilderPanel.h"
 #include "tools/StraightLinePanel.h"
 #include "widgets/Look.h"
@@ -39,9 +38,10 @@ class TestStraightLine final : public QObject {
     Q_OBJECT
 
 private:
-    struct Panel : PanelRig<StraightLinePanel> {
+    struct Panel : GuiFixture {
+        StraightLinePanel* panel = Open<StraightLinePanel>();
         QLabel* Status() { return Get<QLabel>("Status"); }
-        void WithBrowser() { h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser}); }
+        void WithBrowser() { desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser}); }
         /// Sets up and starts one run.
         void Start(const char* mode, const char* directionButton, const QString& step, const QString& count)
         {
@@ -140,8 +140,8 @@ private Q_SLOTS:
         p.Click("Command2"); // away from the start, so every button has something to change
         p.Click(button.toLatin1().constData());
         QCOMPARE(shown(), QStringList{arrow});
-        QCOMPARE(p.h.context.MoveDirection, word);
-        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
+        QCOMPARE(p.context.MoveDirection, word);
+        QVERIFY(p.desktop.keys.Keys().isEmpty());
 
         const QImage picture = p.panel->findChild<QLabel*>(arrow)->pixmap().toImage();
         QCOMPARE(picture.size(), QSize(32, 32));
@@ -188,12 +188,12 @@ private Q_SLOTS:
         p.WithBrowser();
         p.Start("MakeLine", "Command3", step, QStringLiteral("3"));
 
-        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
-        QCOMPARE(p.h.desktop.messages.messages,
+        QVERIFY(p.desktop.keys.Keys().isEmpty());
+        QCOMPARE(p.desktop.messages.messages,
                  QStringList{QStringLiteral("How far apart? must be a step from 1 to 50, or 60: the key "
                                             "runs take no other. Nothing was sent.")});
-        QVERIFY(p.h.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
-        QCOMPARE(p.h.running.enters, 0);
+        QVERIFY(p.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
+        QCOMPARE(p.running.enters, 0);
         QCOMPARE(p.Caption(), QStringLiteral("&Start"));
         QCOMPARE(p.Status()->text(), QStringLiteral("Status"));
     }
@@ -208,20 +208,20 @@ private Q_SLOTS:
         QFETCH(QStringList, keys);
         Panel p;
         p.WithBrowser();
-        RunScript script(p.h, p.Status());
+        RunScript script(p, p.Status());
         p.Start(mode.toLatin1().constData(), direction.toLatin1().constData(), step, count);
 
-        QCOMPARE(p.h.desktop.keys.Keys(), keys);
-        for (const auto& sent : p.h.desktop.keys.sent)
+        QCOMPARE(p.desktop.keys.Keys(), keys);
+        for (const auto& sent : p.desktop.keys.sent)
             QVERIFY(sent.wait);
         QCOMPARE(script.StatusTexts(), QStringList{QStringLiteral("Status")} + WorkingTexts(1, items) +
                                            QStringList{QStringLiteral("Done")});
         QCOMPARE(TextColour(p.Status()), colours::kGreen);
         QCOMPARE(p.Caption(), QStringLiteral("Start"));
-        QCOMPARE(p.h.running.enters, 1);
-        QVERIFY(!p.h.running.running);
-        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")), (QStringList{kBrowser, MainWindowCaption()}));
-        QVERIFY(p.h.desktop.messages.messages.isEmpty());
+        QCOMPARE(p.running.enters, 1);
+        QVERIFY(!p.running.running);
+        QCOMPARE(p.desktop.log.Only(QStringLiteral("activate ")), (QStringList{kBrowser, MainWindowCaption()}));
+        QVERIFY(p.desktop.messages.messages.isEmpty());
     }
 
     void statusIsRedWhileWorking()
@@ -229,10 +229,10 @@ private Q_SLOTS:
         Panel p;
         p.WithBrowser();
         QColor during;
-        p.h.desktop.keys.onSend = [&](int) { during = TextColour(p.Status()); };
+        p.desktop.keys.onSend = [&](int) { during = TextColour(p.Status()); };
         p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("1"));
         QCOMPARE(during, colours::kRed);
-        QVERIFY(p.h.running.enters == 1 && p.h.running.leaves >= 1);
+        QVERIFY(p.running.enters == 1 && p.running.leaves >= 1);
     }
 
     void countOutOfRangeIsRefused_data()
@@ -253,11 +253,11 @@ private Q_SLOTS:
         Panel p;
         p.WithBrowser();
         p.Start("MakeLine", "Command3", QStringLiteral("20"), count);
-        QCOMPARE(p.h.desktop.messages.messages, QStringList{kRange});
+        QCOMPARE(p.desktop.messages.messages, QStringList{kRange});
         QCOMPARE(p.Get<QLineEdit>("Text1")->text(), QString());
-        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
-        QVERIFY(p.h.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
-        QCOMPARE(p.h.running.enters, 0);
+        QVERIFY(p.desktop.keys.Keys().isEmpty());
+        QVERIFY(p.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
+        QCOMPARE(p.running.enters, 0);
         QCOMPARE(p.Caption(), QStringLiteral("&Start"));
         QCOMPARE(p.Status()->text(), QStringLiteral("Status"));
     }
@@ -265,16 +265,16 @@ private Q_SLOTS:
     void noBrowserEndsTheRunBeforeItStarts()
     {
         Panel p;
-        p.h.desktop.windows.SetTitles({QStringLiteral("Active Worlds - no position here")});
+        p.desktop.windows.SetTitles({QStringLiteral("Active Worlds - no position here")});
         p.Start("MakeCopy", "Command3", QStringLiteral("20"), QStringLiteral("5"));
-        QCOMPARE(p.h.desktop.messages.messages, QStringList{kNoBrowser});
-        QVERIFY(p.h.desktop.keys.Keys().isEmpty());
-        QVERIFY(p.h.runs.StopRequested());
+        QCOMPARE(p.desktop.messages.messages, QStringList{kNoBrowser});
+        QVERIFY(p.desktop.keys.Keys().isEmpty());
+        QVERIFY(p.runs.StopRequested());
         QCOMPARE(p.Caption(), QStringLiteral("Start"));
-        QCOMPARE(p.h.running.enters, 1);
-        QVERIFY(!p.h.running.running);
+        QCOMPARE(p.running.enters, 1);
+        QVERIFY(!p.running.running);
         QCOMPARE(p.Status()->text(), QStringLiteral("Status"));
-        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")), QStringList());
+        QCOMPARE(p.desktop.log.Only(QStringLiteral("activate ")), QStringList());
     }
 
     void stopDuringItem3Of10_data()
@@ -294,33 +294,33 @@ private Q_SLOTS:
         QFETCH(QStringList, keys);
         Panel p;
         p.WithBrowser();
-        RunScript script(p.h, p.Status());
+        RunScript script(p, p.Status());
         bool idleAtOnce = false;
         // Inside the yield after item 3's key run, with the count box emptied first.
         script.At(keysOfThreeItems, 1, [&] {
             p.Get<QLineEdit>("Text1")->clear();
             p.Click("Command_Ok");
-            idleAtOnce = p.Caption() == QStringLiteral("Start") && !p.h.running.running;
+            idleAtOnce = p.Caption() == QStringLiteral("Start") && !p.running.running;
         });
         p.Start(mode.toLatin1().constData(), "Command3", QStringLiteral("20"), QStringLiteral("10"));
 
         QVERIFY(idleAtOnce);
-        QCOMPARE(p.h.desktop.keys.Keys(), keys);
+        QCOMPARE(p.desktop.keys.Keys(), keys);
         QCOMPARE(script.StatusTextsAfterKey(keysOfThreeItems),
                  (QStringList{QStringLiteral("Working.....4"), QStringLiteral("Done")}));
         QCOMPARE(TextColour(p.Status()), colours::kGreen);
-        QVERIFY(p.h.desktop.messages.messages.isEmpty());
-        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")).last(), MainWindowCaption());
+        QVERIFY(p.desktop.messages.messages.isEmpty());
+        QCOMPARE(p.desktop.log.Only(QStringLiteral("activate ")).last(), MainWindowCaption());
     }
 
     void stopDuringTheSettleDelayMakesNoItem()
     {
         Panel p;
         p.WithBrowser();
-        RunScript script(p.h, p.Status());
+        RunScript script(p, p.Status());
         script.At(0, 1000, [&] { p.Click("Command_Ok"); });
         p.Start("MakeCopy", "Command3", QStringLiteral("20"), QStringLiteral("10"));
-        QCOMPARE(p.h.desktop.keys.Keys(), kClosing);
+        QCOMPARE(p.desktop.keys.Keys(), kClosing);
         QCOMPARE(script.StatusTexts(), (QStringList{QStringLiteral("Status"), QStringLiteral("Working.....1"),
                                                     QStringLiteral("Done")}));
     }
@@ -329,23 +329,23 @@ private Q_SLOTS:
     {
         Panel p;
         p.WithBrowser();
-        RunScript script(p.h, p.Status());
+        RunScript script(p, p.Status());
         script.At(5, 1, [&] { p.Click("Command_Ok"); });                      // Stop, after item 3
         script.At(5, 2, [&] { p.Click("Command_Ok"); });                      // Start, as item 4 begins
         p.Start("MakeCopy", "Command3", QStringLiteral("20"), QStringLiteral("10"));
 
         const QString right = QStringLiteral("{RIGHT 20}");
         const QStringList stopped = kCopy + Repeat({right}, 3) + kClosing;
-        QCOMPARE(p.h.desktop.keys.Keys(), stopped);
-        QCOMPARE(p.h.running.enters, 1);
+        QCOMPARE(p.desktop.keys.Keys(), stopped);
+        QCOMPARE(p.running.enters, 1);
         QCOMPARE(p.Caption(), QStringLiteral("Start"));
         QCOMPARE(p.Status()->text(), QStringLiteral("Done"));
 
         // Once the old run has ended, Start works again.
         p.Get<QLineEdit>("Text1")->setText(QStringLiteral("2"));
         p.Click("Command_Ok");
-        QCOMPARE(p.h.desktop.keys.Keys(), stopped + kCopy + Repeat({right}, 2) + kClosing);
-        QCOMPARE(p.h.running.enters, 2);
+        QCOMPARE(p.desktop.keys.Keys(), stopped + kCopy + Repeat({right}, 2) + kClosing);
+        QCOMPARE(p.running.enters, 2);
     }
 
     void anotherToolWaitsForAStoppedRunToWindDown()
@@ -354,22 +354,22 @@ private Q_SLOTS:
         // the shared stop request and mix its keys in, so it is ignored until the run ends.
         Panel p;
         p.WithBrowser();
-        auto* floor = new FloorBuilderPanel(p.h.context, &p.h.host);
+        auto* floor = new FloorBuilderPanel(p.context, &p.host);
         floor->findChild<QLineEdit*>(QStringLiteral("FBDepth"))->setText(QStringLiteral("1"));
         floor->findChild<QLineEdit*>(QStringLiteral("FBWidth"))->setText(QStringLiteral("1"));
         auto* command7 = floor->findChild<QPushButton*>(QStringLiteral("Command7"));
-        RunScript script(p.h, p.Status());
+        RunScript script(p, p.Status());
         script.At(1, 1, [&] { p.Click("Command_Ok"); });
         script.At(1, 2, [&] { command7->click(); });
         p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("10"));
 
-        QCOMPARE(p.h.desktop.keys.Keys(), (QStringList{QStringLiteral("{RIGHT 20}")}));
+        QCOMPARE(p.desktop.keys.Keys(), (QStringList{QStringLiteral("{RIGHT 20}")}));
         QCOMPARE(p.Status()->text(), QStringLiteral("Done"));
         QCOMPARE(command7->text(), QStringLiteral("Start"));
 
         // Once the run has ended, the other tool starts as usual.
         command7->click();
-        QCOMPARE(p.h.desktop.keys.Keys().mid(1),
+        QCOMPARE(p.desktop.keys.Keys().mid(1),
                  (QStringList{QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), QStringLiteral("{DOWN 20}"),
                               QStringLiteral("{DELETE}")}));
     }
@@ -396,17 +396,17 @@ private Q_SLOTS:
         QFETCH(QStringList, keys);
         Panel p;
         p.WithBrowser();
-        RunScript script(p.h, p.Status());
+        RunScript script(p, p.Status());
         script.At(afterKey, 1, [&] { p.Click(laterMode.toLatin1().constData()); });
         p.Start(startMode.toLatin1().constData(), "Command3", QStringLiteral("20"), QStringLiteral("4"));
-        QCOMPARE(p.h.desktop.keys.Keys(), keys);
+        QCOMPARE(p.desktop.keys.Keys(), keys);
     }
 
     void directionClickedDuringARunCountsFromTheNextRun()
     {
         Panel p;
         p.WithBrowser();
-        RunScript script(p.h, p.Status());
+        RunScript script(p, p.Status());
         bool arrowAtOnce = false;
         script.At(1, 1, [&] {
             p.Click("Command2");
@@ -414,11 +414,11 @@ private Q_SLOTS:
         });
         p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("3"));
         QVERIFY(arrowAtOnce);
-        QCOMPARE(p.h.desktop.keys.Keys(), Repeat({QStringLiteral("{RIGHT 20}")}, 3));
-        QCOMPARE(p.h.context.MoveDirection, QStringLiteral("left"));
+        QCOMPARE(p.desktop.keys.Keys(), Repeat({QStringLiteral("{RIGHT 20}")}, 3));
+        QCOMPARE(p.context.MoveDirection, QStringLiteral("left"));
 
         p.Click("Command_Ok");
-        QCOMPARE(p.h.desktop.keys.Keys().mid(3), Repeat({QStringLiteral("{LEFT 20}")}, 3));
+        QCOMPARE(p.desktop.keys.Keys().mid(3), Repeat({QStringLiteral("{LEFT 20}")}, 3));
     }
 
     void rotateButtons_data()
@@ -440,14 +440,14 @@ private Q_SLOTS:
         if (browser)
             p.WithBrowser();
         else
-            p.h.desktop.windows.SetTitles({QStringLiteral("Active Worlds - no position")});
+            p.desktop.windows.SetTitles({QStringLiteral("Active Worlds - no position")});
         p.Click(button.toLatin1().constData());
-        QCOMPARE(p.h.desktop.keys.Keys(), keys);
-        QVERIFY(p.h.desktop.messages.messages.isEmpty());
-        QCOMPARE(p.h.running.enters + p.h.running.leaves, 0);
+        QCOMPARE(p.desktop.keys.Keys(), keys);
+        QVERIFY(p.desktop.messages.messages.isEmpty());
+        QCOMPARE(p.running.enters + p.running.leaves, 0);
         QCOMPARE(p.Status()->text(), QStringLiteral("Status"));
         // The browser keeps the focus: nothing brings the main window back.
-        QCOMPARE(p.h.desktop.log.Only(QStringLiteral("activate ")),
+        QCOMPARE(p.desktop.log.Only(QStringLiteral("activate ")),
                  browser ? QStringList{kBrowser} : QStringList());
     }
 
@@ -455,10 +455,10 @@ private Q_SLOTS:
     {
         Panel p;
         p.WithBrowser();
-        RunScript script(p.h, p.Status());
+        RunScript script(p, p.Status());
         script.At(1, 1, [&] { p.Click("CW"); });
         p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("2"));
-        QCOMPARE(p.h.desktop.keys.Keys(), (QStringList{QStringLiteral("{RIGHT 20}"), QStringLiteral("{PGDN 6}"),
+        QCOMPARE(p.desktop.keys.Keys(), (QStringList{QStringLiteral("{RIGHT 20}"), QStringLiteral("{PGDN 6}"),
                                                        QStringLiteral("{RIGHT 20}")}));
         QCOMPARE(p.Status()->text(), QStringLiteral("Done"));
     }
@@ -504,12 +504,12 @@ private Q_SLOTS:
     void openingSelectsMakeLineAndFocusesTheCount()
     {
         Panel p;
-        p.h.host.show();
+        p.host.show();
         p.Click("MakeMove");
         p.Get("StepSZsl")->setFocus();
         p.panel->Opened();
         QVERIFY(p.Get<QRadioButton>("MakeLine")->isChecked());
-        QCOMPARE(p.h.host.focusWidget(), p.Get("Text1"));
+        QCOMPARE(p.host.focusWidget(), p.Get("Text1"));
     }
 
     void stepBoxKeepsItsTextWhenFilled()
@@ -527,7 +527,7 @@ private Q_SLOTS:
     {
         Panel p;
         p.Click("Command1");
-        QCOMPARE(p.h.desktop.programEnd.ends, 1);
+        QCOMPARE(p.desktop.programEnd.ends, 1);
     }
 };
 

@@ -1,5 +1,4 @@
-#include "fakes/PanelHarness.h"
-#include "fakes/PanelTestSupport.h"
+#include "fakes/GuiFixture.h"
 #include "navigation/TeleMaticPanel.h"
 #include "widgets/Look.h"
 
@@ -50,17 +49,17 @@ QStringList Items(const QListWidget* list)
 }
 
 // The panel over the fakes, shown and active, with the browser behind an unrelated window.
-struct Tele {
+struct Tele : GuiFixture {
     Tele()
     {
-        h.desktop.windows.SetTitles({u"xterm"_s, kBrowser});
-        h.host.show();
-        QApplication::setActiveWindow(&h.host);
+        desktop.windows.SetTitles({u"xterm"_s, kBrowser});
+        host.show();
+        QApplication::setActiveWindow(&host);
     }
 
     void Open(const QByteArray& file)
     {
-        h.WriteSettings(file);
+        WriteSettings(file);
         panel.Opened();
     }
     QStringList Labels() const { return Items(coordsList); }
@@ -85,10 +84,9 @@ struct Tele {
         box->setText(text);
         QTest::keyClick(box, key, modifiers);
     }
-    const QStringList& Messages() const { return h.desktop.messages.messages; }
+    const QStringList& Messages() const { return desktop.messages.messages; }
 
-    PanelHarness h;
-    TeleMaticPanel panel{h.context, &h.host};
+    TeleMaticPanel& panel = *GuiFixture::Open<TeleMaticPanel>();
     QLineEdit* tmLabel = panel.findChild<QLineEdit*>(u"TMLabel"_s);
     QLineEdit* tmLocation = panel.findChild<QLineEdit*>(u"TMLocation"_s);
     QListWidget* coordsList = panel.findChild<QListWidget*>(u"CoordsList"_s);
@@ -141,7 +139,7 @@ private Q_SLOTS:
     {
         Tele t;
         QTest::mouseClick(t.panel.findChild<QPushButton*>(u"Command10"_s), Qt::LeftButton);
-        QCOMPARE(t.h.desktop.programEnd.ends, 1);
+        QCOMPARE(t.desktop.programEnd.ends, 1);
     }
 
     void load_data()
@@ -208,7 +206,7 @@ private Q_SLOTS:
             QCOMPARE(t.tmLabel->text(), labels.first());
             QCOMPARE(t.tmLocation->text(), locations.first());
         }
-        QVERIFY(t.h.desktop.keys.sent.empty());
+        QVERIFY(t.desktop.keys.sent.empty());
     }
 
     void noFileAtAll()
@@ -258,7 +256,7 @@ private Q_SLOTS:
 
         Tele t;
         const QString title = u"Active Worlds - AW at 32034N 32485E facing "_s + facing;
-        t.h.desktop.windows.SetTitles({u"xterm"_s, title});
+        t.desktop.windows.SetTitles({u"xterm"_s, title});
         t.Open(kThree);
         QTest::mouseClick(t.getCoords, Qt::LeftButton);
 
@@ -270,10 +268,10 @@ private Q_SLOTS:
         QCOMPARE(t.tmLocation->text(), location);
         QTRY_VERIFY(t.tmLabel->hasFocus());
         QCOMPARE(t.tmLabel->selectedText(), t.tmLabel->text());
-        QCOMPARE(t.h.label1->text(), u"Found: "_s + title.trimmed());
-        QCOMPARE(t.h.ReadSettings(), kThree);
-        QVERIFY(t.h.desktop.log.Only(u"activate "_s).isEmpty());
-        QVERIFY(t.h.desktop.keys.sent.empty());
+        QCOMPARE(t.label1->text(), u"Found: "_s + title.trimmed());
+        QCOMPARE(t.ReadSettings(), kThree);
+        QVERIFY(t.desktop.log.Only(u"activate "_s).isEmpty());
+        QVERIFY(t.desktop.keys.sent.empty());
     }
 
     void getCoordsWithoutPosition_data()
@@ -288,7 +286,7 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         Tele t;
         t.Open(kThree);
-        t.h.desktop.windows.SetTitles(titles);
+        t.desktop.windows.SetTitles(titles);
         QTest::mouseClick(t.getCoords, Qt::LeftButton);
         QCOMPARE(t.coordsList->count(), 3);
         QCOMPARE(t.coordNum->count(), 3);
@@ -298,12 +296,12 @@ private Q_SLOTS:
     void addAndSave()
     {
         Tele t;
-        t.h.desktop.clock.now = QDateTime(QDate(2001, 3, 4), QTime(5, 6, 7));
+        t.desktop.clock.now = QDateTime(QDate(2001, 3, 4), QTime(5, 6, 7));
         t.Open(kThree);
         QTest::mouseClick(t.getCoords, Qt::LeftButton);
         QTest::keyClick(t.tmLabel, Qt::Key_Return);
 
-        QCOMPARE(t.h.ReadSettings(),
+        QCOMPARE(t.ReadSettings(),
                  Replaced(Replaced(kThree, "NumberOfLocations= 3", "NumberOfLocations= 4"),
                           "Location 3=5N 6E\n",
                           "Location 3=5N 6E\nLabel 4=03-04-2001  05:06:07\nLocation 4=32034N 32485E 45\n"));
@@ -316,7 +314,7 @@ private Q_SLOTS:
         t.Open("[TeleMatic]\nNumberOfLocations=-3\n");
         QTest::mouseClick(t.getCoords, Qt::LeftButton);
         t.Retype(t.tmLabel, u"Tower"_s);
-        QCOMPARE(t.h.ReadSettings(),
+        QCOMPARE(t.ReadSettings(),
                  QByteArray("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=Tower\nLocation 1=32034N 32485E 45\n"));
     }
 
@@ -337,7 +335,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(t.getCoords, Qt::LeftButton);
         t.Retype(t.tmLabel, u"Tower"_s);
-        QCOMPARE(t.h.ReadSettings(), Replaced(file, "NumberOfLocations= 100000", "NumberOfLocations= 100001")
+        QCOMPARE(t.ReadSettings(), Replaced(file, "NumberOfLocations= 100000", "NumberOfLocations= 100001")
                                          + "Label 100001=Tower\nLocation 100001=32034N 32485E 45\n");
         QCOMPARE(t.Messages(), QStringList());
     }
@@ -357,7 +355,7 @@ private Q_SLOTS:
         t.Retype(t.tmLabel, u"Tower"_s);
         QCOMPARE(t.Messages().size(), 2);
         QVERIFY(t.Messages().back().startsWith(u"The TeleMatic list was not saved"_s));
-        QCOMPARE(t.h.ReadSettings(), file);
+        QCOMPARE(t.ReadSettings(), file);
     }
 
     // A failed save leaves the file as it was, says what, where and why, and keeps the change:
@@ -366,13 +364,13 @@ private Q_SLOTS:
     {
         Tele t;
         t.Open(kThree);
-        t.h.desktop.ini.failWrites = FaultyIniStore::NoSpace();
+        t.desktop.ini.failWrites = FaultyIniStore::NoSpace();
         QTest::mouseClick(t.getCoords, Qt::LeftButton);
         t.Retype(t.tmLabel, u"Tower"_s);
-        QCOMPARE(t.h.ReadSettings(), kThree);
+        QCOMPARE(t.ReadSettings(), kThree);
         QCOMPARE(t.Messages().size(), 1);
         const QString message = t.Messages().front();
-        for (const QString& part : {u"varno could not save the TeleMatic list."_s, t.h.context.SettingsPath,
+        for (const QString& part : {u"varno could not save the TeleMatic list."_s, t.context.SettingsPath,
                                     u"No space left on device"_s, u"Free some space"_s, u"close its window"_s})
             QVERIFY2(message.contains(part), qPrintable(message));
 
@@ -380,11 +378,11 @@ private Q_SLOTS:
         t.panel.Opened();
         QCOMPARE(t.Labels(), (QStringList{u"Home"_s, u"Mall"_s, u"Pier"_s, u"Tower"_s}));
 
-        t.h.desktop.ini.failWrites.reset();
+        t.desktop.ini.failWrites.reset();
         t.ClickEntry(0);
         t.Retype(t.tmLocation, u"7N 8E"_s);
         QCOMPARE(t.Messages().size(), 1);
-        QCOMPARE(t.h.ReadSettings(),
+        QCOMPARE(t.ReadSettings(),
                  Replaced(Replaced(Replaced(kThree, "NumberOfLocations= 3", "NumberOfLocations= 4"),
                                    "Location 1=1N 2E", "Location 1=7N 8E"),
                           "Location 3=5N 6E\n", "Location 3=5N 6E\nLabel 4=Tower\nLocation 4=32034N 32485E 45\n"));
@@ -418,7 +416,7 @@ private Q_SLOTS:
 
         const QByteArray line = label ? "Label 2=Mall" : "Location 2=3S 4W 90";
         const QByteArray by = label ? "Label 2=Market" : "Location 2=Market";
-        QCOMPARE(t.h.ReadSettings(), Replaced(kThree, line, by));
+        QCOMPARE(t.ReadSettings(), Replaced(kThree, line, by));
         QCOMPARE(label ? t.Labels().at(1) : t.Locations().at(1), u"Market"_s);
         QCOMPARE(t.coordsList->count(), 3);
         QTRY_VERIFY(t.coordsList->hasFocus());
@@ -433,7 +431,7 @@ private Q_SLOTS:
         QCOMPARE(t.Labels().at(1), u"Mall"_s);
         t.ClickEntry(2);
         QCOMPARE(t.tmLabel->text(), u"Pier"_s);
-        QCOMPARE(t.h.ReadSettings(), kThree);
+        QCOMPARE(t.ReadSettings(), kThree);
     }
 
     void deleteEntry_data()
@@ -451,13 +449,13 @@ private Q_SLOTS:
         Tele t;
         t.Open(kThree);
         t.ClickEntry(1);
-        t.h.desktop.messages.nextAnswers.push_back(answer);
+        t.desktop.messages.nextAnswers.push_back(answer);
         QTest::mouseClick(t.tmDelete, Qt::LeftButton);
 
-        QCOMPARE(t.h.desktop.messages.questions, QStringList{u"Delete Teleport Entry: Delete this Record?"_s});
+        QCOMPARE(t.desktop.messages.questions, QStringList{u"Delete Teleport Entry: Delete this Record?"_s});
         if (answer != Answer::Yes) {
             QCOMPARE(t.Labels(), (QStringList{u"Home"_s, u"Mall"_s, u"Pier"_s}));
-            QCOMPARE(t.h.ReadSettings(), kThree);
+            QCOMPARE(t.ReadSettings(), kThree);
             return;
         }
         QCOMPARE(t.Labels(), (QStringList{u"Home"_s, u"Pier"_s}));
@@ -466,7 +464,7 @@ private Q_SLOTS:
         QCOMPARE(t.tmLabel->text(), QString());
         QCOMPARE(t.tmLocation->text(), QString());
         // The old third entry stays behind the new count.
-        QCOMPARE(t.h.ReadSettings(), QByteArray("; teleport places\n"
+        QCOMPARE(t.ReadSettings(), QByteArray("; teleport places\n"
                                                 "[Window]\n"
                                                 "Top=120\n"
                                                 "[TeleMatic]\n"
@@ -487,9 +485,9 @@ private Q_SLOTS:
     {
         Tele t;
         t.Open("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=A\nLocation 1=1N 1E\n");
-        t.h.desktop.messages.nextAnswers.push_back(Answer::Yes);
+        t.desktop.messages.nextAnswers.push_back(Answer::Yes);
         QTest::mouseClick(t.tmDelete, Qt::LeftButton);
-        QCOMPARE(t.h.ReadSettings(),
+        QCOMPARE(t.ReadSettings(),
                  QByteArray("[TeleMatic]\nNumberOfLocations= 0\nLabel 1=A\nLocation 1=1N 1E\n"));
         t.panel.Opened();
         QCOMPARE(t.Messages(), QStringList{kNoEntries});
@@ -501,10 +499,10 @@ private Q_SLOTS:
     {
         Tele t;
         t.Open(kThree);
-        t.h.desktop.messages.nextAnswers.push_back(Answer::Yes);
+        t.desktop.messages.nextAnswers.push_back(Answer::Yes);
         QTest::mouseClick(t.tmDelete, Qt::LeftButton);
-        const QByteArray saved = t.h.ReadSettings();
-        t.h.desktop.log.Clear();
+        const QByteArray saved = t.ReadSettings();
+        t.desktop.log.Clear();
 
         t.Retype(t.tmLabel, u"Nobody"_s);
         t.Retype(t.tmLocation, u"9N 9E"_s, Qt::Key_Enter, Qt::KeypadModifier);
@@ -513,9 +511,9 @@ private Q_SLOTS:
         t.DoubleClickAt(last.center() + QPoint(0, 5 * last.height())); // below the entries
 
         QCOMPARE(t.Labels(), (QStringList{u"Mall"_s, u"Pier"_s}));
-        QCOMPARE(t.h.ReadSettings(), saved);
-        QCOMPARE(t.h.desktop.messages.questions.size(), 1);
-        QCOMPARE(t.h.desktop.log.All(), QStringList());
+        QCOMPARE(t.ReadSettings(), saved);
+        QCOMPARE(t.desktop.messages.questions.size(), 1);
+        QCOMPARE(t.desktop.log.All(), QStringList());
     }
 
     // Free text goes through the file in the store's safe form (line breaks as blanks; leading
@@ -553,7 +551,7 @@ private Q_SLOTS:
         QCOMPARE(t.Labels().first(), QString::fromUtf8(stored)); // the list holds what the file holds
         QCOMPARE(t.Locations().first(), QString::fromUtf8(stored));
 
-        QCOMPARE(t.h.ReadSettings(), Replaced(Replaced(kThree, "Label 1=Home", "Label 1=" + stored),
+        QCOMPARE(t.ReadSettings(), Replaced(Replaced(kThree, "Label 1=Home", "Label 1=" + stored),
                                               "Location 1=1N 2E", "Location 1=" + stored));
         t.panel.Opened();
         QCOMPARE(t.Labels(), (QStringList{reloaded, u"Mall"_s, u"Pier"_s}));
@@ -564,7 +562,7 @@ private Q_SLOTS:
     {
         Tele t;
         t.Open(kThree);
-        t.h.desktop.log.Clear();
+        t.desktop.log.Clear();
         t.DoubleClickEntry(1);
 
         const QStringList expected = {
@@ -575,12 +573,12 @@ private Q_SLOTS:
             u"keys 3S 4W 90"_s, u"pause 0.5"_s,
             u"keys {ENTER}"_s,
         };
-        QCOMPARE(t.h.desktop.log.All(), expected);
-        QCOMPARE(t.h.label1->text(), u"Found: "_s + kBrowser);
+        QCOMPARE(t.desktop.log.All(), expected);
+        QCOMPARE(t.label1->text(), u"Found: "_s + kBrowser);
 
         // Each key comes half a second after the one before, on the fake clock.
-        double previous = t.h.desktop.log.events.front().time;
-        for (const Event& event : t.h.desktop.log.events) {
+        double previous = t.desktop.log.events.front().time;
+        for (const Event& event : t.desktop.log.events) {
             if (!event.what.startsWith(u"keys "_s))
                 continue;
             QVERIFY2(event.time - previous >= 0.5 - 1e-6, qPrintable(event.what));
@@ -610,10 +608,10 @@ private Q_SLOTS:
 
         Tele t;
         t.Open(Replaced(kThree, "Location 1=1N 2E", "Location 1=" + location.toUtf8()));
-        t.h.desktop.windows.SetTitles(titles);
+        t.desktop.windows.SetTitles(titles);
         t.DoubleClickEntry(0);
         QCOMPARE(t.Messages(), QStringList{message});
-        QVERIFY(t.h.desktop.keys.sent.empty());
+        QVERIFY(t.desktop.keys.sent.empty());
     }
 
     // A double-click inside the pauses of a teleport would mix two key sequences: it is ignored.
@@ -621,12 +619,12 @@ private Q_SLOTS:
     {
         Tele t;
         t.Open(kThree);
-        t.h.desktop.keys.onSend = [&](int sends) {
+        t.desktop.keys.onSend = [&](int sends) {
             if (sends == 1)
                 t.DoubleClickEntry(2);
         };
         t.DoubleClickEntry(1);
-        QCOMPARE(t.h.desktop.keys.Keys(),
+        QCOMPARE(t.desktop.keys.Keys(),
                  (QStringList{u"{F10}"_s, u"t"_s, u"t"_s, u"3S 4W 90"_s, u"{ENTER}"_s}));
     }
 
@@ -636,18 +634,18 @@ private Q_SLOTS:
     {
         Tele t;
         t.Open(kThree);
-        t.h.desktop.messages.messages.clear();
-        t.h.runs.RunAlone(QStringLiteral("Straight Line"), [&t](Run&) { t.DoubleClickEntry(1); });
-        QVERIFY(t.h.desktop.keys.sent.empty());
-        QCOMPARE(t.h.desktop.messages.messages,
+        t.desktop.messages.messages.clear();
+        t.runs.RunAlone(QStringLiteral("Straight Line"), [&t](Run&) { t.DoubleClickEntry(1); });
+        QVERIFY(t.desktop.keys.sent.empty());
+        QCOMPARE(t.desktop.messages.messages,
                  QStringList{QStringLiteral("varno is still typing for Straight Line. Wait until it "
                                             "has finished, then try again.")});
         bool runSeen = true;
-        t.h.desktop.keys.onSend = [&](int) { runSeen = runSeen && t.h.runs.Busy(); };
+        t.desktop.keys.onSend = [&](int) { runSeen = runSeen && t.runs.Busy(); };
         t.DoubleClickEntry(1);
-        QCOMPARE(t.h.desktop.keys.Keys().size(), 5);
+        QCOMPARE(t.desktop.keys.Keys().size(), 5);
         QVERIFY(runSeen);
-        QVERIFY(!t.h.runs.Busy());
+        QVERIFY(!t.runs.Busy());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "fakes/PanelHarness.h"
+#include "fakes/GuiFixture.h"
 
 #include <QTest>
 
@@ -15,7 +15,7 @@ const QString kScriptMessage = QStringLiteral("MUST have Active Worlds browser r
 const QString kNotInFrontMessage =
     QStringLiteral("Found the AW browser, but the desktop did not bring it to the front!!");
 
-QStringList ListedTitles(const PanelHarness& h)
+QStringList ListedTitles(const GuiFixture& h)
 {
     QStringList titles;
     for (int i = 0; i < h.comboListItem->count(); ++i)
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         QFETCH(SearchVariant, variant);
         QFETCH(QString, chosen);
-        PanelHarness h;
+        GuiFixture h;
         h.label1->setText(QStringLiteral("before"));
         h.desktop.windows.SetTitles(titles);
 
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QFETCH(int, withdrawn);
         QFETCH(QString, chosen);
         QFETCH(bool, activated);
-        PanelHarness h;
+        GuiFixture h;
         h.desktop.windows.SetTitles(titles);
         h.desktop.windows.windows[static_cast<std::size_t>(withdrawn)].withdrawn = true;
 
@@ -122,7 +122,7 @@ private Q_SLOTS:
 
     void listsTitledWindowsInWalkOrder()
     {
-        PanelHarness h;
+        GuiFixture h;
         // Hidden windows are windows like any other to the walk; duplicates each count.
         h.desktop.windows.SetTitles({QString(), QStringLiteral("xterm"), QString(),
                                      QStringLiteral("hidden helper"), QStringLiteral("xterm")});
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(QStringList, listed);
-        PanelHarness h;
+        GuiFixture h;
         h.desktop.windows.AddWindow(first);
         h.desktop.windows.windows.back().titleAtSecondQuery = second;
         h.link.ListTopLevelWindows();
@@ -190,7 +190,7 @@ private Q_SLOTS:
         const QStringList others{QStringLiteral("xterm"), QStringLiteral("Tolvane's Mavrion")};
 
         { // found
-            PanelHarness h;
+            GuiFixture h;
             h.desktop.windows.SetTitles(others + QStringList{kBrowser});
             const int walk = 3;
             int firstInFront = -1;
@@ -206,7 +206,7 @@ private Q_SLOTS:
             QVERIFY(h.desktop.keys.sent.empty());
         }
         { // nothing matches
-            PanelHarness h;
+            GuiFixture h;
             h.desktop.windows.SetTitles(others);
             QVERIFY(!h.link.LocateBrowser(variant));
             QCOMPARE(h.desktop.messages.messages, message.isEmpty() ? QStringList() : QStringList{message});
@@ -214,7 +214,7 @@ private Q_SLOTS:
             QVERIFY(h.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
         }
         if (activates) { // the window vanished between the walk and the activation
-            PanelHarness h;
+            GuiFixture h;
             h.desktop.windows.SetTitles(others + QStringList{kBrowser});
             h.desktop.windows.refuseActivation << kBrowser;
             QVERIFY(!h.link.LocateBrowser(variant));
@@ -224,7 +224,7 @@ private Q_SLOTS:
             QCOMPARE(h.desktop.loop.yields - 3, yieldsWhenMissing + matchYield);
         }
         if (activates) { // the window is there, but the desktop leaves it behind
-            PanelHarness h;
+            GuiFixture h;
             h.desktop.windows.SetTitles(others + QStringList{kBrowser});
             h.desktop.windows.ignoreActivation << kBrowser;
             QVERIFY(!h.link.LocateBrowser(variant));
@@ -237,7 +237,7 @@ private Q_SLOTS:
 
     void floorBuilderYieldsBeforeWritingLabel1()
     {
-        PanelHarness h;
+        GuiFixture h;
         h.desktop.windows.SetTitles({QStringLiteral("Active Worlds - one"), QStringLiteral("Active Worlds - two")});
         QStringList seen;
         h.desktop.loop.onYield = [&](int n) {
@@ -251,7 +251,7 @@ private Q_SLOTS:
 
     void failedSearchKeepsLabel1ButEmptiesTitle()
     {
-        PanelHarness h;
+        GuiFixture h;
         h.desktop.windows.SetTitles({kBrowser});
         QVERIFY(h.link.LocateBrowser(SearchVariant::Pick));
         h.desktop.windows.SetTitles({QStringLiteral("xterm")});
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         QFETCH(QString, browserTitle);
         QFETCH(QString, label1);
-        PanelHarness h;
+        GuiFixture h;
         h.desktop.windows.SetTitles(titles);
         QString titleAtF11 = QStringLiteral("unset");
         h.desktop.keys.onSend = [&](int) { titleAtF11 = h.link.BrowserTitle(); };
@@ -295,7 +295,7 @@ private Q_SLOTS:
 
     void startUpSendsNoF11WhenAlphaWorldIsGone()
     {
-        PanelHarness h;
+        GuiFixture h;
         h.desktop.windows.SetTitles({QStringLiteral("AlphaWorld")});
         h.desktop.windows.refuseActivation << QStringLiteral("AlphaWorld");
         QVERIFY(!h.link.LocateBrowser(SearchVariant::StartUp));
@@ -306,7 +306,7 @@ private Q_SLOTS:
 
     void startUpTakesOnlyTheExactAlphaWorld()
     {
-        PanelHarness h;
+        GuiFixture h;
         h.desktop.windows.SetTitles({QStringLiteral("AlphaWorld "), QStringLiteral("alphaworld"),
                                      QStringLiteral("AlphaWorld 2")});
         QVERIFY(!h.link.LocateBrowser(SearchVariant::StartUp));

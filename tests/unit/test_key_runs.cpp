@@ -1,4 +1,4 @@
-#include "fakes/PanelHarness.h"
+#include "fakes/GuiFixture.h"
 
 #include <QTest>
 
@@ -36,7 +36,7 @@ private Q_SLOTS:
             {QStringLiteral("RIGHT"), &BrowserLink::SendRightRun},
         };
         for (const auto& run : runs) {
-            PanelHarness h;
+            GuiFixture h;
             h.link.SetKeyRunCount(static_cast<qint16>(count));
             (h.link.*run.run)();
             if (suffix == u"-") {

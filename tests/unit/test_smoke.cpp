@@ -1,4 +1,4 @@
-#include "fakes/PanelHarness.h"
+#include "fakes/GuiFixture.h"
 
 #include <QTest>
 
@@ -12,7 +12,7 @@ class TestSmoke final : public QObject {
 private Q_SLOTS:
     void findsScriptedBrowser()
     {
-        PanelHarness h;
+        GuiFixture h;
         h.desktop.windows.SetTitles({QStringLiteral("xterm"), QStringLiteral("Active Worlds - AW at 1N 2E facing N")});
         QVERIFY(h.link.LocateBrowser(SearchVariant::Pick));
         QCOMPARE(h.label1->text(), QStringLiteral("Found: Active Worlds - AW at 1N 2E facing N"));

@@ -1,23 +1,102 @@
-#include "fakes/PanelTestSupport.h"
+#include "fakes/GuiFixture.h"
 
-#include "fakes/PanelHarness.h"
 #include "widgets/Look.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace varno::test {
 
-RunScript::RunScript(PanelHarness& h, QLabel* status) : status_(status)
+namespace {
+void WriteWhole(const QString& path, const QByteArray& text)
 {
-    h.desktop.keys.onSend = [this](int sent) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text);
+}
+} // namespace
+
+GuiFixture::GuiFixture(Files files)
+    : comboListItem(new QComboBox(&host)), label1(new QLabel(&host)),
+      link(desktop.windows, desktop.keys, desktop.loop, desktop.messages, comboListItem, label1),
+      runs(desktop.services(), link, running), context(desktop.services(), link, running, runs)
+{
+    comboListItem->setObjectName(QStringLiteral("Combo_ListItem"));
+    label1->setObjectName(QStringLiteral("Label1"));
+    comboListItem->hide();
+    context.SettingsPath = SettingsPath();
+    context.ObjectListPath = ObjectListPath();
+    host.resize(400, 400);
+    if (files == TypicalFiles) {
+        WriteSettings("[Window]\nTop=1200\nLeft=1500\nAlwaysOnTop=NO\n\n[TeleMatic]\n"
+                      "NumberOfLocations= 1\nLabel 1=Ground Zero\nLocation 1=0N 0W\n");
+        WriteObjectList("[ObjectList]\nNumberOfObjects=3\nOB 1=floor01.rwx\nOB 2=wall02.rwx\n"
+                        "OB 3=tree03.rwx\n");
+    }
+}
+
+QString GuiFixture::SettingsPath() const
+{
+    return folder.filePath(QStringLiteral("varno.ini"));
+}
+
+QString GuiFixture::ObjectListPath() const
+{
+    return folder.filePath(QStringLiteral("rado.ini"));
+}
+
+void GuiFixture::WriteSettings(const QByteArray& text)
+{
+    WriteWhole(SettingsPath(), text);
+}
+
+QByteArray GuiFixture::ReadSettings() const
+{
+    QFile file(SettingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void GuiFixture::WriteObjectList(const QByteArray& text)
+{
+    WriteWhole(ObjectListPath(), text);
+}
+
+Form1& GuiFixture::Create()
+{
+    window = std::make_unique<Form1>(desktop.services(), SettingsFolders{folder.path(), secondFolder.path()});
+    return *window;
+}
+
+bool GuiFixture::Start()
+{
+    Create();
+    return window->Load();
+}
+
+void GuiFixture::SetText(const QString& name, const QString& text) const
+{
+    SetTextOf(Get(name), text);
+}
+
+QSize GuiFixture::ScreenTwips()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return {PixelsToTwips(screen.width()), PixelsToTwips(screen.height())};
+}
+
+RunScript::RunScript(GuiFixture& f, QLabel* status) : status_(status)
+{
+    f.desktop.keys.onSend = [this](int sent) {
         keysSent_ = sent;
         yieldsSinceKey_ = 0;
     };
-    h.desktop.loop.onYield = [this](int) { OnYield(); };
+    f.desktop.loop.onYield = [this](int) { OnYield(); };
 }
 
 void RunScript::At(int keyNumber, int yieldNumber, std::function<void()> action)
@@ -123,6 +202,14 @@ QString TextOf(const QWidget* widget)
     if (const auto* frame = qobject_cast<const QGroupBox*>(widget))
         return frame->title();
     return {};
+}
+
+void SetTextOf(QWidget* widget, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setEditText(text);
 }
 
 } // namespace varno::test

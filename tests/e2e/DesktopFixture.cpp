@@ -1,7 +1,8 @@
-#include "MainWindowDesktop.h"
+#include "DesktopFixture.h"
 
 #include "browser_link/BrowserLink.h"
 #include "browser_link/MainWindowCaption.h"
+#include "widgets/Look.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -28,6 +29,11 @@ void WriteWhole(const QString& path, const QByteArray& text)
 
 } // namespace
 
+bool WithWindowManager()
+{
+    return qEnvironmentVariable("VARNO_E2E_WM") == u"openbox";
+}
+
 SendOutcome ObservedKeySender::SendKeys(const KeyStrokes& keys, bool wait)
 {
     const SendOutcome taken = keys_.SendKeys(keys, wait);
@@ -39,64 +45,74 @@ SendOutcome ObservedKeySender::SendKeys(const KeyStrokes& keys, bool wait)
     return taken;
 }
 
-MainWindowDesktop::MainWindowDesktop(const QByteArray& settings)
+DesktopFixture::DesktopFixture(Time time) : time_(time), connection_(X11Connection::Open())
 {
-    WriteSettings(settings);
-    WriteWhole(executableFolder_.filePath(QStringLiteral("rado.ini")),
-               "[ObjectList]\nNumberOfObjects=2\nOB 1=floor01.rwx\nOB 2=wall02.rwx\n");
-}
-
-MainWindowDesktop::~MainWindowDesktop()
-{
-    // The window before the services it was given.
-    window_.reset();
-}
-
-bool MainWindowDesktop::Start()
-{
-    connection_ = X11Connection::Open();
     if (!connection_)
-        return false;
+        return;
     windows_ = std::make_unique<X11WindowService>(*connection_);
     keys_ = std::make_unique<X11KeySender>(*connection_);
     observed_ = std::make_unique<ObservedKeySender>(*keys_);
-    window_ = std::make_unique<Form1>(
-        Services{*windows_, *observed_, ini_, clipboard_, messages_, loop_, clock_, programEnd_},
-        SettingsFolders{executableFolder_.path(), secondFolder_.path()});
+}
+
+DesktopFixture::~DesktopFixture()
+{
+    // The windows before the services they were given.
+    window_.reset();
+    host_.reset();
+}
+
+Services DesktopFixture::services()
+{
+    Clock& clock = time_ == FakeTime ? static_cast<Clock&>(fakeClock_) : systemClock_;
+    return {*windows_, *observed_, ini_, clipboard_, messages_, loop_, clock, programEnd_};
+}
+
+DesktopFixture::PanelHost::PanelHost(DesktopFixture& desktop, QSize size)
+    : comboListItem(new QComboBox(&host)), label1(new QLabel(&host)),
+      link(desktop.Windows(), desktop.Keys(), desktop.loop_, desktop.messages_, comboListItem, label1),
+      runs(desktop.services(), link, running), context(desktop.services(), link, running, runs)
+{
+    comboListItem->setObjectName(QStringLiteral("Combo_ListItem"));
+    label1->setObjectName(QStringLiteral("Label1"));
+    comboListItem->hide();
+    context.SettingsPath = desktop.SettingsPath();
+    context.ObjectListPath = desktop.executableFolder_.filePath(QStringLiteral("rado.ini"));
+    host.setWindowTitle(MainWindowCaption());
+    host.resize(size);
+    host.show();
+    if (QTest::qWaitForWindowExposed(&host))
+        desktop.windows_->RegisterOwnWindow(host.winId());
+}
+
+bool DesktopFixture::Start(const QByteArray& settings)
+{
+    if (!connection_)
+        return false;
+    WriteSettings(settings);
+    WriteWhole(executableFolder_.filePath(QStringLiteral("rado.ini")),
+               "[ObjectList]\nNumberOfObjects=2\nOB 1=floor01.rwx\nOB 2=wall02.rwx\n");
+    window_ = std::make_unique<Form1>(services(), SettingsFolders{executableFolder_.path(), secondFolder_.path()});
     if (!window_->Load())
         return false;
     return QTest::qWaitForWindowExposed(window_.get());
 }
 
-QString MainWindowDesktop::TextOf(const QString& name) const
+QString DesktopFixture::TextOf(const QString& name) const
 {
-    const QWidget* widget = window_->findChild<QWidget*>(name);
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return button->text();
-    if (const auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
-    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
-        return edit->text();
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
-        return combo->currentText();
-    return {};
+    return test::TextOf(window_->findChild<QWidget*>(name));
 }
 
-void MainWindowDesktop::SetText(const QString& name, const QString& text)
+void DesktopFixture::SetText(const QString& name, const QString& text)
 {
-    QWidget* widget = window_->findChild<QWidget*>(name);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setText(text);
-    else if (auto* combo = qobject_cast<QComboBox*>(widget))
-        combo->setEditText(text);
+    test::SetTextOf(window_->findChild<QWidget*>(name), text);
 }
 
-QAbstractButton* MainWindowDesktop::Button(const QString& name) const
+QAbstractButton* DesktopFixture::Button(const QString& name) const
 {
     return window_->findChild<QAbstractButton*>(name);
 }
 
-void MainWindowDesktop::QueueClick(std::function<void()> click)
+void DesktopFixture::QueueClick(std::function<void()> click)
 {
     ++clicksQueued_;
     QTimer::singleShot(0, window_.get(), [this, click = std::move(click)] {
@@ -109,7 +125,7 @@ void MainWindowDesktop::QueueClick(std::function<void()> click)
     });
 }
 
-void MainWindowDesktop::Click(const QString& name)
+void DesktopFixture::Click(const QString& name)
 {
     QAbstractButton* button = Button(name);
     QueueClick([button] {
@@ -118,7 +134,7 @@ void MainWindowDesktop::Click(const QString& name)
     });
 }
 
-void MainWindowDesktop::DoubleClickRow(const QString& listName, int row)
+void DesktopFixture::DoubleClickRow(const QString& listName, int row)
 {
     auto* list = window_->findChild<QListWidget*>(listName);
     QueueClick([list, row] {
@@ -133,7 +149,7 @@ void MainWindowDesktop::DoubleClickRow(const QString& listName, int row)
     });
 }
 
-void MainWindowDesktop::ClickAsUser(const QString& name)
+void DesktopFixture::ClickAsUser(const QString& name)
 {
     lastClick_ = std::chrono::steady_clock::now();
     windows_->ActivateByTitle(MainWindowCaption());
@@ -141,13 +157,13 @@ void MainWindowDesktop::ClickAsUser(const QString& name)
         button->click();
 }
 
-QPoint MainWindowDesktop::ScreenCentreOf(const QString& name) const
+QPoint DesktopFixture::ScreenCentreOf(const QString& name) const
 {
     const QWidget* widget = window_->findChild<QWidget*>(name);
     return widget ? widget->mapToGlobal(widget->rect().center()) : QPoint();
 }
 
-void MainWindowDesktop::ClickAfterSend(int sends, const QString& button)
+void DesktopFixture::ClickAfterSend(int sends, const QString& button)
 {
     auto armed = std::make_shared<bool>(true);
     observed_->onSent = [this, sends, button, armed](int sofar) {
@@ -158,7 +174,7 @@ void MainWindowDesktop::ClickAfterSend(int sends, const QString& button)
     };
 }
 
-void MainWindowDesktop::ClickWhen(std::function<bool()> ready, const QString& button)
+void DesktopFixture::ClickWhen(std::function<bool()> ready, const QString& button)
 {
     auto* poll = new QTimer(window_.get());
     poll->setInterval(kPollMs);
@@ -172,12 +188,12 @@ void MainWindowDesktop::ClickWhen(std::function<bool()> ready, const QString& bu
     poll->start();
 }
 
-bool MainWindowDesktop::WaitForClicks(int timeoutMs)
+bool DesktopFixture::WaitForClicks(int timeoutMs)
 {
     return QTest::qWaitFor([this] { return clicksReturned_ == clicksQueued_; }, timeoutMs);
 }
 
-void MainWindowDesktop::ClearRecords()
+void DesktopFixture::ClearRecords()
 {
     observed_->Forget();
     observed_->onSent = nullptr;
@@ -185,18 +201,18 @@ void MainWindowDesktop::ClearRecords()
     messages_.questions.clear();
 }
 
-QString MainWindowDesktop::SettingsPath() const
+QString DesktopFixture::SettingsPath() const
 {
     return executableFolder_.filePath(QStringLiteral("varno.ini"));
 }
 
-QByteArray MainWindowDesktop::ReadSettings() const
+QByteArray DesktopFixture::ReadSettings() const
 {
     QFile file(SettingsPath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void MainWindowDesktop::WriteSettings(const QByteArray& text)
+void DesktopFixture::WriteSettings(const QByteArray& text)
 {
     WriteWhole(SettingsPath(), text);
 }
@@ -204,14 +220,6 @@ void MainWindowDesktop::WriteSettings(const QByteArray& text)
 QByteArray SettingsWith(const QByteArray& sections)
 {
     return "[Window]\nTop=600\nLeft=600\nAlwaysOnTop=NO\n\n" + sections;
-}
-
-QStringList Repeat(const QString& key, int count)
-{
-    QStringList keys;
-    for (int i = 0; i < count; ++i)
-        keys << key;
-    return keys;
 }
 
 QStringList Characters(const QString& text)
@@ -232,8 +240,8 @@ bool DesktopCase::Start(const QString& title, const QByteArray& settings)
     browser = std::make_unique<PeerWindow>(PeerWindow::Options{title});
     if (!browser->IsReady())
         return false;
-    desktop = std::make_unique<MainWindowDesktop>(settings);
-    return desktop->Start();
+    desktop = std::make_unique<DesktopFixture>();
+    return desktop->Start(settings);
 }
 
 void DesktopCase::Clear()
@@ -251,6 +259,29 @@ QString DesktopCase::Leftovers()
     for (const QString& message : desktop->Messages().messages)
         left << QStringLiteral("message: ") + message;
     return left.join(u'\n');
+}
+
+DesktopTest::DesktopTest(QString title, QByteArray settings)
+    : title_(std::move(title)), settings_(std::move(settings))
+{
+}
+
+void DesktopTest::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server: run through run_on_xvfb.sh");
+    QVERIFY(case_.Start(title_, settings_));
+    started_ = true;
+}
+
+void DesktopTest::init()
+{
+    case_.Clear();
+}
+
+void DesktopTest::cleanup()
+{
+    QCOMPARE(case_.Leftovers(), QString());
 }
 
 } // namespace varno::e2e

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "browser_link/BrowserLink.h"
 #include "fakes/FakeDesktop.h"
+#include "fakes/GuiFixture.h"
 #include "PeerWindow.h"
 #include "platform/files/FileIniStore.h"
 #include "platform/KeySender.h"
@@ -9,19 +11,45 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11WindowService.h"
+#include "run/AppContext.h"
+#include "run/RunOwner.h"
 #include "shell/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QByteArray>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QObject>
 #include <QPoint>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
 namespace varno::e2e {
+
+/// Whether the desktop has a window manager (run_on_xvfb.sh --wm openbox).
+bool WithWindowManager();
+
+/// Waits (handling events) until `predicate` holds or `timeoutMs` passed; whether it held.
+template <typename Predicate>
+bool Eventually(Predicate predicate, int timeoutMs = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!predicate()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
 
 /// The real key sender with a look at what goes through it: every key string is passed on
 /// unchanged; the count, the strings and the time the last one was taken are kept, and a hook
@@ -48,20 +76,61 @@ private:
     KeySender& keys_;
 };
 
-/// The main window on the real desktop: Form1 over the X11 window service and key sender, the
-/// Qt event loop and the real INI files (varno.ini and rado.ini in a temporary executable
-/// folder), with recorded message boxes and a program end that only counts.
-class MainWindowDesktop final {
+/// The one way an e2e test sets varno up on the real desktop: the program's services as main()
+/// builds them, over an X11 connection of their own, with the Qt event loop and the real INI
+/// files (in a temporary executable folder), recorded message boxes and a program end that only
+/// counts; then either one panel on its own (`Open`) or the whole main window (`Start`).
+class DesktopFixture final {
 public:
-    /// Writes `settings` as varno.ini and a small rado.ini; Start() brings the window up.
-    explicit MainWindowDesktop(const QByteArray& settings);
-    ~MainWindowDesktop();
-    MainWindowDesktop(const MainWindowDesktop&) = delete;
-    MainWindowDesktop& operator=(const MainWindowDesktop&) = delete;
+    /// The clock the program sees: the real one, or the fake one, whose pauses take no time.
+    enum Time { RealTime, FakeTime };
 
-    /// Opens the display, runs the window's start-up and waits until it is exposed.
-    bool Start();
+    explicit DesktopFixture(Time time = RealTime);
+    ~DesktopFixture();
+    DesktopFixture(const DesktopFixture&) = delete;
+    DesktopFixture& operator=(const DesktopFixture&) = delete;
 
+    /// Whether the display could be opened.
+    bool IsReady() const { return connection_ != nullptr; }
+    Services services();
+
+    /// A panel of type `P` on a shown host window with the main window's caption (registered
+    /// as the program's own), over a context of its own: the window list, the status line, the
+    /// browser link and the run owner. A panel opened earlier goes with its host.
+    template <typename P>
+    P* Open()
+    {
+        PanelHost& h = OpenHost();
+        return new P(h.context, &h.host);
+    }
+    /// What a panel opened on its own stands on.
+    struct PanelHost {
+        PanelHost(DesktopFixture& desktop, QSize size);
+
+        QWidget host;
+        QComboBox* comboListItem;
+        QLabel* label1;
+        BrowserLink link;
+        test::RecordingRunningState running;
+        RunOwner runs;
+        AppContext context;
+    };
+    /// A new host with no panel on it yet, in place of the one before.
+    PanelHost& OpenHost(QSize size = QSize(400, 400))
+    {
+        host_.reset();
+        host_ = std::make_unique<PanelHost>(*this, size);
+        return *host_;
+    }
+    PanelHost& Host() { return *host_; }
+    /// Closes the panel opened last and its host window.
+    void ClosePanel() { host_.reset(); }
+
+    /// Writes `settings` as varno.ini and a small rado.ini, runs the main window's start-up
+    /// and waits until it is exposed.
+    bool Start(const QByteArray& settings);
+
+    X11Connection& Connection() { return *connection_; }
     Form1& Window() { return *window_; }
     WindowService& Windows() { return *windows_; }
     ObservedKeySender& Keys() { return *observed_; }
@@ -103,7 +172,8 @@ public:
 
     QString SettingsPath() const;
     QByteArray ReadSettings() const;
-    /// Replaces varno.ini; the panels read it again when they open.
+    /// Replaces varno.ini; the panels read it again when they open (a panel opened on its own
+    /// reads this file too).
     void WriteSettings(const QByteArray& text);
 
 private:
@@ -112,6 +182,7 @@ private:
 
     QTemporaryDir executableFolder_;
     QTemporaryDir secondFolder_;
+    Time time_;
     std::unique_ptr<X11Connection> connection_;
     std::unique_ptr<X11WindowService> windows_;
     std::unique_ptr<X11KeySender> keys_;
@@ -121,8 +192,10 @@ private:
     test::EventLog log_;
     test::RecordingMessageBoxes messages_{log_};
     QtEventLoop loop_;
-    SystemClock clock_;
+    SystemClock systemClock_;
+    test::FakeClock fakeClock_;
     test::FakeProgramEnd programEnd_{log_};
+    std::unique_ptr<PanelHost> host_;
     std::unique_ptr<Form1> window_;
     int clicksQueued_ = 0;
     int clicksReturned_ = 0;
@@ -144,7 +217,7 @@ struct DesktopCase {
     QString Leftovers();
 
     std::unique_ptr<PeerWindow> browser;
-    std::unique_ptr<MainWindowDesktop> desktop;
+    std::unique_ptr<DesktopFixture> desktop;
     XProbe probe;
 };
 
@@ -154,8 +227,33 @@ QString PracticeBrowserTitle();
 /// The settings file of a desktop test: the window's place, off top, and the given sections.
 QByteArray SettingsWith(const QByteArray& sections);
 
-/// `key` `count` times.
-QStringList Repeat(const QString& key, int count);
+/// The test class of the desktop tests of one tool: a peer titled `title` and the real main
+/// window over `settings`, made once (skipped without an X server); each test starts with an
+/// empty key log and ends with no modifier held and no message shown.
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DesktopTest(QString title = PracticeBrowserTitle(), QByteArray settings = SettingsWith({}));
+
+protected:
+    /// Whether initTestCase brought the peer and the window up.
+    bool Started() const { return started_; }
+
+    DesktopCase case_;
+
+protected Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+private:
+    QString title_;
+    QByteArray settings_;
+    bool started_ = false;
+};
+
+using test::Repeat;
 /// Each character of `text` as a key token of the peer's log.
 QStringList Characters(const QString& text);
 

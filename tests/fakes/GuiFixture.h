@@ -1,0 +1,181 @@
+#pragma once
+
+#include "browser_link/BrowserLink.h"
+#include "fakes/FakeDesktop.h"
+#include "run/AppContext.h"
+#include "run/RunOwner.h"
+#include "shell/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHash>
+#include <QLabel>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace varno::test {
+
+/// Records the running state instead of showing the working notice.
+class RecordingRunningState final : public RunningState {
+public:
+    bool running = false;
+    int enters = 0;
+    int leaves = 0;
+    void EnterRunningState() override
+    {
+        running = true;
+        ++enters;
+    }
+    void LeaveRunningState() override
+    {
+        running = false;
+        ++leaves;
+    }
+};
+
+/// The one way a gui test sets varno up: the fakes, a temporary program folder for the settings
+/// files, and then either one panel on its own (`Open`) or the whole main window (`Start`).
+struct GuiFixture {
+    /// The settings files the fixture starts with: none, or a short TeleMatic list and a
+    /// three-object list, as the main window usually finds them.
+    enum Files { NoFiles, TypicalFiles };
+
+    explicit GuiFixture(Files files = NoFiles);
+
+    QString SettingsPath() const;
+    QString ObjectListPath() const;
+    /// Writes `text` as the whole settings file (varno.ini).
+    void WriteSettings(const QByteArray& text);
+    /// The settings file as it is on disk now.
+    QByteArray ReadSettings() const;
+    /// Writes `text` as the whole object-list file (rado.ini).
+    void WriteObjectList(const QByteArray& text);
+
+    /// A panel of type `P` on `host`, over `context` instead of the main window.
+    template <typename P>
+    P* Open()
+    {
+        auto* panel = new P(context, &host);
+        panel_ = panel;
+        return panel;
+    }
+    /// The main window over the fakes, its program folder `folder`.
+    Form1& Create();
+    /// Creates the main window and runs its start-up.
+    bool Start();
+
+    /// The control of that name on the opened panel or the main window, or nullptr.
+    template <typename T = QWidget>
+    T* Find(const char* name) const
+    {
+        return Root()->findChild<T*>(QString::fromLatin1(name));
+    }
+    /// The control of that name; a test cannot go on without it.
+    template <typename T = QWidget>
+    T* Get(const QString& name) const
+    {
+        auto* widget = Root()->findChild<T*>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+    template <typename T = QWidget>
+    T* Get(const char* name) const
+    {
+        return Get<T>(QString::fromLatin1(name));
+    }
+    void Click(const char* name) const { Get<QAbstractButton>(name)->click(); }
+    /// Types `text` into the line edit or box of that name.
+    void SetText(const QString& name, const QString& text) const;
+
+    /// The screen's size in twips, as the position rules see it.
+    static QSize ScreenTwips();
+
+    FakeDesktop desktop;
+    QTemporaryDir folder;
+    QTemporaryDir secondFolder;
+    // What a panel opened on its own runs on: a window list and status line for the browser
+    // link, the run owner and the context.
+    QWidget host;
+    QComboBox* comboListItem;
+    QLabel* label1;
+    BrowserLink link;
+    RecordingRunningState running;
+    RunOwner runs;
+    AppContext context;
+    std::unique_ptr<Form1> window;
+
+private:
+    const QWidget* Root() const { return window ? window.get() : panel_; }
+
+    QWidget* panel_ = &host;
+};
+
+/// Clicks and other actions at chosen points of a run, and the texts the status label shows.
+/// A point is "the n-th yield after the k-th key string" (k = 0: counted from the start), so
+/// every action runs inside one of the run's yields, as a real click would.
+class RunScript {
+public:
+    RunScript(GuiFixture& f, QLabel* status);
+
+    void At(int keyNumber, int yieldNumber, std::function<void()> action);
+
+    /// Every text the status label showed at a yield or at the end, without repeats.
+    QStringList StatusTexts();
+    /// The texts from the first new one shown after `keyNumber` key strings were sent.
+    QStringList StatusTextsAfterKey(int keyNumber);
+
+private:
+    struct Action {
+        int keyNumber;
+        int yieldNumber;
+        std::function<void()> run;
+        bool done;
+    };
+
+    void OnYield();
+    void Sample();
+
+    QLabel* status_;
+    std::vector<Action> actions_;
+    int keysSent_ = 0;
+    int yieldsSinceKey_ = 0;
+    QStringList statusTexts_;
+    QHash<int, int> firstAfterKey_;
+};
+
+/// `keys` one after another, `times` times.
+QStringList Repeat(const QStringList& keys, int times);
+QStringList Repeat(const QString& keys, int times);
+
+/// The columns of a table of controls at their places: name, text and twips.
+void AddPlaceColumns();
+/// A row of that table, named after its control; further columns may follow it.
+QTestData& AddPlaceRow(const char* name, QStringView text, const QRect& twips);
+
+/// The control named in the current row of that table, checked to be on `panel` at its place
+/// and to show its text (a box, as an editable one); nullptr once a check has failed, the
+/// failure recorded.
+QWidget* ControlAtPlace(const QWidget* panel);
+
+/// The pixels a control placed at `twips` takes.
+QRect PixelsOf(const QRect& twips);
+
+/// What a control shows: a button's caption, a label's or box's text, a frame's title; nothing
+/// for any other control.
+QString TextOf(const QWidget* widget);
+/// Types `text` into a line edit or an editable box, as the user leaves it; other controls
+/// stay as they are.
+void SetTextOf(QWidget* widget, const QString& text);
+
+} // namespace varno::test
