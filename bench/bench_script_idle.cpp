@@ -128,7 +128,7 @@ struct Bench {
 
     Bench()
     {
-        context.SettingsPath = folder.filePath(QStringLiteral("varno.ini"));
+        context.SetSettingsPath(folder.filePath(QStringLiteral("varno.ini")));
         panel = new ScriptPanel(context, &host);
         host.show();
     }
@@ -139,7 +139,7 @@ struct Bench {
         QByteArray text = "[BOTScript]\nNumberOfLines=" + QByteArray::number(lines.size()) + '\n';
         for (int n = 1; n <= lines.size(); ++n)
             text += "BSLine " + QByteArray::number(n) + '=' + lines[n - 1].toUtf8() + '\n';
-        QFile file(context.SettingsPath);
+        QFile file(context.SettingsPath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
             std::printf("%s: cannot write the settings file\n", name);
             return;

@@ -121,9 +121,9 @@ void ScriptPanel::EmptyList()
 void ScriptPanel::LoadBotScript()
 {
     EventLoop& loop = context_.services.loop;
-    const StoredList script = ReadBotScript(context_.settingsFile);
+    const StoredList script = ReadBotScript(context_.Settings());
     if (script.tooLong) {
-        context_.services.messages.ShowMessage(BotScriptTooLongMessage(context_.settingsFile, script.countText));
+        context_.services.messages.ShowMessage(BotScriptTooLongMessage(context_.Settings(), script.countText));
         return;
     }
     const qsizetype count = script.Count();

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace varno {
 
-struct AppContext;
+class AppContext;
 struct ScriptLine;
 
 /// The avatar script panel Frame3D6: plays the lines of section "BOTScript" against the

@@ -115,12 +115,12 @@ void TeleMaticPanel::AppendEntry(const QString& label, const QString& location)
 
 void TeleMaticPanel::LoadTeleMatic()
 {
-    TeleMaticEntries entries = LoadTeleMaticList(context_.settingsFile);
+    TeleMaticEntries entries = LoadTeleMaticList(context_.Settings());
     EmptyList();
     listRefused_ = entries.tooLong;
     if (entries.tooLong) {
         context_.services.messages.ShowMessage(
-            TeleMaticTooLongMessage(context_.settingsFile, entries.countText));
+            TeleMaticTooLongMessage(context_.Settings(), entries.countText));
     } else if (!entries.labels.isEmpty()) {
         // All items at once: added one by one, a long list would be laid out once per item.
         coordsList_->addItems(entries.labels);
@@ -147,7 +147,7 @@ void TeleMaticPanel::SaveTeleMatic()
             QStringLiteral("The TeleMatic list was not saved: the list in %1 was not loaded, and saving "
                            "this one would replace it. Correct NumberOfLocations in the file, then open "
                            "the TeleMatic panel again.")
-                .arg(context_.SettingsPath));
+                .arg(context_.SettingsPath()));
         return;
     }
     const int count = LocationCount();
@@ -160,7 +160,7 @@ void TeleMaticPanel::SaveTeleMatic()
         locations << coordNum_->item(n)->text();
     }
     // One write for the whole list: a save cut short cannot pair labels with other locations.
-    SaveTeleMaticList(context_.settingsFile, labels, locations);
+    SaveTeleMaticList(context_.Settings(), labels, locations);
 
     context_.services.loop.YieldOnce();
     coordsList_->viewport()->update();

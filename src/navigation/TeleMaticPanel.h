@@ -7,7 +7,7 @@ class QListWidget;
 
 namespace varno {
 
-struct AppContext;
+class AppContext;
 
 /// The TeleMatic panel: the teleport list. CoordsList shows the labels; the hidden list
 /// CoordNum holds the locations, item i of one belonging to item i of the other.

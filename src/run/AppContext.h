@@ -14,26 +14,44 @@ class RunOwner;
 /// What every panel shares: the platform services, the browser link, the owner of the typing
 /// runs, the running state and the form-level values of the main window. Lives as long as the
 /// main window.
-struct AppContext {
+class AppContext final {
+public:
     AppContext(Services services_, BrowserLink& link_, RunningState& running_, RunOwner& runs_)
         : services(services_), link(link_), running(running_), runs(runs_)
     {
     }
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
 
     Services services;
     BrowserLink& link;
     RunningState& running;
     RunOwner& runs;
 
-    QString MoveDirection = QStringLiteral("right");
-    QString OnTopSetting;
-    QString SettingsPath;
-    QString ObjectListPath;
-    /// The settings file at SettingsPath, through which the panels write it.
-    SettingsFile settingsFile{services.ini, services.messages, SettingsPath};
+    /// The Straight Line tool's direction word: "right" from start-up, then as its buttons set it.
+    const QString& MoveDirection() const { return moveDirection_; }
+    void SetMoveDirection(const QString& word) { moveDirection_ = word; }
+    /// The on-top choice as the settings file keeps it ("YES" or "NO").
+    const QString& OnTopSetting() const { return onTopSetting_; }
+    void SetOnTopSetting(const QString& setting) { onTopSetting_ = setting; }
+    /// Where the two settings files are, as the start-up found them.
+    const QString& SettingsPath() const { return settingsPath_; }
+    const QString& ObjectListPath() const { return objectListPath_; }
+    void SetSettingsPath(const QString& path) { settingsPath_ = path; }
+    void SetObjectListPath(const QString& path) { objectListPath_ = path; }
+
+    /// The settings file at SettingsPath(), through which the panels write it.
+    SettingsFile& Settings() { return settingsFile_; }
 
     /// Ends the program at once, as every "Quit Program" button does.
     void QuitProgram();
+
+private:
+    QString moveDirection_ = QStringLiteral("right");
+    QString onTopSetting_;
+    QString settingsPath_;
+    QString objectListPath_;
+    SettingsFile settingsFile_{services.ini, services.messages, settingsPath_};
 };
 
 } // namespace varno

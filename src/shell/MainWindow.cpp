@@ -234,7 +234,7 @@ void Form1::ShowPanel(QWidget* panel)
 
 bool Form1::Load()
 {
-    context_->MoveDirection = QStringLiteral("right");
+    context_->SetMoveDirection(QStringLiteral("right"));
 
     const auto copiedTo = CopyInstalledDefaults(folders_);
     const auto paths = LocateSettingsFiles(folders_, services_.messages);
@@ -242,8 +242,8 @@ bool Form1::Load()
         services_.programEnd.EndNow();
         return false;
     }
-    context_->SettingsPath = paths->settingsPath;
-    context_->ObjectListPath = paths->objectListPath;
+    context_->SetSettingsPath(paths->settingsPath);
+    context_->SetObjectListPath(paths->objectListPath);
     // A second varno on the same file would undo the first one's saves: the first one's
     // window comes to the front instead.
     if (!instance_.TryClaim(paths->settingsPath)) {
@@ -309,7 +309,7 @@ void Form1::FollowFrame()
 void Form1::PlaceOnScreen()
 {
     const QRect screen = ScreenGeometry();
-    const StoredWindowPlace stored = ReadWindowPlace(services_.ini, context_->SettingsPath);
+    const StoredWindowPlace stored = ReadWindowPlace(services_.ini, context_->SettingsPath());
     // Judged with the outer size the window is meant to have; the frame is not known before
     // the window is mapped.
     const int windowHeight = std::max(form1::kOuterHeight, PixelsToTwips(frameGeometry().height()));
@@ -321,8 +321,8 @@ void Form1::PlaceOnScreen()
 
 void Form1::ReadOnTopSetting()
 {
-    const QString setting = ReadOnTopChoice(services_.ini, context_->SettingsPath);
-    context_->OnTopSetting = setting;
+    const QString setting = ReadOnTopChoice(services_.ini, context_->SettingsPath());
+    context_->SetOnTopSetting(setting);
     // The window service needs the window before it can keep it on top.
     services_.windows.RegisterOwnWindow(static_cast<WindowHandle>(winId()));
     const bool onTop = setting == kYes;
@@ -332,7 +332,7 @@ void Form1::ReadOnTopSetting()
 
 void Form1::ReadKeyPaceSetting()
 {
-    const KeyPaceReading reading = ReadKeyPace(services_.ini, context_->SettingsPath);
+    const KeyPaceReading reading = ReadKeyPace(services_.ini, context_->SettingsPath());
     if (applyKeyPace_)
         applyKeyPace_(reading.pace);
     if (!reading.problem.isEmpty())
@@ -342,12 +342,12 @@ void Form1::ReadKeyPaceSetting()
 void Form1::SwitchOnTop()
 {
     ClickLabel* label30 = aboutPanel_->OnTopSwitch();
-    if (context_->OnTopSetting == kNo) {
-        context_->OnTopSetting = kYes;
+    if (context_->OnTopSetting() == kNo) {
+        context_->SetOnTopSetting(kYes);
         label30->setText(QStringLiteral("On-Top YES"));
         services_.windows.SetTopmost(services_.windows.OwnWindow(), true);
     } else {
-        context_->OnTopSetting = kNo;
+        context_->SetOnTopSetting(kNo);
         label30->setText(QStringLiteral("On-Top NO"));
         services_.windows.SetTopmost(services_.windows.OwnWindow(), false);
     }
@@ -355,7 +355,7 @@ void Form1::SwitchOnTop()
 
 void Form1::KeepOnTop()
 {
-    if (context_->OnTopSetting != kYes || sizing_)
+    if (context_->OnTopSetting() != kYes || sizing_)
         return;
     services_.windows.SetTopmost(services_.windows.OwnWindow(), true);
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
@@ -392,12 +392,12 @@ void Form1::closeEvent(QCloseEvent* event)
 
 void Form1::WriteWindowSettings()
 {
-    if (context_->SettingsPath.isEmpty())
+    if (context_->SettingsPath().isEmpty())
         return;
     // With it go the changes that a failed save kept: this is their last chance.
     const QPoint place = pos() - ScreenGeometry().topLeft();
-    SaveWindowPlaceBeforeEnd(context_->settingsFile, PixelsToTwips(place.y()), PixelsToTwips(place.x()),
-                             context_->OnTopSetting);
+    SaveWindowPlaceBeforeEnd(context_->Settings(), PixelsToTwips(place.y()), PixelsToTwips(place.x()),
+                             context_->OnTopSetting());
 }
 
 void Form1::EnterRunningState()

@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace varno {
 
-struct AppContext;
+class AppContext;
 
 /// The Floor Builder panel with Pick: lays floors of copies of the selected object.
 class FloorBuilderPanel final : public QGroupBox {

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace varno {
 
-struct AppContext;
+class AppContext;
 struct AxisWalk;
 
 /// The Object Mover panel: walks the selected object to typed coordinates, then teleports

@@ -103,7 +103,7 @@ void LoadObjectList(AppContext& context, QComboBox* objectList, QComboBox* stepB
                     QComboBox* sizeBox)
 {
     Services& services = context.services;
-    const QString path = context.ObjectListPath;
+    const QString path = context.ObjectListPath();
     const StoredList names = ReadObjectList(services.ini, path);
     if (names.tooLong) {
         services.messages.ShowMessage(ObjectListTooLongMessage(path, names.countText));

@@ -4,7 +4,7 @@ class QComboBox;
 
 namespace varno {
 
-struct AppContext;
+class AppContext;
 class Clipboard;
 
 /// Fills `objectList` from the object-list file, one yield per name, and appends "1" ... "50"

@@ -4,7 +4,7 @@ class QComboBox;
 
 namespace varno {
 
-struct AppContext;
+class AppContext;
 
 /// Pick: brings the browser to the front, copies the object selected there and moves the copy
 /// one object size towards the viewer. `sizeBox` is the Floor Builder's FBOBSize; it is read

@@ -183,7 +183,7 @@ void StraightLinePanel::BuildControls()
         arrow->setAlignment(Qt::AlignCenter);
         MakeTransparent(arrow);
         PlaceTwips(arrow, 765, 2025, 480, 480);
-        arrow->setVisible(context_.MoveDirection == QString::fromUtf16(direction.word));
+        arrow->setVisible(context_.MoveDirection() == QString::fromUtf16(direction.word));
         arrows_ << arrow;
     }
 
@@ -244,7 +244,7 @@ void StraightLinePanel::Work(Run& run, qint16 count)
 
     SetTextColour(status_, colours::kRed);
     // Taken once: a direction chosen during the run counts from the next run on.
-    const QString word = context_.MoveDirection;
+    const QString word = context_.MoveDirection();
     QString keyName = QStringLiteral("RIGHT");
     for (const Direction& direction : Directions()) {
         if (word == QString::fromUtf16(direction.word))
@@ -302,7 +302,7 @@ void StraightLinePanel::ChooseDirection(std::size_t index)
 {
     for (std::size_t i = 0; i < Directions().size(); ++i)
         arrows_[static_cast<qsizetype>(i)]->setVisible(i == index);
-    context_.MoveDirection = QString::fromUtf16(Directions()[index].word);
+    context_.SetMoveDirection(QString::fromUtf16(Directions()[index].word));
 }
 
 void StraightLinePanel::StepCount(double delta)

@@ -14,7 +14,7 @@ class QRadioButton;
 
 namespace varno {
 
-struct AppContext;
+class AppContext;
 
 /// The Straight Line panel: moves, copies and lines up the selected objects.
 class StraightLinePanel final : public QGroupBox {
@@ -37,7 +37,7 @@ private:
     void Work(Run& run, qint16 count);
     /// CCW and CW: turn the selection with `keys`, silently nothing without a browser.
     void Rotate(const QString& keys);
-    /// A direction button: its arrow alone shown and its word stored in MoveDirection.
+    /// A direction button: its arrow alone shown and its word stored as the context's MoveDirection().
     void ChooseDirection(std::size_t index);
     /// Increment and Decrement: `delta` added, bounded at the side it moves to.
     void StepCount(double delta);

@@ -75,8 +75,8 @@ DesktopFixture::PanelHost::PanelHost(DesktopFixture& desktop, QSize size)
     comboListItem->setObjectName(QStringLiteral("Combo_ListItem"));
     label1->setObjectName(QStringLiteral("Label1"));
     comboListItem->hide();
-    context.SettingsPath = desktop.SettingsPath();
-    context.ObjectListPath = desktop.executableFolder_.filePath(QStringLiteral("rado.ini"));
+    context.SetSettingsPath(desktop.SettingsPath());
+    context.SetObjectListPath(desktop.executableFolder_.filePath(QStringLiteral("rado.ini")));
     host.setWindowTitle(MainWindowCaption());
     host.resize(size);
     host.show();

@@ -72,7 +72,16 @@ private Q_SLOTS:
     {
         case_.Clear();
         notes_->ClearLog();
-        case_.browser->Command(QStringLiteral("title ") + PracticeBrowserTitle());
+        RetitleBrowser(PracticeBrowserTitle());
+    }
+
+    /// The peer takes its commands in its own time: the run must not read the title before.
+    void RetitleBrowser(const QString& title)
+    {
+        case_.browser->Command(QStringLiteral("title ") + title);
+        QVERIFY(Eventually([&] {
+            return case_.desktop->Windows().TitleText(case_.browser->Window(), 200) == title;
+        }));
     }
 
     void cleanup()
@@ -173,7 +182,7 @@ private Q_SLOTS:
         QFETCH(QString, position);
         QFETCH(QString, target);
         QFETCH(QStringList, walk);
-        case_.browser->Command(QStringLiteral("title Active Worlds - Practice at %1 facing N").arg(position));
+        RetitleBrowser(QStringLiteral("Active Worlds - Practice at %1 facing N").arg(position));
         OpenMover(target);
         case_.desktop->Click(QStringLiteral("Command12"));
         QVERIFY(case_.desktop->WaitForClicks());

@@ -30,8 +30,8 @@ GuiFixture::GuiFixture(Files files)
     comboListItem->setObjectName(QStringLiteral("Combo_ListItem"));
     label1->setObjectName(QStringLiteral("Label1"));
     comboListItem->hide();
-    context.SettingsPath = SettingsPath();
-    context.ObjectListPath = ObjectListPath();
+    context.SetSettingsPath(SettingsPath());
+    context.SetObjectListPath(ObjectListPath());
     host.resize(400, 400);
     if (files == TypicalFiles) {
         WriteSettings("[Window]\nTop=1200\nLeft=1500\nAlwaysOnTop=NO\n\n[TeleMatic]\n"

@@ -182,7 +182,7 @@ private Q_SLOTS:
         for (const char* panel : {"Frame3D1", "Frame3D2", "Frame3D4", "Frame3D5", "Frame3D6", "Frame3D9"})
             QVERIFY2(!f.Find<QWidget>(panel)->isVisible(), panel);
         QVERIFY(f.Find<QWidget>("Frame3D3")->isVisible());
-        QCOMPARE(f.window->Context().MoveDirection, QStringLiteral("right"));
+        QCOMPARE(f.window->Context().MoveDirection(), QStringLiteral("right"));
     }
 
     void picturesAreDrawn_data()
@@ -293,7 +293,7 @@ private Q_SLOTS:
                 QTest::mouseClick(label30, Qt::LeftButton);
             QCOMPARE(label30->text(), captions[clicks]);
             QCOMPARE(calls.back().second, topmost[clicks]);
-            QCOMPARE(f.window->Context().OnTopSetting, settings[clicks]);
+            QCOMPARE(f.window->Context().OnTopSetting(), settings[clicks]);
 
             f.window->close();
             QVERIFY(f.ReadSettings().contains("AlwaysOnTop=" + settings[clicks].toUtf8() + '\n'));

@@ -79,7 +79,7 @@ void Say(const char* line)
         link.Send(QStringLiteral("{DOWN}"));
     }
     window.LeaveRunningState();
-    ini.WriteEntry(window.Context().SettingsPath, QStringLiteral("Window"), QStringLiteral("After"),
+    ini.WriteEntry(window.Context().SettingsPath(), QStringLiteral("Window"), QStringLiteral("After"),
                    QStringLiteral("1"));
     Say("CARRIED ON");
     std::_Exit(3);

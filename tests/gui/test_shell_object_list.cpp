@@ -97,7 +97,7 @@ private Q_SLOTS:
         QFETCH(QStringList, items);
         ListFixture f;
         if (file.isEmpty())
-            f.context.ObjectListPath = f.folder.filePath(QStringLiteral("missing.ini"));
+            f.context.SetObjectListPath(f.folder.filePath(QStringLiteral("missing.ini")));
         const int yieldsBefore = f.desktop.loop.yields;
         f.Load(file);
 

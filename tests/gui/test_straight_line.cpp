@@ -140,7 +140,7 @@ private Q_SLOTS:
         p.Click("Command2"); // away from the start, so every button has something to change
         p.Click(button.toLatin1().constData());
         QCOMPARE(shown(), QStringList{arrow});
-        QCOMPARE(p.context.MoveDirection, word);
+        QCOMPARE(p.context.MoveDirection(), word);
         QVERIFY(p.desktop.keys.Keys().isEmpty());
 
         const QImage picture = p.panel->findChild<QLabel*>(arrow)->pixmap().toImage();
@@ -415,7 +415,7 @@ private Q_SLOTS:
         p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("3"));
         QVERIFY(arrowAtOnce);
         QCOMPARE(p.desktop.keys.Keys(), Repeat({QStringLiteral("{RIGHT 20}")}, 3));
-        QCOMPARE(p.context.MoveDirection, QStringLiteral("left"));
+        QCOMPARE(p.context.MoveDirection(), QStringLiteral("left"));
 
         p.Click("Command_Ok");
         QCOMPARE(p.desktop.keys.Keys().mid(3), Repeat({QStringLiteral("{LEFT 20}")}, 3));
