@@ -7,13 +7,16 @@
 #include "settings/KeyPace.h"
 #include "shell/MainWindow.h"
 #include "shell/ProductInfo.h"
+#include "widgets/Look.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QIcon>
+
+#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -74,9 +77,15 @@ int main(int argc, char* argv[])
         return 1;
     // Only X11 is driven for real: the browser runs under Wine, whose windows are X11 windows.
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // Reading the font configuration (a few milliseconds of files and parsing, needed for
+    // the first text) does not wait for the display: it runs beside Qt's set-up of the display.
+    std::thread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
+    fontConfiguration.join();
+    // Every window's font, message boxes too; and a control built before it gets its window's
+    // font would otherwise lay out its text once in the desktop's font, loading that as well.
+    QApplication::setFont(DialogFont());
     // No application display name: Qt would append it to every window title on X11.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varno/varno.png")));
 
     auto x11 = X11Connection::Open();
     if (!x11) {
@@ -99,6 +108,7 @@ int main(int argc, char* argv[])
     Form1 window({windows, keys, ini, clipboard, messages, loop, clock, programEnd},
                  SettingsFolders::ForThisProgram());
     messages.SetParent(&window);
+    QApplication::setWindowIcon(window.windowIcon());
     static_assert(KeyPace{}.hold == kPacedKeys.hold && KeyPace{}.gap == kPacedKeys.gap);
     window.OnKeyPaceRead([&keys](const KeyPace& pace) { keys.SetPacing({pace.hold, pace.gap}); });
     if (!window.Load())

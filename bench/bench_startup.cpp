@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 struct Sample {
     double mapMs;
     double rssMiB;
+    Window window;
 };
 
 long WindowPid(Display* display, Window window)
@@ -59,6 +60,30 @@ double RssMiB(pid_t pid)
     return 0;
 }
 
+void CloseWindow(Display* display, Window window)
+{
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
+}
+
+bool Exited(pid_t pid, std::chrono::seconds within)
+{
+    const auto deadline = Clock::now() + within;
+    while (Clock::now() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return true;
+        usleep(10'000);
+    }
+    return false;
+}
+
 std::optional<Sample> RunOnce(Display* display, const std::string& program, const std::string& folder)
 {
     XSync(display, False);
@@ -85,7 +110,8 @@ std::optional<Sample> RunOnce(Display* display, const std::string& program, cons
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MapNotify && WindowPid(display, event.xmap.window) == pid)
-                sample = Sample{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), 0};
+                sample = Sample{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), 0,
+                                event.xmap.window};
         }
         if (!sample) {
             pollfd connection{ConnectionNumber(display), POLLIN, 0};
@@ -95,9 +121,15 @@ std::optional<Sample> RunOnce(Display* display, const std::string& program, cons
     if (sample) {
         sleep(2);
         sample->rssMiB = RssMiB(pid);
+        // Closed as the user closes it, so that the next start finds what a clean end leaves
+        // (a killed varno leaves its instance lock behind, and the next start must check it).
+        CloseWindow(display, sample->window);
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    if (!Exited(pid, std::chrono::seconds(5))) {
+        std::fprintf(stderr, "bench_startup: %s did not end when its window was closed\n", program.c_str());
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
     return sample;
 }
 

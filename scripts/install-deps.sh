@@ -3,7 +3,7 @@
 # that are missing. Usage: scripts/install-deps.sh [build|test|screenshot|package]
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libx11-dev libxtst-dev fonts-dejavu-core)
+build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libx11-dev libxtst-dev libfontconfig-dev fonts-dejavu-core)
 # clang for the fuzz targets: the package "clang" gives the unversioned clang++ that the fuzz
 # build asks for (clang-14 alone has only clang++-14), libclang-rt-14-dev gives libFuzzer.
 # xdotool and wmctrl only for the benchmarks they are measured against.

@@ -3,12 +3,12 @@
 #include "browser_link/BrowserLink.h"
 #include "browser_link/MainWindowCaption.h"
 #include "shell/ProductInfo.h"
+#include "widgets/BuiltInPictures.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
 
 #include <QLabel>
-#include <QPixmap>
 
 namespace varno {
 
@@ -18,7 +18,7 @@ AboutPanel::AboutPanel(QWidget* parent) : QGroupBox(parent)
 
     auto* image1 = new QLabel(this);
     image1->setObjectName(QStringLiteral("Image1"));
-    image1->setPixmap(QPixmap(QStringLiteral(":/varno/about_avatar.png")));
+    image1->setPixmap(Picture(pictures::kAboutAvatar));
     image1->setScaledContents(true);
     PlaceTwips(image1, 600, 240, 2745, 2775);
 

@@ -16,6 +16,7 @@
 #include "tools/MoveToCoordsPanel.h"
 #include "tools/ObjectList.h"
 #include "tools/StraightLinePanel.h"
+#include "widgets/BuiltInPictures.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
@@ -76,10 +77,11 @@ template <typename Loaded, typename Other>
 void EmptyListsAfterLoad(Loaded* loaded, Other* other)
 {
     // A panel button clicked inside the load's yields has opened its own panel meanwhile: its
-    // list is the one showing now, and the list of the panel it hid must be empty.
+    // list is the one showing now, and the list of the panel it hid must be empty. A panel
+    // never built has no list to empty.
     if (loaded->isHidden())
         loaded->EmptyList();
-    else
+    else if (other != nullptr)
         other->EmptyList();
 }
 
@@ -90,7 +92,7 @@ Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(MainWindowCaption());
-    setWindowIcon(QIcon(QStringLiteral(":/varno/varno.png")));
+    setWindowIcon(QIcon(Picture(pictures::kProgramIcon)));
     // A small window of fixed size: it can be minimized and restored, not maximized.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -148,19 +150,8 @@ void Form1::BuildControls()
 
     about_ = AddButton(this, QStringLiteral("About"), QStringLiteral("?"), {4440, 720, 255, 255});
 
-    straightLine_ = new StraightLinePanel(*context_, this);
-    EnsureTitle(straightLine_, QStringLiteral("Straight Line"));
-    moveToCoords_ = new MoveToCoordsPanel(*context_, this);
-    EnsureTitle(moveToCoords_, QStringLiteral("Object Mover"));
-    floorBuilder_ = new FloorBuilderPanel(*context_, this);
-    EnsureTitle(floorBuilder_, QStringLiteral("Floor Builder"));
-    teleMatic_ = new TeleMaticPanel(*context_, this);
-    EnsureTitle(teleMatic_, QStringLiteral("TeleMatic"));
-    script_ = new ScriptPanel(*context_, this);
-    EnsureTitle(script_, QStringLiteral("ZuzozevOre"));
     aboutPanel_ = new AboutPanel(this);
-    for (QWidget* panel : Panels())
-        PlaceAsPanel(panel);
+    PlaceAsPanel(aboutPanel_);
     ShowPanel(aboutPanel_);
 
     slButton_ = AddButton(this, QStringLiteral("SLButton"), QStringLiteral("&Straight Line"), {15, 3720, 1095, 375});
@@ -177,42 +168,94 @@ void Form1::ConnectPanelSwitches()
     connect(runs_.get(), &RunOwner::Progress, frame3D9_, &WorkingNotice::ShowProgress);
     connect(aboutPanel_->OnTopSwitch(), &ClickLabel::clicked, this, &Form1::SwitchOnTop);
 
-    connect(about_, &QPushButton::clicked, this, [this] {
+    // The lists of a panel never built are empty already.
+    const auto emptyLists = [this] {
+        if (script_ != nullptr)
+            script_->EmptyList();
+        if (teleMatic_ != nullptr)
+            teleMatic_->EmptyList();
+    };
+    connect(about_, &QPushButton::clicked, this, [this, emptyLists] {
         ShowPanel(aboutPanel_);
-        script_->EmptyList();
-        teleMatic_->EmptyList();
+        emptyLists();
     });
-    connect(slButton_, &QPushButton::clicked, this, [this] {
-        ShowPanel(straightLine_);
-        script_->EmptyList();
-        teleMatic_->EmptyList();
+    connect(slButton_, &QPushButton::clicked, this, [this, emptyLists] {
+        ShowPanel(&StraightLine());
+        emptyLists();
         straightLine_->Opened();
     });
-    connect(flButton_, &QPushButton::clicked, this, [this] {
-        ShowPanel(floorBuilder_);
-        script_->EmptyList();
-        teleMatic_->EmptyList();
+    connect(flButton_, &QPushButton::clicked, this, [this, emptyLists] {
+        ShowPanel(&FloorBuilder());
+        emptyLists();
         floorBuilder_->Opened();
     });
-    connect(command6_, &QPushButton::clicked, this, [this] {
-        ShowPanel(moveToCoords_);
-        script_->EmptyList();
-        teleMatic_->EmptyList();
+    connect(command6_, &QPushButton::clicked, this, [this, emptyLists] {
+        ShowPanel(&MoveToCoords());
+        emptyLists();
         moveToCoords_->Opened();
     });
     connect(command9_, &QPushButton::clicked, this, [this] {
-        ShowPanel(teleMatic_);
+        ShowPanel(&TeleMatic());
         teleMatic_->Opened();
         EmptyListsAfterLoad(teleMatic_, script_);
     });
     connect(command22_, &QPushButton::clicked, this, [this] {
         // A second click while the script is still being read would read it twice over.
-        if (script_->Loading())
+        if (Script().Loading())
             return;
         ShowPanel(script_);
         script_->Opened();
         EmptyListsAfterLoad(script_, teleMatic_);
     });
+}
+
+template <typename P>
+P& Form1::Built(P*& slot, const QString& title)
+{
+    if (slot != nullptr)
+        return *slot;
+    slot = new P(*context_, this);
+    EnsureTitle(slot, title);
+    slot->hide();
+    slot->move(TwipsToPixels(360), TwipsToPixels(480));
+    // Under the working notice, which covers the panels during a run, as the ones built
+    // before it are.
+    slot->stackUnder(frame3D9_);
+    // A widget built now goes last in the Tab order; the panel buttons follow it again, so
+    // that Tab still goes from the About button through the panel to them.
+    QWidget* last = previousInFocusChain();
+    while (last != this && last->focusPolicy() == Qt::NoFocus)
+        last = last->previousInFocusChain();
+    for (QWidget* button : {slButton_, flButton_, command6_, command9_}) {
+        QWidget::setTabOrder(last, button);
+        last = button;
+    }
+    return *slot;
+}
+
+StraightLinePanel& Form1::StraightLine()
+{
+    return Built(straightLine_, QStringLiteral("Straight Line"));
+}
+
+FloorBuilderPanel& Form1::FloorBuilder()
+{
+    return Built(floorBuilder_, QStringLiteral("Floor Builder"));
+}
+
+MoveToCoordsPanel& Form1::MoveToCoords()
+{
+    return Built(moveToCoords_, QStringLiteral("Object Mover"));
+}
+
+TeleMaticPanel& Form1::TeleMatic()
+{
+    return Built(teleMatic_, QStringLiteral("TeleMatic"));
+}
+
+ScriptPanel& Form1::Script()
+{
+    return Built(script_, QStringLiteral("ZuzozevOre"));
 }
 
 std::array<QWidget*, 6> Form1::Panels() const
@@ -228,7 +271,8 @@ std::array<QWidget*, 7> Form1::LockedWhileRunning() const
 void Form1::ShowPanel(QWidget* panel)
 {
     for (QWidget* each : Panels()) {
-        each->setVisible(each == panel);
+        if (each != nullptr)
+            each->setVisible(each == panel);
     }
 }
 
@@ -255,11 +299,11 @@ bool Form1::Load()
     SetOuterSize();
     PlaceOnScreen();
     ReadOnTopSetting();
-    // Before the first key of the start-up search.
     ReadKeyPaceSetting();
 
     for (QWidget* panel : Panels()) {
-        panel->move(TwipsToPixels(360), TwipsToPixels(480));
+        if (panel != nullptr)
+            panel->move(TwipsToPixels(360), TwipsToPixels(480));
     }
     frame3D9_->move(TwipsToPixels(-45), TwipsToPixels(3510));
     frame3D9_->raise();
@@ -271,7 +315,7 @@ bool Form1::Load()
     if (copiedTo)
         label1_->setText(FirstRunNotice(*copiedTo));
     show();
-    LoadObjectList(*context_, objectList_, straightLine_->StepBox(), floorBuilder_->SizeBox());
+    LoadObjectList(*context_, objectList_);
     return true;
 }
 

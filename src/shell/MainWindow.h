@@ -67,6 +67,14 @@ public:
     /// Makes `panel` the one visible panel.
     void ShowPanel(QWidget* panel);
 
+    /// The tool panels, each built the first time it is asked for (the start shows only the
+    /// About panel, and a panel never opened costs nothing).
+    StraightLinePanel& StraightLine();
+    FloorBuilderPanel& FloorBuilder();
+    MoveToCoordsPanel& MoveToCoords();
+    TeleMaticPanel& TeleMatic();
+    ScriptPanel& Script();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -89,7 +97,10 @@ private:
     void SwitchOnTop();
     void KeepOnTop();
     QMargins FrameMargins() const;
-    /// The six panel frames in the order ShowPanel sets them.
+    /// Builds the panel in `slot` if it is not there yet.
+    template <typename P>
+    P& Built(P*& slot, const QString& title);
+    /// The panel frames built so far (null for the others), in the order ShowPanel sets them.
     std::array<QWidget*, 6> Panels() const;
     /// The controls out of reach while a tool runs.
     std::array<QWidget*, 7> LockedWhileRunning() const;

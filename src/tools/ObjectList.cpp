@@ -99,8 +99,7 @@ private:
 
 } // namespace
 
-void LoadObjectList(AppContext& context, QComboBox* objectList, QComboBox* stepBox,
-                    QComboBox* sizeBox)
+void LoadObjectList(AppContext& context, QComboBox* objectList)
 {
     Services& services = context.services;
     const QString path = context.ObjectListPath();
@@ -119,14 +118,6 @@ void LoadObjectList(AppContext& context, QComboBox* objectList, QComboBox* stepB
             services.loop.YieldOnce();
         }
         objectList->update();
-    }
-
-    QStringList sizes;
-    for (int n = 1; n <= 50; ++n)
-        sizes << QString::number(n);
-    for (QComboBox* box : {stepBox, sizeBox}) {
-        if (box != nullptr)
-            AddItemsKeepingText(box, sizes);
     }
 }
 

@@ -7,11 +7,9 @@ namespace varno {
 class AppContext;
 class Clipboard;
 
-/// Fills `objectList` from the object-list file, one yield per name, and appends "1" ... "50"
-/// to the step box and the size box, whose texts stay as they were. A null box is skipped.
-/// With no names it shows its message and leaves the list empty; the size boxes still fill.
-void LoadObjectList(AppContext& context, QComboBox* objectList, QComboBox* stepBox,
-                    QComboBox* sizeBox);
+/// Fills `objectList` from the object-list file, one yield per name. With no names it shows
+/// its message and leaves the list empty.
+void LoadObjectList(AppContext& context, QComboBox* objectList);
 
 /// Puts the name at the list's current selection on the clipboard, replacing what was there.
 /// Without a current item nothing happens, so the clipboard keeps its text.

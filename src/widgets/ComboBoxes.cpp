@@ -1,9 +1,6 @@
 #include "widgets/ComboBoxes.h"
 
-#include <QAbstractItemModel>
 #include <QComboBox>
-
-#include <memory>
 
 namespace varno {
 
@@ -29,26 +26,16 @@ void AddItemsKeepingText(QComboBox* box, const QStringList& items)
     ShowText(box, text);
 }
 
-void KeepTextWhenFilled(QComboBox* box)
-{
-    auto textBefore = std::make_shared<QString>();
-    QAbstractItemModel* model = box->model();
-    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, box,
-                     [box, textBefore] { *textBefore = box->currentText(); });
-    // Connected after the combo box's own handler, so this runs once it has chosen its item.
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, box, [box, textBefore] {
-        if (box->currentText() != *textBefore)
-            ShowText(box, *textBefore);
-    });
-}
-
 QComboBox* AddSizeBox(QWidget* panel, const QString& name, Twips place)
 {
     auto* box = AddControl<QComboBox>(panel, name, place);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setEditText(QStringLiteral("20"));
-    KeepTextWhenFilled(box);
+    QStringList sizes;
+    for (int n = 1; n <= 50; ++n)
+        sizes << QString::number(n);
+    AddItemsKeepingText(box, sizes);
     return box;
 }
 

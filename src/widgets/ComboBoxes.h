@@ -12,11 +12,8 @@ namespace varno {
 /// when it gets one, which would replace the box's text "20" by "1".
 void AddItemsKeepingText(QComboBox* box, const QStringList& items);
 
-/// Makes a box keep its text whenever its list is filled, by whoever fills it.
-void KeepTextWhenFilled(QComboBox* box);
-
-/// An editable size box that starts at "20" and keeps its text when its list is filled; typed
-/// text never becomes an item.
+/// An editable size box that offers "1" ... "50" and starts at "20"; typed text never becomes
+/// an item.
 QComboBox* AddSizeBox(QWidget* panel, const QString& name, Twips place);
 
 } // namespace varno

@@ -1,12 +1,17 @@
 #include "widgets/Look.h"
 
-#include <QFontInfo>
+#include "widgets/BuiltInPictures.h"
+
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 // Outside every namespace, as the resource macro needs.
 static void InitPictures()
@@ -51,16 +56,33 @@ void PlaceTwips(QWidget* widget, int left, int top, int width, int height)
 
 QFont DialogFont(double points)
 {
+    static const QStringList wanted = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                       QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")};
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(wanted);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     // DejaVu Sans, found on every desktop, runs about a sixth wider than the dialog font the
-    // buttons were sized for; narrowed, the captions fit them again.
-    if (QGuiApplication::instance() != nullptr && QFontInfo(font).family().startsWith(u"DejaVu"))
+    // buttons were sized for; narrowed, the captions fit them again. Asked of the font list,
+    // not of a loaded font: loading one would read the wide face's file just to ask its name.
+    static std::optional<bool> onlyDejaVu;
+    if (!onlyDejaVu && QGuiApplication::instance() != nullptr) {
+        // The list, not hasFamily: that asks fontconfig to resolve each name as an alias.
+        const QStringList families = QFontDatabase::families();
+        const auto installed = [&families](const QString& family) {
+            return families.contains(family, Qt::CaseInsensitive);
+        };
+        onlyDejaVu = std::none_of(wanted.begin(), wanted.end() - 1, installed) && installed(wanted.back());
+    }
+    if (onlyDejaVu.value_or(false))
         font.setStretch(87);
     return font;
+}
+
+QPixmap Picture(const pictures::Pixels& picture)
+{
+    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.width,
+                                     picture.height, QImage::Format_ARGB32_Premultiplied));
 }
 
 void SetTextColour(QWidget* widget, const QColor& colour)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 
 class QWidget;
 
@@ -33,6 +34,12 @@ void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 /// The standard dialog font of buttons and labels (a sans-serif at 8.25 points, narrowed where
 /// only a wide one is installed) or the same family at another size.
 QFont DialogFont(double points = 8.25);
+
+namespace pictures {
+struct Pixels;
+}
+/// One of the pictures compiled into the program (widgets/BuiltInPictures.h).
+QPixmap Picture(const pictures::Pixels& picture);
 
 /// Sets the text colour of a label, button or option.
 void SetTextColour(QWidget* widget, const QColor& colour);

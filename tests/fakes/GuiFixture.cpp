@@ -79,6 +79,15 @@ bool GuiFixture::Start()
     return window->Load();
 }
 
+void GuiFixture::BuildPanels()
+{
+    window->StraightLine();
+    window->FloorBuilder();
+    window->MoveToCoords();
+    window->TeleMatic();
+    window->Script();
+}
+
 void GuiFixture::SetText(const QString& name, const QString& text) const
 {
     SetTextOf(Get(name), text);

@@ -73,6 +73,9 @@ struct GuiFixture {
     Form1& Create();
     /// Creates the main window and runs its start-up.
     bool Start();
+    /// Builds every tool panel of the main window, as opening each of them would, for a test
+    /// that reaches into panels it has not opened.
+    void BuildPanels();
 
     /// The control of that name on the opened panel or the main window, or nullptr.
     template <typename T = QWidget>

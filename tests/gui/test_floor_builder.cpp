@@ -317,12 +317,11 @@ private Q_SLOTS:
         QCOMPARE(p.host.focusWidget(), p.Get("FBWidth"));
     }
 
-    void sizeBoxKeepsItsTextWhenFilled()
+    void sizeBoxOffersOneToFiftyAndShowsTwenty()
     {
         Panel p;
-        for (int n = 1; n <= 50; ++n)
-            p.panel->SizeBox()->addItem(QString::number(n));
         QCOMPARE(p.panel->SizeBox()->currentText(), QStringLiteral("20"));
+        QCOMPARE(p.panel->SizeBox()->count(), 50);
         p.panel->SizeBox()->setCurrentIndex(0);
         QCOMPARE(p.panel->SizeBox()->currentText(), QStringLiteral("1"));
     }

@@ -1,12 +1,14 @@
 #include "fakes/GuiFixture.h"
 
 #include "shell/ProductInfo.h"
+#include "widgets/BuiltInPictures.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QTest>
@@ -119,6 +121,7 @@ private Q_SLOTS:
 
         GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
+        f.BuildPanels();
         const QWidget* control = f.window->findChild<QWidget*>(name);
         QVERIFY2(control != nullptr, qPrintable(name));
         QCOMPARE(control->parentWidget()->objectName(), parent);
@@ -178,9 +181,11 @@ private Q_SLOTS:
         const QObjectList& notice = f.Find<QWidget>("Frame3D9")->children();
         QVERIFY(notice.indexOf(f.Find<QLabel>("Label22")) > notice.indexOf(f.Find<QLabel>("Label25")));
 
-        // Only the About panel shows at start; the working notice is hidden.
-        for (const char* panel : {"Frame3D1", "Frame3D2", "Frame3D4", "Frame3D5", "Frame3D6", "Frame3D9"})
-            QVERIFY2(!f.Find<QWidget>(panel)->isVisible(), panel);
+        // Only the About panel is there at start; a tool panel is built when it is first
+        // opened. The working notice is hidden.
+        for (const char* panel : {"Frame3D1", "Frame3D2", "Frame3D4", "Frame3D5", "Frame3D6"})
+            QVERIFY2(f.Find<QWidget>(panel) == nullptr, panel);
+        QVERIFY(!f.Find<QWidget>("Frame3D9")->isVisible());
         QVERIFY(f.Find<QWidget>("Frame3D3")->isVisible());
         QCOMPARE(f.window->Context().MoveDirection(), QStringLiteral("right"));
     }
@@ -190,9 +195,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QSize>("size");
         QTest::newRow("icon") << QStringLiteral(":/varno/varno.svg") << QSize(32, 32);
-        QTest::newRow("icon as the program loads it") << QStringLiteral(":/varno/varno.png") << QSize(64, 64);
         QTest::newRow("About picture") << QStringLiteral(":/varno/about_avatar.svg") << QSize(183, 185);
-        QTest::newRow("About picture as the program loads it") << QStringLiteral(":/varno/about_avatar.png") << QSize(183, 185);
         for (const char* arrow : {"left", "right", "up", "down"})
             QTest::newRow(arrow) << QStringLiteral(":/varno/arrow_%1.svg").arg(QString::fromLatin1(arrow)) << QSize(32, 32);
     }
@@ -203,6 +206,23 @@ private Q_SLOTS:
         const QPixmap picture(path);
         QVERIFY2(!picture.isNull(), qPrintable(path));
         QCOMPARE(picture.size(), size);
+    }
+
+    // The compiled-in pixels are the pictures' files, pixel for pixel.
+    void builtInPicturesAreTheirFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<const pictures::Pixels*>("pixels");
+        QTest::newRow("icon") << QStringLiteral(":/varno/varno.png") << &pictures::kProgramIcon;
+        QTest::newRow("About picture") << QStringLiteral(":/varno/about_avatar.png") << &pictures::kAboutAvatar;
+    }
+    void builtInPicturesAreTheirFiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(const pictures::Pixels*, pixels);
+        const QImage file = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!file.isNull());
+        QCOMPARE(Picture(*pixels).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), file);
     }
 
     void startUpPlacesTheWindow_data()

@@ -220,6 +220,8 @@ private Q_SLOTS:
 
         Rig rig;
         QVERIFY(rig.Start());
+        // The clicks mid-run reach controls of panels that are not open.
+        rig.BuildPanels();
         rig.Open(entry);
         rig.desktop.messages.messages.clear();
         rig.desktop.keys.sent.clear();
@@ -332,8 +334,10 @@ private Q_SLOTS:
                           "BSLine 3=SAY three\nBSLine 4=END now\n");
         QVERIFY(rig.Start());
         rig.Open(entry);
-        rig.SetText(QStringLiteral("FBDepth"), QStringLiteral("10"));
-        rig.SetText(QStringLiteral("FBWidth"), QStringLiteral("10"));
+        if (entry == u"Floor Builder") {
+            rig.SetText(QStringLiteral("FBDepth"), QStringLiteral("10"));
+            rig.SetText(QStringLiteral("FBWidth"), QStringLiteral("10"));
+        }
         auto* text = rig.Get<QLabel>(QStringLiteral("NoticeProgress"));
         QStringList texts;
         // Each key press takes 0.4 s of the fake clock, so that the notice shows up in a few.

@@ -24,36 +24,23 @@ QStringList Items(const QComboBox& box)
     return items;
 }
 
-QStringList OneToFifty()
-{
-    QStringList items;
-    for (int n = 1; n <= 50; ++n)
-        items << QString::number(n);
-    return items;
-}
-
-/// The object list as the main window has it, with the two size boxes, over the fakes.
+/// The object list as the main window has it, over the fakes.
 struct ListFixture : GuiFixture {
     ListFixture()
     {
-        for (QComboBox* box : {&objects, &steps, &sizes})
-            box->setEditable(true);
+        objects.setEditable(true);
         objects.setInsertPolicy(QComboBox::NoInsert);
         objects.setCompleter(nullptr);
         objects.setEditText(QStringLiteral("Object List"));
-        steps.setEditText(QStringLiteral("20"));
-        sizes.setEditText(QStringLiteral("20"));
         ConnectObjectNameCopy(desktop.clipboard, &objects);
     }
     void Load(const QByteArray& file)
     {
         WriteObjectList(file);
-        LoadObjectList(context, &objects, &steps, &sizes);
+        LoadObjectList(context, &objects);
     }
 
     QComboBox objects;
-    QComboBox steps;
-    QComboBox sizes;
 };
 
 } // namespace
@@ -106,21 +93,7 @@ private Q_SLOTS:
         QCOMPARE(f.desktop.messages.messages, items.isEmpty() ? QStringList{kNoList} : QStringList{});
         QCOMPARE(f.objects.currentText(), QStringLiteral("Object List"));
         QCOMPARE(f.objects.currentIndex(), -1);
-        // The size boxes fill either way and keep showing "20".
-        for (const QComboBox* box : {&f.steps, &f.sizes}) {
-            QCOMPARE(Items(*box), OneToFifty());
-            QCOMPARE(box->currentText(), QStringLiteral("20"));
-        }
         QCOMPARE(f.desktop.clipboard.clears, 0);
-    }
-
-    void missingSizeBoxesAreSkipped()
-    {
-        GuiFixture h;
-        QComboBox objects;
-        h.WriteObjectList("[ObjectList]\nNumberOfObjects=1\nOB 1=a.rwx\n");
-        LoadObjectList(h.context, &objects, nullptr, nullptr);
-        QCOMPARE(Items(objects), QStringList{QStringLiteral("a.rwx")});
     }
 
     void choosingANameCopiesIt_data()

@@ -1,4 +1,5 @@
 #include "fakes/GuiFixture.h"
+#include "widgets/Look.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -20,7 +21,7 @@ QStringList VisiblePanels(const GuiFixture& f)
 {
     QStringList visible;
     for (const char* panel : kPanels) {
-        if (f.Find<QWidget>(panel)->isVisible())
+        if (const auto* built = f.Find<QWidget>(panel); built != nullptr && built->isVisible())
             visible << QString::fromLatin1(panel);
     }
     return visible;
@@ -94,8 +95,56 @@ private Q_SLOTS:
         QTRY_COMPARE(VisiblePanels(f), QStringList{panel});
     }
 
-    // Only with the tool panels in place: the lists live only while their panels show, and the
-    // typed fields stay.
+    // A tool panel is built when it is first opened: in its place, in the Tab order between
+    // the About button and the panel buttons, and under the working notice.
+    void panelIsBuiltWhenFirstOpened_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("Straight Line") << QStringLiteral("SLButton") << QStringLiteral("Frame3D1");
+        QTest::newRow("Floor Builder") << QStringLiteral("FlButton") << QStringLiteral("Frame3D2");
+        QTest::newRow("Object Mover") << QStringLiteral("Command6") << QStringLiteral("Frame3D5");
+        QTest::newRow("TeleMatic") << QStringLiteral("Command9") << QStringLiteral("Frame3D4");
+        QTest::newRow("script") << QStringLiteral("Command22") << QStringLiteral("Frame3D6");
+    }
+    void panelIsBuiltWhenFirstOpened()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, panel);
+        GuiFixture f(GuiFixture::TypicalFiles);
+        QVERIFY(f.Start());
+        Form1& w = *f.window;
+        QVERIFY(f.Find<QWidget>(panel.toLatin1().constData()) == nullptr);
+        f.Get<QPushButton>(button)->click();
+        auto* built = f.Get(panel);
+        QVERIFY(built->isVisible());
+        QCOMPARE(built->geometry(), f.Get("Frame3D3")->geometry());
+
+        QStringList between; // tabbable controls from the About button to the first panel button
+        for (QWidget* next = f.Get("About")->nextInFocusChain(); next != f.Get("SLButton");
+             next = next->nextInFocusChain()) {
+            QVERIFY2(next != &w, "the panel buttons no longer follow the About button");
+            between << next->objectName();
+        }
+        int tabbable = 0;
+        for (const QWidget* control : built->findChildren<QWidget*>()) {
+            if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus) || control->objectName().isEmpty())
+                continue;
+            ++tabbable;
+            QVERIFY2(between.contains(control->objectName()), qPrintable(control->objectName()));
+        }
+        QVERIFY(tabbable > 0);
+
+        w.Context().running.EnterRunningState();
+        const QWidget* notice = f.Get("Frame3D9");
+        const QPoint overlap = built->geometry().bottomLeft() + QPoint(TwipsToPixels(200), -2);
+        QVERIFY(notice->geometry().contains(overlap));
+        const QWidget* hit = w.childAt(overlap);
+        QVERIFY(hit == notice || notice->isAncestorOf(hit));
+        w.Context().running.LeaveRunningState();
+    }
+
+    // The lists live only while their panels show, and the typed fields stay.
     void switchEmptiesListsAndKeepsFields()
     {
         GuiFixture f(GuiFixture::TypicalFiles);
@@ -103,19 +152,16 @@ private Q_SLOTS:
                         "Location 1=0N 0W\nLabel 2=Tower\nLocation 2=1N 1W\n[BOTScript]\n"
                         "NumberOfLines=1\nBSLine 1=WAIT 1\n");
         QVERIFY(f.Start());
-        auto* coords = f.Find<QWidget>("CoordsList");
-        auto* script = f.Find<QWidget>("ScriptList");
-        auto* text1 = f.Find<QLineEdit>("Text1");
-        if (coords == nullptr || script == nullptr || text1 == nullptr)
-            QSKIP("the tool panels are not in place yet");
 
         QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
+        auto* coords = f.Get("CoordsList");
         QCOMPARE(Rows(coords), 2);
         QTest::mouseClick(f.Find<QPushButton>("FlButton"), Qt::LeftButton);
         QCOMPARE(Rows(coords), 0);
         QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
         QCOMPARE(Rows(coords), 2);
         QTest::mouseClick(f.Find<QPushButton>("Command22"), Qt::LeftButton);
+        auto* script = f.Get("ScriptList");
         QCOMPARE(Rows(coords), 0);
         QCOMPARE(Rows(script), 1);
         QTest::mouseClick(f.Find<QPushButton>("About"), Qt::LeftButton);
@@ -124,6 +170,7 @@ private Q_SLOTS:
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QTest::mouseClick(f.Find<QPushButton>("SLButton"), Qt::LeftButton);
+        auto* text1 = f.Get<QLineEdit>("Text1");
         QVERIFY(text1->hasFocus());
         text1->setText(QStringLiteral("7"));
         QTest::mouseClick(f.Find<QPushButton>("Command6"), Qt::LeftButton);

@@ -512,13 +512,12 @@ private Q_SLOTS:
         QCOMPARE(p.host.focusWidget(), p.Get("Text1"));
     }
 
-    void stepBoxKeepsItsTextWhenFilled()
+    void stepBoxOffersOneToFiftyAndShowsTwenty()
     {
         Panel p;
-        for (int n = 1; n <= 50; ++n)
-            p.panel->StepBox()->addItem(QString::number(n));
         QCOMPARE(p.panel->StepBox()->currentText(), QStringLiteral("20"));
         QCOMPARE(p.panel->StepBox()->count(), 50);
+        QCOMPARE(p.panel->StepBox()->itemText(49), QStringLiteral("50"));
         p.panel->StepBox()->setCurrentIndex(4);
         QCOMPARE(p.panel->StepBox()->currentText(), QStringLiteral("5"));
     }
