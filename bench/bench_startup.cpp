@@ -145,7 +145,7 @@ double Median(std::vector<double> values)
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        std::fputs("usage: bench_startup VARNO BARE_WINDOW [RUNS]\n", stderr);
+        std::fputs("usage: bench_startup VARNO BARE_WINDOW [RUNS [LABEL_WINDOW]]\n", stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -163,14 +163,22 @@ int main(int argc, char* argv[])
     for (const char* name : {"varno", "varno.ini", "rado.ini"})
         std::filesystem::copy_file(varno.parent_path() / name, std::filesystem::path(folder) / name);
     setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-    const std::string programs[2] = {std::string(std::filesystem::absolute(argv[2])), folder + "/varno"};
+    std::vector<std::string> programs = {std::string(std::filesystem::absolute(argv[2])), folder + "/varno"};
+    std::vector<std::string> names = {"bare Qt Widgets window", "varno"};
+    if (argc > 4) {
+        programs.push_back(std::filesystem::absolute(argv[4]));
+        names.emplace_back("bare window with one label");
+    }
+    const std::size_t count = programs.size();
 
-    std::vector<double> mapMs[2];
-    std::vector<double> rss[2];
-    RunOnce(display, programs[0], folder); // warms the file cache for both
-    RunOnce(display, programs[1], folder);
+    std::vector<std::vector<double>> mapMs(count);
+    std::vector<std::vector<double>> rss(count);
+    for (const std::string& program : programs)
+        RunOnce(display, program, folder); // warms the file cache
     for (int run = 0; run < runs; ++run) {
-        for (int which : {run % 2, 1 - run % 2}) {
+        // Each in turn, starting with another one each run.
+        for (std::size_t step = 0; step < count; ++step) {
+            const std::size_t which = (run + step) % count;
             const auto sample = RunOnce(display, programs[which], folder);
             if (!sample) {
                 std::fprintf(stderr, "bench_startup: %s showed no window\n", programs[which].c_str());
@@ -183,13 +191,14 @@ int main(int argc, char* argv[])
     std::filesystem::remove_all(folder);
 
     const double bareMs = Median(mapMs[0]);
-    const double varnoMs = Median(mapMs[1]);
     const double bareRss = Median(rss[0]);
-    const double varnoRss = Median(rss[1]);
-    std::printf("medians of %d runs each   start to mapped   RSS 2 s later\n", runs);
-    std::printf("bare Qt Widgets window    %9.1f ms      %8.1f MiB\n", bareMs, bareRss);
-    std::printf("varno                     %9.1f ms      %8.1f MiB\n", varnoMs, varnoRss);
-    std::printf("varno / bare              %9.2f         %8.2f\n", varnoMs / bareMs, varnoRss / bareRss);
+    std::printf("medians of %d runs each        start to mapped         RSS 2 s later\n", runs);
+    for (std::size_t which = 0; which < count; ++which) {
+        const double ms = Median(mapMs[which]);
+        const double mib = Median(rss[which]);
+        std::printf("%-28s %7.1f ms (%4.2fx)   %6.1f MiB (%4.2fx)\n", names[which].c_str(), ms, ms / bareMs, mib,
+                    mib / bareRss);
+    }
     XCloseDisplay(display);
     return 0;
 }

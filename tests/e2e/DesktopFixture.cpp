@@ -127,19 +127,23 @@ void DesktopFixture::QueueClick(std::function<void()> click)
 
 void DesktopFixture::Click(const QString& name)
 {
-    QAbstractButton* button = Button(name);
-    QueueClick([button] {
-        if (button)
+    // Looked up at the click: an earlier click may have built the panel the button is on.
+    QueueClick([this, name] {
+        if (QAbstractButton* button = Button(name))
             button->click();
+        else
+            missing_ << name;
     });
 }
 
 void DesktopFixture::DoubleClickRow(const QString& listName, int row)
 {
-    auto* list = window_->findChild<QListWidget*>(listName);
-    QueueClick([list, row] {
-        if (!list || !list->item(row))
+    QueueClick([this, listName, row] {
+        auto* list = window_->findChild<QListWidget*>(listName);
+        if (!list || !list->item(row)) {
+            missing_ << listName;
             return;
+        }
         // As a mouse gives it: press, release, double-click, release.
         QWidget* viewport = list->viewport();
         const QPoint centre = list->visualItemRect(list->item(row)).center();
@@ -155,6 +159,8 @@ void DesktopFixture::ClickAsUser(const QString& name)
     windows_->ActivateByTitle(MainWindowCaption());
     if (QAbstractButton* button = Button(name))
         button->click();
+    else
+        missing_ << name;
 }
 
 QPoint DesktopFixture::ScreenCentreOf(const QString& name) const
@@ -190,7 +196,10 @@ void DesktopFixture::ClickWhen(std::function<bool()> ready, const QString& butto
 
 bool DesktopFixture::WaitForClicks(int timeoutMs)
 {
-    return QTest::qWaitFor([this] { return clicksReturned_ == clicksQueued_; }, timeoutMs);
+    const bool returned = QTest::qWaitFor([this] { return clicksReturned_ == clicksQueued_; }, timeoutMs);
+    if (!missing_.isEmpty())
+        qWarning("clicked controls that are not there: %s", qPrintable(missing_.join(u' ')));
+    return returned && missing_.isEmpty();
 }
 
 void DesktopFixture::ClearRecords()

@@ -199,6 +199,8 @@ private:
     std::unique_ptr<Form1> window_;
     int clicksQueued_ = 0;
     int clicksReturned_ = 0;
+    // Controls a click looked for and did not find; WaitForClicks fails on them.
+    QStringList missing_;
     std::chrono::steady_clock::time_point lastClick_{};
     std::chrono::steady_clock::time_point lastReturn_{};
 };
