@@ -40,7 +40,8 @@ inline constexpr int kLayoutWidth = 4800;
 inline constexpr int kLayoutHeight = 4440;
 } // namespace form1
 
-/// The main window Form1, captioned "Tolvane's Mavrion", with its six stacked panels.
+/// The main window Form1, captioned "Tolvane's Mavrion", with its six stacked panels (the
+/// About panel from the start, each tool panel from its first opening).
 class Form1 final : public QWidget, public RunningState {
     Q_OBJECT
 
