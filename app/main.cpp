@@ -4,7 +4,6 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11WindowService.h"
-#include "settings/KeyPace.h"
 #include "shell/MainWindow.h"
 #include "shell/ProductInfo.h"
 #include "widgets/Look.h"
@@ -72,7 +71,8 @@ int main(int argc, char* argv[])
 
     QCoreApplication::setApplicationName(QStringLiteral("varno"));
     QCoreApplication::setApplicationVersion(ProgramVersion());
-    ParseCommandLine(argc, argv);
+    if (argc > 1) // with no arguments there is nothing to answer
+        ParseCommandLine(argc, argv);
     if (!CanReachXDisplay())
         return 1;
     // Only X11 is driven for real: the browser runs under Wine, whose windows are X11 windows.
@@ -109,8 +109,7 @@ int main(int argc, char* argv[])
                  SettingsFolders::ForThisProgram());
     messages.SetParent(&window);
     QApplication::setWindowIcon(window.windowIcon());
-    static_assert(KeyPace{}.hold == kPacedKeys.hold && KeyPace{}.gap == kPacedKeys.gap);
-    window.OnKeyPaceRead([&keys](const KeyPace& pace) { keys.SetPacing({pace.hold, pace.gap}); });
+    window.OnKeyPaceRead([&keys](const KeyPacing& pace) { keys.SetPacing(pace); });
     if (!window.Load())
         return 0;
     return QApplication::exec();

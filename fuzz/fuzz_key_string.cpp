@@ -8,35 +8,6 @@
 
 using namespace varno;
 
-namespace {
-
-// The keys in the notation: every key in braces, with its count when it is not 1.
-QString Written(const std::vector<KeyStroke>& actions)
-{
-    QString keys;
-    for (const KeyStroke& action : actions) {
-        if (action.modifiers & Shift)
-            keys += u'+';
-        if (action.modifiers & Ctrl)
-            keys += u'^';
-        if (action.modifiers & Alt)
-            keys += u'%';
-        keys += u'{';
-        if (action.kind == KeyStroke::Kind::Named) {
-            keys += KeyName(action.key);
-        } else {
-            const char32_t character[] = {action.character};
-            keys += QString::fromUcs4(character, 1);
-        }
-        if (action.repeat != 1)
-            keys += u' ' + QString::number(action.repeat);
-        keys += u'}';
-    }
-    return keys;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     const QString keys = TextOf(data, size);
@@ -59,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     FUZZ_CHECK(presses <= kMaxPresses, "%lld presses from '%s'", presses, Shown(keys).constData());
 
-    const QString again = Written(*actions);
+    const QString again = KeyStringOf(*actions);
     const auto reparsed = ParseKeyString(again);
     FUZZ_CHECK(reparsed && *reparsed == *actions, "'%s' written back as '%s' parses otherwise",
                Shown(keys).constData(), Shown(again).constData());

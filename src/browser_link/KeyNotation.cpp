@@ -245,45 +245,48 @@ QString KeyName(NamedKey key)
 
 int KeyPresses(const QString& keys)
 {
-    const auto actions = ParseKeyString(keys);
-    int presses = 0;
-    if (actions) {
-        for (const KeyStroke& action : *actions)
-            presses += action.repeat;
+    auto strokes = ParseKeyString(keys);
+    return strokes ? KeyStrokes{keys, std::move(*strokes)}.Presses() : 0;
+}
+
+QString KeyStringOf(const std::vector<KeyStroke>& strokes)
+{
+    // Every key in braces, so that no character needs an escape of its own.
+    QString keys;
+    for (const KeyStroke& stroke : strokes) {
+        if (stroke.modifiers & Shift)
+            keys += u'+';
+        if (stroke.modifiers & Ctrl)
+            keys += u'^';
+        if (stroke.modifiers & Alt)
+            keys += u'%';
+        keys += u'{';
+        if (stroke.kind == KeyStroke::Kind::Named)
+            keys += KeyName(stroke.key);
+        else
+            keys += QString::fromUcs4(&stroke.character, 1);
+        if (stroke.repeat != 1)
+            keys += u' ' + QString::number(stroke.repeat);
+        keys += u'}';
     }
-    return presses;
+    return keys;
 }
 
 std::optional<QString> KeysAfter(const QString& keys, int presses)
 {
-    const auto actions = ParseKeyString(keys);
-    if (!actions)
+    const auto strokes = ParseKeyString(keys);
+    if (!strokes)
         return std::nullopt;
-    QString rest;
+    std::vector<KeyStroke> rest;
     int skip = presses;
-    for (KeyStroke action : *actions) {
-        const int skipped = std::min(skip, action.repeat);
+    for (KeyStroke stroke : *strokes) {
+        const int skipped = std::min(skip, stroke.repeat);
         skip -= skipped;
-        action.repeat -= skipped;
-        if (action.repeat <= 0)
-            continue;
-        // Every key in braces, so that no character needs an escape of its own.
-        if (action.modifiers & Shift)
-            rest += u'+';
-        if (action.modifiers & Ctrl)
-            rest += u'^';
-        if (action.modifiers & Alt)
-            rest += u'%';
-        rest += u'{';
-        if (action.kind == KeyStroke::Kind::Named)
-            rest += KeyName(action.key);
-        else
-            rest += QString::fromUcs4(&action.character, 1);
-        if (action.repeat != 1)
-            rest += u' ' + QString::number(action.repeat);
-        rest += u'}';
+        stroke.repeat -= skipped;
+        if (stroke.repeat > 0)
+            rest.push_back(stroke);
     }
-    return rest;
+    return KeyStringOf(rest);
 }
 
 } // namespace varno

@@ -31,6 +31,10 @@ QString KeyName(NamedKey key);
 /// The number of key presses a key string makes ("{UP 20}" makes 20); 0 when it is malformed.
 int KeyPresses(const QString& keys);
 
+/// `strokes` in the notation, every key in braces with its count when it is not 1; it reads
+/// back as the same strokes.
+QString KeyStringOf(const std::vector<KeyStroke>& strokes);
+
 /// A key string that types what `keys` types after its first `presses` presses (the rest of
 /// a string cut short); nothing when `keys` is malformed.
 std::optional<QString> KeysAfter(const QString& keys, int presses);

@@ -3,7 +3,6 @@
 #include "browser_link/BrowserLink.h"
 #include "browser_link/KeyNotation.h"
 #include "browser_link/NumberValue.h"
-#include "browser_link/TeleportKeys.h"
 #include "browser_link/TitleReadout.h"
 #include "navigation/ScriptLine.h"
 #include "platform/EventLoop.h"
@@ -213,14 +212,11 @@ void ScriptPanel::Execute(const ScriptLine& line, int lineNumber)
         End();
 }
 
-void ScriptPanel::PauseFor(double seconds, bool stoppable)
+void ScriptPanel::PauseFor(double seconds)
 {
     if (seconds > 0)
         passPaused_ = true;
-    if (stoppable)
-        context_.services.loop.Pause(seconds, [this] { return context_.runs.StopRequested(); });
-    else
-        context_.services.loop.Pause(seconds);
+    context_.services.loop.Pause(seconds, [this] { return context_.runs.StopRequested(); });
 }
 
 bool ScriptPanel::Typeable(const QStringList& pieces, int lineNumber)
@@ -245,7 +241,7 @@ void ScriptPanel::StopUntypeable(int lineNumber)
 
 void ScriptPanel::Wait(const QString& argument)
 {
-    PauseFor(NumberValue(TrimTrailingBlanks(argument)), true);
+    PauseFor(NumberValue(TrimTrailingBlanks(argument)));
 }
 
 void ScriptPanel::Say(const QString& argument, int lineNumber)
@@ -274,9 +270,7 @@ void ScriptPanel::Goto(const QString& argument, int lineNumber)
     if (!Typeable({argument}, lineNumber))
         return;
     KeyUnit teleport;
-    for (const QString& keys : TeleportKeys(argument))
-        teleport.Yield().Keys(keys).Pause(kTeleportKeyPause);
-    teleport.Yield().Keys(QStringLiteral("{ENTER}")).Yield().Pause(kTeleportSettleSeconds);
+    teleport.Teleport(argument).Pause(kTeleportSettleSeconds);
     passPaused_ = true;
     run_->Send(teleport);
 }

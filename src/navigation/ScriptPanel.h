@@ -52,9 +52,9 @@ private:
     void Avatar(const QString& argument);
     void End();
 
-    /// A pause of a command. Only WAIT listens for Stop; the pauses between the keys of the
-    /// other commands run to their end so that a started command always sends all its keys.
-    void PauseFor(double seconds, bool stoppable);
+    /// WAIT's pause, which a Stop cuts short (the pauses inside the other commands' key units
+    /// run to their end, so that a started command sends all its keys).
+    void PauseFor(double seconds);
     /// True when every piece is a key string the sender takes. Otherwise the line is reported,
     /// the run is asked to stop and nothing of the line is sent.
     bool Typeable(const QStringList& pieces, int lineNumber);

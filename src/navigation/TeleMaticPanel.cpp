@@ -2,7 +2,6 @@
 
 #include "browser_link/BrowserLink.h"
 #include "browser_link/KeyNotation.h"
-#include "browser_link/NumberValue.h"
 #include "browser_link/TeleportKeys.h"
 #include "browser_link/TitleReadout.h"
 #include "platform/Clock.h"
@@ -194,10 +193,7 @@ void TeleMaticPanel::CoordsListDblClick()
         if (!run.LocateBrowser(SearchVariant::Teleport))
             return;
         KeyUnit teleport;
-        teleport.Yield().Pause(kTeleportKeyPause);
-        for (const QString& keys : TeleportKeys(location))
-            teleport.Yield().Keys(keys).Pause(kTeleportKeyPause);
-        teleport.Yield().Keys(QStringLiteral("{ENTER}")).Yield();
+        teleport.Yield().Pause(kTeleportKeyPause).Teleport(location);
         run.Send(teleport);
     });
 }

@@ -1,6 +1,7 @@
 #include "run/KeyUnit.h"
 
 #include "browser_link/KeyNotation.h"
+#include "browser_link/TeleportKeys.h"
 
 namespace varno {
 
@@ -26,6 +27,13 @@ KeyUnit& KeyUnit::Yield()
 {
     steps_.push_back({Step::Kind::Yield, {}, true, 0});
     return *this;
+}
+
+KeyUnit& KeyUnit::Teleport(const QString& location)
+{
+    for (const QString& keys : TeleportKeys(location))
+        Yield().Keys(keys).Pause(kTeleportKeyPause);
+    return Yield().Keys(QStringLiteral("{ENTER}")).Yield();
 }
 
 int KeyUnit::Presses() const

@@ -29,10 +29,12 @@ public:
     /// A pause that no Stop cuts short: a started unit sends all its keys.
     KeyUnit& Pause(double seconds);
     KeyUnit& Yield();
+    /// The teleport to `location`: each key string that opens the browser's prompt and types
+    /// the place, given time to arrive, then "{ENTER}".
+    KeyUnit& Teleport(const QString& location);
 
     /// The key presses of all the unit's strings.
     int Presses() const;
-    bool Empty() const { return steps_.empty(); }
     const std::vector<Step>& Steps() const { return steps_; }
 
 private:

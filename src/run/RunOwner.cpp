@@ -162,10 +162,8 @@ void RunOwner::StartOrStop(const RunLook& look, const QString& name, const std::
         look.button->setText(look.startCaption);
         if (!look.stopClickedStatus.isEmpty() && look.showStatus)
             look.showStatus(look.stopClickedStatus, kIdleGreen);
-        if (current_ && current_->look_ == &look && current_->holdsRunningState_) {
-            current_->holdsRunningState_ = false;
-            running_.LeaveRunningState();
-        }
+        if (current_ && current_->look_ == &look)
+            current_->ShowIdle();
         return;
     }
     if (Busy()) {

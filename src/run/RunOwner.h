@@ -59,7 +59,6 @@ public:
     /// From the first call on, the run's progress is told in lines only.
     void CountLines(int done, int total);
     int KeysSent() const { return keysSent_; }
-    int KeysPlanned() const { return keysPlanned_; }
 
     /// The look of idle: the caption back to Start and the running state left (once).
     void ShowIdle();

@@ -34,8 +34,11 @@ KeyPaceReading ReadKeyPace(IniStore& ini, const QString& settingsPath)
     KeyPaceReading reading;
     QStringList wrong;
     KeyPace read;
-    const auto readEntry = [&](const QString& entry, double maxMs, std::chrono::microseconds& into) {
-        const QString text = ini.ReadEntry(settingsPath, settings::KeysSection(), entry).trimmed();
+    const QStringList texts =
+        ini.ReadEntries(settingsPath, settings::KeysSection(), {settings::HoldEntry(), settings::GapEntry()});
+    const auto readEntry = [&](const QString& entry, const QString& value, double maxMs,
+                               std::chrono::microseconds& into) {
+        const QString text = value.trimmed();
         if (text.isEmpty())
             return;
         if (const auto length = ReadMilliseconds(text, maxMs)) {
@@ -44,8 +47,8 @@ KeyPaceReading ReadKeyPace(IniStore& ini, const QString& settingsPath)
         }
         wrong << QStringLiteral("%1=%2 (a number of milliseconds from 0 to %3)").arg(entry, text, QString::number(maxMs));
     };
-    readEntry(settings::HoldEntry(), kMaxHoldMs, read.hold);
-    readEntry(settings::GapEntry(), kMaxGapMs, read.gap);
+    readEntry(settings::HoldEntry(), texts.value(0), kMaxHoldMs, read.hold);
+    readEntry(settings::GapEntry(), texts.value(1), kMaxGapMs, read.gap);
     if (wrong.isEmpty()) {
         reading.pace = read;
         return reading;

@@ -1,23 +1,19 @@
 #pragma once
 
-#include <QString>
+#include "platform/KeyPacing.h"
 
-#include <chrono>
+#include <QString>
 
 namespace varno {
 
 class IniStore;
 
 /// How long each key is held and how long the sender waits after it, as section "Keys" of
-/// the settings file gives them. A slow receiver needs more of both: one that reads the key
-/// state once a frame misses presses shorter than its frame, and one that handles keys slower
-/// than they come keeps moving for seconds after the sender has stopped.
-struct KeyPace {
-    std::chrono::microseconds hold{1000};
-    std::chrono::microseconds gap{4000};
-
-    friend bool operator==(const KeyPace&, const KeyPace&) = default;
-};
+/// the settings file gives them (missing: the sender's own pace). A slow receiver needs more
+/// of both: one that reads the key state once a frame misses presses shorter than its frame,
+/// and one that handles keys slower than they come keeps moving for seconds after the sender
+/// has stopped.
+using KeyPace = KeyPacing;
 
 /// The largest hold: the X server's autorepeat starts at 500 ms or more, and a key held that
 /// long would type twice.

@@ -36,9 +36,6 @@ public:
     /// saved is lost now.
     bool WriteBeforeEnd(const QString& what, const QString& section, const IniStore::Entries& entries);
 
-    /// True while a failed write waits for the next one.
-    bool HasUnsavedChanges() const { return !unsaved_.empty(); }
-
 private:
     /// The changes of one section not yet on disk, each entry once, in the order first set.
     struct Unsaved {

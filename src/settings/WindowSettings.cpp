@@ -7,16 +7,13 @@
 
 namespace varno {
 
-StoredWindowPlace ReadWindowPlace(IniStore& ini, const QString& path)
+StoredWindowSettings ReadWindowSettings(IniStore& ini, const QString& path)
 {
-    return {NumberValue(ini.ReadEntry(path, settings::WindowSection(), settings::TopEntry())),
-            NumberValue(ini.ReadEntry(path, settings::WindowSection(), settings::LeftEntry()))};
-}
-
-QString ReadOnTopChoice(IniStore& ini, const QString& path)
-{
-    const QString setting = ini.ReadEntry(path, settings::WindowSection(), settings::AlwaysOnTopEntry());
-    return setting.isEmpty() ? settings::DefaultOnTop() : setting;
+    const QStringList values = ini.ReadEntries(
+        path, settings::WindowSection(), {settings::TopEntry(), settings::LeftEntry(), settings::AlwaysOnTopEntry()});
+    const QString onTop = values.value(2);
+    return {NumberValue(values.value(0)), NumberValue(values.value(1)),
+            onTop.isEmpty() ? settings::DefaultOnTop() : onTop};
 }
 
 bool SaveWindowPlaceBeforeEnd(SettingsFile& file, int topTwips, int leftTwips, const QString& onTop)

@@ -7,16 +7,15 @@ namespace varno {
 class IniStore;
 class SettingsFile;
 
-/// The window's place as section "Window" keeps it, in twips (NumberValue of "Top" and "Left":
-/// 0 when missing).
-struct StoredWindowPlace {
+/// Section "Window" as the start reads it, in one read: the window's place in twips
+/// (NumberValue of "Top" and "Left": 0 when missing) and the on-top choice ("NO" when missing
+/// or empty).
+struct StoredWindowSettings {
     double top = 0;
     double left = 0;
+    QString onTop;
 };
-StoredWindowPlace ReadWindowPlace(IniStore& ini, const QString& path);
-
-/// The on-top choice as section "Window" keeps it; "NO" when missing or empty.
-QString ReadOnTopChoice(IniStore& ini, const QString& path);
+StoredWindowSettings ReadWindowSettings(IniStore& ini, const QString& path);
 
 /// Writes the window's place (twips) and the on-top choice to section "Window", with every
 /// unsaved change, as the last write before the program ends; when it fails, a box says what

@@ -42,13 +42,6 @@ namespace {
 const QString kYes = QStringLiteral("YES");
 const QString kNo = QStringLiteral("NO");
 
-/// The frame caption a panel should carry, for a panel that has not set one itself.
-void EnsureTitle(QGroupBox* panel, const QString& title)
-{
-    if (panel->title().isEmpty())
-        panel->setTitle(title);
-}
-
 QRect ScreenGeometry()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -179,21 +172,14 @@ void Form1::ConnectPanelSwitches()
         ShowPanel(aboutPanel_);
         emptyLists();
     });
-    connect(slButton_, &QPushButton::clicked, this, [this, emptyLists] {
-        ShowPanel(&StraightLine());
+    const auto openTool = [this, emptyLists](auto& panel) {
+        ShowPanel(&panel);
         emptyLists();
-        straightLine_->Opened();
-    });
-    connect(flButton_, &QPushButton::clicked, this, [this, emptyLists] {
-        ShowPanel(&FloorBuilder());
-        emptyLists();
-        floorBuilder_->Opened();
-    });
-    connect(command6_, &QPushButton::clicked, this, [this, emptyLists] {
-        ShowPanel(&MoveToCoords());
-        emptyLists();
-        moveToCoords_->Opened();
-    });
+        panel.Opened();
+    };
+    connect(slButton_, &QPushButton::clicked, this, [this, openTool] { openTool(StraightLine()); });
+    connect(flButton_, &QPushButton::clicked, this, [this, openTool] { openTool(FloorBuilder()); });
+    connect(command6_, &QPushButton::clicked, this, [this, openTool] { openTool(MoveToCoords()); });
     connect(command9_, &QPushButton::clicked, this, [this] {
         ShowPanel(&TeleMatic());
         teleMatic_->Opened();
@@ -210,14 +196,12 @@ void Form1::ConnectPanelSwitches()
 }
 
 template <typename P>
-P& Form1::Built(P*& slot, const QString& title)
+P& Form1::Built(P*& slot)
 {
     if (slot != nullptr)
         return *slot;
     slot = new P(*context_, this);
-    EnsureTitle(slot, title);
     slot->hide();
-    slot->move(TwipsToPixels(360), TwipsToPixels(480));
     // Under the working notice, which covers the panels during a run, as the ones built
     // before it are.
     slot->stackUnder(frame3D9_);
@@ -235,27 +219,27 @@ P& Form1::Built(P*& slot, const QString& title)
 
 StraightLinePanel& Form1::StraightLine()
 {
-    return Built(straightLine_, QStringLiteral("Straight Line"));
+    return Built(straightLine_);
 }
 
 FloorBuilderPanel& Form1::FloorBuilder()
 {
-    return Built(floorBuilder_, QStringLiteral("Floor Builder"));
+    return Built(floorBuilder_);
 }
 
 MoveToCoordsPanel& Form1::MoveToCoords()
 {
-    return Built(moveToCoords_, QStringLiteral("Object Mover"));
+    return Built(moveToCoords_);
 }
 
 TeleMaticPanel& Form1::TeleMatic()
 {
-    return Built(teleMatic_, QStringLiteral("TeleMatic"));
+    return Built(teleMatic_);
 }
 
 ScriptPanel& Form1::Script()
 {
-    return Built(script_, QStringLiteral("ZuzozevOre"));
+    return Built(script_);
 }
 
 std::array<QWidget*, 6> Form1::Panels() const
@@ -297,15 +281,11 @@ bool Form1::Load()
     }
 
     SetOuterSize();
-    PlaceOnScreen();
-    ReadOnTopSetting();
+    const StoredWindowSettings stored = ReadWindowSettings(services_.ini, context_->SettingsPath());
+    PlaceOnScreen(stored);
+    ReadOnTopSetting(stored.onTop);
+    // Before the first key of the start-up search.
     ReadKeyPaceSetting();
-
-    for (QWidget* panel : Panels()) {
-        if (panel != nullptr)
-            panel->move(TwipsToPixels(360), TwipsToPixels(480));
-    }
-    frame3D9_->move(TwipsToPixels(-45), TwipsToPixels(3510));
     frame3D9_->raise();
 
     SetOuterSize();
@@ -350,10 +330,9 @@ void Form1::FollowFrame()
     SetOuterSize();
 }
 
-void Form1::PlaceOnScreen()
+void Form1::PlaceOnScreen(const StoredWindowSettings& stored)
 {
     const QRect screen = ScreenGeometry();
-    const StoredWindowPlace stored = ReadWindowPlace(services_.ini, context_->SettingsPath());
     // Judged with the outer size the window is meant to have; the frame is not known before
     // the window is mapped.
     const int windowHeight = std::max(form1::kOuterHeight, PixelsToTwips(frameGeometry().height()));
@@ -363,9 +342,8 @@ void Form1::PlaceOnScreen()
     move(screen.x() + TwipsToPixels(leftTwips), screen.y() + TwipsToPixels(topTwips));
 }
 
-void Form1::ReadOnTopSetting()
+void Form1::ReadOnTopSetting(const QString& setting)
 {
-    const QString setting = ReadOnTopChoice(services_.ini, context_->SettingsPath());
     context_->SetOnTopSetting(setting);
     // The window service needs the window before it can keep it on top.
     services_.windows.RegisterOwnWindow(static_cast<WindowHandle>(winId()));

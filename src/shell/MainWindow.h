@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeyPacing.h"
 #include "platform/Services.h"
 #include "run/AppContext.h"
 #include "settings/InstanceLock.h"
@@ -14,7 +15,6 @@
 #include <memory>
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -23,11 +23,11 @@ namespace varno {
 class AboutPanel;
 class BrowserLink;
 class FloorBuilderPanel;
-struct KeyPace;
 class MoveToCoordsPanel;
 class RunOwner;
 class ScriptPanel;
 class StraightLinePanel;
+struct StoredWindowSettings;
 class TeleMaticPanel;
 class WorkingNotice;
 
@@ -56,7 +56,7 @@ public:
 
     /// Where start-up hands the key pace it read from the settings file (the real key
     /// sender); before Load.
-    void OnKeyPaceRead(std::function<void(const KeyPace&)> apply) { applyKeyPace_ = std::move(apply); }
+    void OnKeyPaceRead(std::function<void(const KeyPacing&)> apply) { applyKeyPace_ = std::move(apply); }
 
     AppContext& Context() { return *context_; }
     BrowserLink& Link() { return *link_; }
@@ -91,8 +91,9 @@ private:
     /// Adjusts the client size once the window manager has told its frame, unless the size
     /// was changed since it was set.
     void FollowFrame();
-    void PlaceOnScreen();
-    void ReadOnTopSetting();
+    void PlaceOnScreen(const StoredWindowSettings& stored);
+    /// Takes the stored on-top choice and keeps the window on top when it is "YES".
+    void ReadOnTopSetting(const QString& setting);
     /// Reads section "Keys" and hands the pace on; a wrong value gets its message.
     void ReadKeyPaceSetting();
     void SwitchOnTop();
@@ -100,7 +101,7 @@ private:
     QMargins FrameMargins() const;
     /// Builds the panel in `slot` if it is not there yet.
     template <typename P>
-    P& Built(P*& slot, const QString& title);
+    P& Built(P*& slot);
     /// The panel frames built so far (null for the others), in the order ShowPanel sets them.
     std::array<QWidget*, 6> Panels() const;
     /// The controls out of reach while a tool runs.
@@ -130,7 +131,7 @@ private:
     ScriptPanel* script_ = nullptr;
     WorkingNotice* frame3D9_ = nullptr;
 
-    std::function<void(const KeyPace&)> applyKeyPace_;
+    std::function<void(const KeyPacing&)> applyKeyPace_;
     QSize appliedClient_;
     QMargins appliedMargins_;
     bool sizing_ = false;

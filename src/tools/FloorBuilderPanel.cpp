@@ -9,7 +9,6 @@
 #include "run/AppContext.h"
 #include "run/KeyUnit.h"
 #include "tools/Pick.h"
-#include "tools/ToolPictures.h"
 #include "widgets/ComboBoxes.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"

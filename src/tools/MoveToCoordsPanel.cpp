@@ -1,7 +1,6 @@
 #include "tools/MoveToCoordsPanel.h"
 
 #include "browser_link/BrowserLink.h"
-#include "browser_link/KeyNotation.h"
 #include "browser_link/TeleportKeys.h"
 #include "browser_link/TitleReadout.h"
 #include "platform/EventLoop.h"
@@ -109,9 +108,7 @@ void MoveToCoordsPanel::MoveToCoords(Run& run)
     }
 
     KeyUnit teleport;
-    for (const QString& keys : TeleportKeys(target->text))
-        teleport.Pause(kTeleportKeyPause).Yield().Keys(keys);
-    teleport.Pause(kTeleportKeyPause).Yield().Keys(QStringLiteral("{ENTER}")).Yield();
+    teleport.Pause(kTeleportKeyPause).Teleport(target->text);
     run.Plan(20 * (*northSouth->steps + *eastWest->steps) + teleport.Presses());
 
     WalkAxis(run, *northSouth);

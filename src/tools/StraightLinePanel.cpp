@@ -193,8 +193,8 @@ void StraightLinePanel::BuildControls()
     connect(commandOk_, &QPushButton::clicked, this, &StraightLinePanel::StartOrStop);
     connect(increment, &QPushButton::clicked, this, [this] { StepCount(+1); });
     connect(decrement, &QPushButton::clicked, this, [this] { StepCount(-1); });
-    connect(ccw, &QPushButton::clicked, this, [this] { Rotate(QStringLiteral("{PGUP 6}")); });
-    connect(cw, &QPushButton::clicked, this, [this] { Rotate(QStringLiteral("{PGDN 6}")); });
+    connect(ccw, &QPushButton::clicked, this, [this] { Rotate(QStringLiteral("CCW"), QStringLiteral("{PGUP 6}")); });
+    connect(cw, &QPushButton::clicked, this, [this] { Rotate(QStringLiteral("CW"), QStringLiteral("{PGDN 6}")); });
     connect(quit, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
 }
 
@@ -286,10 +286,9 @@ void StraightLinePanel::Work(Run& run, qint16 count)
     run.Finish(QStringLiteral("Done"));
 }
 
-void StraightLinePanel::Rotate(const QString& keys)
+void StraightLinePanel::Rotate(const QString& name, const QString& keys)
 {
     // Acts whether or not a run goes on; during one, its keys go between the run's units.
-    const QString name = keys == u"{PGUP 6}" ? QStringLiteral("CCW") : QStringLiteral("CW");
     context_.runs.RunBetweenUnits(name, [this, keys](Run& run) {
         if (!run.LocateBrowser(SearchVariant::Rotate))
             return;

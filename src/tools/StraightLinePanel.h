@@ -35,8 +35,8 @@ private:
     /// The count and the step, checked before a run: false (with a message) when one is refused.
     bool CheckFields(qint16& count);
     void Work(Run& run, qint16 count);
-    /// CCW and CW: turn the selection with `keys`, silently nothing without a browser.
-    void Rotate(const QString& keys);
+    /// CCW and CW (`name`): turn the selection with `keys`, silently nothing without a browser.
+    void Rotate(const QString& name, const QString& keys);
     /// A direction button: its arrow alone shown and its word stored as the context's MoveDirection().
     void ChooseDirection(std::size_t index);
     /// Increment and Decrement: `delta` added, bounded at the side it moves to.

@@ -4,26 +4,12 @@
 
 namespace varno {
 
-namespace {
-
-/// Shows `text` again in a box that chose an item of its own.
-void ShowText(QComboBox* box, const QString& text)
-{
-    if (box->isEditable()) {
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
-    } else {
-        box->setCurrentIndex(box->findText(text));
-    }
-}
-
-} // namespace
-
 void AddItemsKeepingText(QComboBox* box, const QStringList& items)
 {
     const QString text = box->currentText();
     box->addItems(items);
-    ShowText(box, text);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
 }
 
 QComboBox* AddSizeBox(QWidget* panel, const QString& name, Twips place)

@@ -8,8 +8,8 @@ class QComboBox;
 
 namespace varno {
 
-/// Appends `items` without changing what the box shows: a combo box selects its first item
-/// when it gets one, which would replace the box's text "20" by "1".
+/// Appends `items` to an editable box without changing what it shows: a combo box selects its
+/// first item when it gets one, which would replace the box's text "20" by "1".
 void AddItemsKeepingText(QComboBox* box, const QStringList& items);
 
 /// An editable size box that offers "1" ... "50" and starts at "20"; typed text never becomes

@@ -13,21 +13,9 @@
 #include <cmath>
 #include <optional>
 
-// Outside every namespace, as the resource macro needs.
-static void InitPictures()
-{
-    Q_INIT_RESOURCE(varno);
-}
-
 namespace varno {
 
 namespace {
-
-// The pictures are compiled into the core library, where no code refers to their initializer,
-// so the linker would drop them; every window that uses them places controls through this file.
-struct PictureLoader {
-    PictureLoader() { InitPictures(); }
-} const kPictureLoader;
 
 double LogicalDpi()
 {

@@ -40,6 +40,18 @@ int Rows(const QWidget* list)
     return view && view->model() ? view->model()->rowCount() : -1;
 }
 
+/// The button and panel columns, a row for each tool panel.
+void ToolPanelRows()
+{
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("Straight Line") << QStringLiteral("SLButton") << QStringLiteral("Frame3D1");
+        QTest::newRow("Floor Builder") << QStringLiteral("FlButton") << QStringLiteral("Frame3D2");
+        QTest::newRow("Object Mover") << QStringLiteral("Command6") << QStringLiteral("Frame3D5");
+        QTest::newRow("TeleMatic") << QStringLiteral("Command9") << QStringLiteral("Frame3D4");
+        QTest::newRow("script") << QStringLiteral("Command22") << QStringLiteral("Frame3D6");
+}
+
 } // namespace
 
 // Panel switching and the running state of the main window.
@@ -49,13 +61,7 @@ class TestShellPanels final : public QObject {
 private Q_SLOTS:
     void buttonShowsItsPanel_data()
     {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("panel");
-        QTest::newRow("Straight Line") << QStringLiteral("SLButton") << QStringLiteral("Frame3D1");
-        QTest::newRow("Floor Builder") << QStringLiteral("FlButton") << QStringLiteral("Frame3D2");
-        QTest::newRow("Object Mover") << QStringLiteral("Command6") << QStringLiteral("Frame3D5");
-        QTest::newRow("TeleMatic") << QStringLiteral("Command9") << QStringLiteral("Frame3D4");
-        QTest::newRow("script") << QStringLiteral("Command22") << QStringLiteral("Frame3D6");
+        ToolPanelRows();
         QTest::newRow("About") << QStringLiteral("About") << QStringLiteral("Frame3D3");
     }
     void buttonShowsItsPanel()
@@ -97,16 +103,7 @@ private Q_SLOTS:
 
     // A tool panel is built when it is first opened: in its place, in the Tab order between
     // the About button and the panel buttons, and under the working notice.
-    void panelIsBuiltWhenFirstOpened_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("panel");
-        QTest::newRow("Straight Line") << QStringLiteral("SLButton") << QStringLiteral("Frame3D1");
-        QTest::newRow("Floor Builder") << QStringLiteral("FlButton") << QStringLiteral("Frame3D2");
-        QTest::newRow("Object Mover") << QStringLiteral("Command6") << QStringLiteral("Frame3D5");
-        QTest::newRow("TeleMatic") << QStringLiteral("Command9") << QStringLiteral("Frame3D4");
-        QTest::newRow("script") << QStringLiteral("Command22") << QStringLiteral("Frame3D6");
-    }
+    void panelIsBuiltWhenFirstOpened_data() { ToolPanelRows(); }
     void panelIsBuiltWhenFirstOpened()
     {
         QFETCH(QString, button);

@@ -152,43 +152,7 @@ DecodedText DecodeText(const QByteArray& bytes)
     }
     if (bytes.startsWith(kUtf8Mark))
         return {TextEncoding(Kind::Utf8), kUtf8Mark, bytes.mid(kUtf8Mark.size()), false, {}};
-    return {TextEncoding(IsValidUtf8(bytes) ? Kind::Utf8 : Kind::Windows1252), {}, bytes, false, {}};
-}
-
-bool IsValidUtf8(QByteArrayView bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int length = 0;
-        char32_t code = 0;
-        char32_t least = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, code = lead & 0x1F, least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, code = lead & 0x0F, least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, code = lead & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            code = code << 6 | (p[i] & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        p += length;
-    }
-    return true;
+    return {TextEncoding(QByteArrayView(bytes).isValidUtf8() ? Kind::Utf8 : Kind::Windows1252), {}, bytes, false, {}};
 }
 
 } // namespace varno

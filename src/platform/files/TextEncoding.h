@@ -53,8 +53,4 @@ struct DecodedText {
 /// when the bytes are valid UTF-8, and Windows-1252 when they are not. No bytes are UTF-8.
 DecodedText DecodeText(const QByteArray& bytes);
 
-/// Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
-/// U+10FFFF).
-bool IsValidUtf8(QByteArrayView bytes);
-
 } // namespace varno

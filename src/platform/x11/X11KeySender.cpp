@@ -1,7 +1,6 @@
 #include "platform/x11/X11KeySender.h"
 
 #include "platform/x11/X11Connection.h"
-#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11ServerGrab.h"
 #include "platform/x11/X11Support.h"
@@ -512,10 +511,7 @@ SendOutcome X11KeySender::FocusRefusal(int keysSent)
     const x11::Atoms& atoms = connection_.Atoms();
     const std::optional<WindowHandle> target = connection_.KeyTarget();
     XWindowAttributes attributes{};
-    const bool targetGone = target && (*target == 0 || [&] {
-        x11::ErrorTrap trap(display);
-        return XGetWindowAttributes(display, *target, &attributes) == 0 || trap.Failed();
-    }());
+    const bool targetGone = target && (*target == 0 || XGetWindowAttributes(display, *target, &attributes) == 0);
     if (targetGone)
         return SendOutcome::Failed(SendOutcome::Result::WindowGone, keysSent);
     SendOutcome outcome = SendOutcome::Failed(SendOutcome::Result::FocusLeft, keysSent);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/KeySender.h"
-#include "platform/x11/X11KeyPacing.h"
+#include "platform/KeyPacing.h"
 
 #include <memory>
 

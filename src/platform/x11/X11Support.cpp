@@ -4,9 +4,6 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <unordered_set>

@@ -60,9 +60,8 @@ long WmStateOf(Display* display, const x11::Atoms& atoms, Window window)
 bool IsWithdrawn(Display* display, const x11::Atoms& atoms, Window window)
 {
     XWindowAttributes attributes{};
-    x11::ErrorTrap trap(display);
-    if (XGetWindowAttributes(display, window, &attributes) == 0 || trap.Failed())
-        return true;
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return true; // gone
     if (attributes.map_state == IsViewable)
         return false;
     const long state = WmStateOf(display, atoms, window);
@@ -180,28 +179,25 @@ bool X11WindowService::ActivateByTitle(const QString& title)
         return false;
 
     // The exact title first; else one that differs only by trailing blanks, which the search
-    // removes before it asks for the window. Among windows of the same title one that can be
-    // seen goes before a withdrawn namesake, which could never take the focus.
-    Window exact[2] = {0, 0};   // [0] a visible one, [1] a withdrawn one
-    Window trimmed[2] = {0, 0};
+    // removes before it asks for the window. A withdrawn namesake is passed over: it could
+    // never take the focus.
+    Window target = 0;
+    Window trimmedMatch = 0;
     for (Window window : x11::TopLevelClients(display, atoms)) {
         const QString candidate = x11::WindowTitle(display, atoms, window);
-        Window* matches = candidate == title                       ? exact
-                          : TrimTrailingBlanks(candidate) == title ? trimmed
-                                                                   : nullptr;
-        if (!matches)
+        const bool exact = candidate == title;
+        if (!exact && (trimmedMatch != 0 || TrimTrailingBlanks(candidate) != title))
             continue;
-        const int slot = IsWithdrawn(display, atoms, window) ? 1 : 0;
-        if (matches[slot] == 0)
-            matches[slot] = window;
-        if (exact[0] != 0)
+        if (IsWithdrawn(display, atoms, window))
+            continue;
+        if (exact) {
+            target = window;
             break;
+        }
+        trimmedMatch = window;
     }
-    Window target = 0;
-    for (Window candidate : {exact[0], trimmed[0], exact[1], trimmed[1]}) {
-        if (target == 0)
-            target = candidate;
-    }
+    if (target == 0)
+        target = trimmedMatch;
     if (target == 0)
         return false;
 
