@@ -164,10 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         return section.toCaseFolded() + u'\n' + entry.toCaseFolded();
     };
     FileIniStore store;
-    for (const Write& s : writes) {
-        for (const Write& e : writes)
-            values.insert(key(s.section, e.entry), store.ReadEntry(path, s.section, e.entry));
-    }
+    const auto readAllPairs = [&] {
+        for (const Write& s : writes) {
+            for (const Write& e : writes)
+                values.insert(key(s.section, e.entry), store.ReadEntry(path, s.section, e.entry));
+        }
+    };
+    readAllPairs();
 
     // A damaged UTF-16 file is never written: it would not convert back to its own bytes.
     const DecodedText text = DecodeText(original);
@@ -179,14 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         }
         return 0;
     }
-    // Lines are compared in the store's working form, where a UTF-16 file's lines are UTF-8;
-    // the byte-order mark opens the file, not its first line, and must stay in front.
-    const auto working = [](const QByteArray& bytes) { return DecodeText(bytes).body; };
-
     bool allStored = true;
     for (const Write& write : writes) {
         const QByteArray before = FileBytes(path);
-        const TextEncoding encoding = DecodeText(before).encoding;
+        const DecodedText was = DecodeText(before);
+        const TextEncoding encoding = was.encoding;
         // A Windows-1252 file cannot hold every character: such a write is refused whole.
         if (!encoding.Encode(SafeIniValue(write.value)) || !encoding.Encode(write.entry)
             || !encoding.Encode(write.section)) {
@@ -198,20 +198,19 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         }
         FUZZ_CHECK(store.WriteEntry(path, write.section, write.entry, write.value),
                    "WriteEntry failed");
-        const QByteArray after = FileBytes(path);
-        FUZZ_CHECK(DecodeText(before).mark == DecodeText(after).mark, "the byte-order mark changed");
-        CheckOneChange(working(before), working(after));
-        const TextEncoding now = DecodeText(after).encoding;
+        const DecodedText is = DecodeText(FileBytes(path));
+        // Lines are compared in the store's working form, where a UTF-16 file's lines are
+        // UTF-8; the byte-order mark opens the file, not its first line, and must stay in front.
+        FUZZ_CHECK(was.mark == is.mark, "the byte-order mark changed");
+        CheckOneChange(was.body, is.body);
+        const TextEncoding now = is.encoding;
         if (now.kind() != encoding.kind()) {
             // Only a write that replaced the last bytes that are not UTF-8 turns a Windows-1252
             // file into UTF-8; the other values then read as UTF-8.
             FUZZ_CHECK(encoding.kind() == TextEncoding::Kind::Windows1252 && now.kind() == TextEncoding::Kind::Utf8,
                        "a write changed the encoding from %s to %s", qPrintable(encoding.Name()),
                        qPrintable(now.Name()));
-            for (const Write& s : writes) {
-                for (const Write& e : writes)
-                    values.insert(key(s.section, e.entry), store.ReadEntry(path, s.section, e.entry));
-            }
+            readAllPairs();
         }
         values.insert(key(write.section, write.entry), SafeForm(write.value));
 

@@ -67,13 +67,25 @@ std::optional<QString> FindFileNamed(const QString& folder, const QString& name)
     return std::nullopt;
 }
 
+namespace {
+
+/// `name` in the executable's folder, else in the second folder.
+std::optional<QString> FindSettingsFile(const SettingsFolders& folders, const QString& name)
+{
+    if (auto path = FindFileNamed(folders.executableFolder, name))
+        return path;
+    return FindFileNamed(folders.secondFolder, name);
+}
+
+} // namespace
+
 std::optional<QString> CopyInstalledDefaults(const SettingsFolders& folders)
 {
     if (folders.defaultsFolder.isEmpty() || folders.secondFolder.isEmpty())
         return std::nullopt;
     bool copied = false;
     for (const QString& name : {settings::SettingsFileName(), settings::ObjectListFileName()}) {
-        if (FindFileNamed(folders.executableFolder, name) || FindFileNamed(folders.secondFolder, name))
+        if (FindSettingsFile(folders, name))
             continue;
         const auto source = FindFileNamed(folders.defaultsFolder, name);
         if (!source)
@@ -97,19 +109,13 @@ std::optional<QString> CopyInstalledDefaults(const SettingsFolders& folders)
 std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders,
                                                  MessageBoxes& messages)
 {
-    const auto locate = [&folders](const QString& name) -> std::optional<QString> {
-        if (auto path = FindFileNamed(folders.executableFolder, name))
-            return path;
-        return FindFileNamed(folders.secondFolder, name);
-    };
-
-    const auto settingsPath = locate(settings::SettingsFileName());
+    const auto settingsPath = FindSettingsFile(folders, settings::SettingsFileName());
     if (!settingsPath) {
         messages.ShowMessage(QStringLiteral("VARNO.INI must be in the same folder that VARNO.EXE "
                                             "is in, or in your MAIN WINDOWS Directory!"));
         return std::nullopt;
     }
-    const auto objectListPath = locate(settings::ObjectListFileName());
+    const auto objectListPath = FindSettingsFile(folders, settings::ObjectListFileName());
     if (!objectListPath) {
         messages.ShowMessage(QStringLiteral("RADO.INI must be in the same folder that VARNO.EXE "
                                             "is in, or in your MAIN WINDOWS Directory!"));

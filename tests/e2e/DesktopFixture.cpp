@@ -2,15 +2,12 @@
 
 #include "browser_link/BrowserLink.h"
 #include "browser_link/MainWindowCaption.h"
-#include "widgets/Look.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -19,13 +16,6 @@ namespace varno::e2e {
 namespace {
 
 constexpr int kPollMs = 5;
-
-void WriteWhole(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(text);
-}
 
 } // namespace
 
@@ -89,7 +79,7 @@ bool DesktopFixture::Start(const QByteArray& settings)
     if (!connection_)
         return false;
     WriteSettings(settings);
-    WriteWhole(executableFolder_.filePath(QStringLiteral("rado.ini")),
+    test::WriteWhole(executableFolder_.filePath(QStringLiteral("rado.ini")),
                "[ObjectList]\nNumberOfObjects=2\nOB 1=floor01.rwx\nOB 2=wall02.rwx\n");
     window_ = std::make_unique<Form1>(services(), SettingsFolders{executableFolder_.path(), secondFolder_.path()});
     if (!window_->Load())
@@ -217,13 +207,12 @@ QString DesktopFixture::SettingsPath() const
 
 QByteArray DesktopFixture::ReadSettings() const
 {
-    QFile file(SettingsPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return test::ReadWhole(SettingsPath());
 }
 
 void DesktopFixture::WriteSettings(const QByteArray& text)
 {
-    WriteWhole(SettingsPath(), text);
+    test::WriteWhole(SettingsPath(), text);
 }
 
 QByteArray SettingsWith(const QByteArray& sections)
@@ -246,7 +235,12 @@ QString PracticeBrowserTitle()
 
 bool DesktopCase::Start(const QString& title, const QByteArray& settings)
 {
-    browser = std::make_unique<PeerWindow>(PeerWindow::Options{title});
+    return Start(PeerWindow::Options{title}, settings);
+}
+
+bool DesktopCase::Start(const PeerWindow::Options& peer, const QByteArray& settings)
+{
+    browser = std::make_unique<PeerWindow>(peer);
     if (!browser->IsReady())
         return false;
     desktop = std::make_unique<DesktopFixture>();

@@ -18,7 +18,6 @@
 #include <QAbstractButton>
 #include <QByteArray>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QObject>
 #include <QPoint>
@@ -41,14 +40,7 @@ bool WithWindowManager();
 template <typename Predicate>
 bool Eventually(Predicate predicate, int timeoutMs = 3000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!predicate()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor(std::move(predicate), timeoutMs);
 }
 
 /// The real key sender with a look at what goes through it: every key string is passed on
@@ -212,6 +204,8 @@ struct DesktopCase {
     /// Starts a peer titled `title` and the main window over `settings`; false when either did
     /// not come up.
     bool Start(const QString& title, const QByteArray& settings);
+    /// The same with a peer of those options.
+    bool Start(const PeerWindow::Options& peer, const QByteArray& settings);
     /// Empties the peer's key log and the window's records.
     void Clear();
     /// What a test left behind that it must not: held modifiers and shown messages, as text;

@@ -179,24 +179,16 @@ void SetWindowProcess(WindowHandle window, long pid)
     XSync(own.display, False);
 }
 
-void FocusWindow(WindowHandle window)
+void FaultApp::FillFolder(const QString& folder, const QByteArray& settings)
 {
-    OwnDisplay own;
-    if (own.display == nullptr)
-        return;
-    XRaiseWindow(own.display, window);
-    XSetInputFocus(own.display, window, RevertToParent, CurrentTime);
-    XSync(own.display, False);
+    QFile::copy(QStringLiteral(VARNO_APP_PROGRAM), folder + QStringLiteral("/varno"));
+    QFile::copy(QStringLiteral(VARNO_SAMPLES_FOLDER "/rado.ini"), folder + QStringLiteral("/rado.ini"));
+    test::WriteWhole(folder + QStringLiteral("/varno.ini"), settings);
 }
 
 FaultApp::FaultApp(const QByteArray& settings, const QString& display) : display_(display)
 {
-    QFile::copy(QStringLiteral(VARNO_APP_PROGRAM), folder_.filePath(QStringLiteral("varno")));
-    QFile::copy(QStringLiteral(VARNO_SAMPLES_FOLDER "/rado.ini"), folder_.filePath(QStringLiteral("rado.ini")));
-    QFile file(folder_.filePath(QStringLiteral("varno.ini")));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(settings);
-    file.close();
+    FillFolder(folder_.path(), settings);
     Start(folder_.path(), {});
 }
 
@@ -205,12 +197,7 @@ FaultApp::FaultApp(const QByteArray& settings, const QStringList& runAs)
     // The program's folder inside ours, which the other user may enter but not change.
     const QString folder = folder_.filePath(QStringLiteral("readonly"));
     QDir().mkpath(folder);
-    QFile::copy(QStringLiteral(VARNO_APP_PROGRAM), folder + QStringLiteral("/varno"));
-    QFile::copy(QStringLiteral(VARNO_SAMPLES_FOLDER "/rado.ini"), folder + QStringLiteral("/rado.ini"));
-    QFile file(folder + QStringLiteral("/varno.ini"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(settings);
-    file.close();
+    FillFolder(folder, settings);
     const auto mode = [](const QString& path, mode_t bits) { ::chmod(QFile::encodeName(path).constData(), bits); };
     mode(folder + QStringLiteral("/varno"), 0755);
     mode(folder + QStringLiteral("/rado.ini"), 0644);
@@ -329,8 +316,7 @@ void FaultApp::CloseWindow(WindowHandle window)
 
 QByteArray FaultApp::Settings() const
 {
-    QFile file(settingsFolder_ + QStringLiteral("/varno.ini"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return test::ReadWhole(settingsFolder_ + QStringLiteral("/varno.ini"));
 }
 
 QString FaultApp::Errors()

@@ -63,8 +63,6 @@ void ClickAt(int x, int y, const QString& display = {});
 
 /// Names a process on a window as its _NET_WM_PID, as toolkits and Wine do on their own.
 void SetWindowProcess(WindowHandle window, long pid);
-/// Gives the focus to a window directly, as a program opening a dialog does.
-void FocusWindow(WindowHandle window);
 
 /// The real program (build/app/varno) in a process of its own, from a temporary folder that
 /// holds a copy of it, the settings file given and the sample object list.
@@ -100,6 +98,8 @@ public:
     QString Errors();
 
 private:
+    /// A copy of the program, the sample object list and `settings` as varno.ini in `folder`.
+    static void FillFolder(const QString& folder, const QByteArray& settings);
     void Start(const QString& folder, const QStringList& runAs);
 
     QTemporaryDir folder_;

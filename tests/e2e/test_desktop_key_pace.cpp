@@ -85,7 +85,8 @@ private Q_SLOTS:
         X11WindowService windows(*connection);
         X11KeySender keys(*connection);
         QVERIFY(windows.ActivateByTitle(kBrowser));
-        QVERIFY(Eventually([&] { return XProbe().HasFocus(browser.Window()); }));
+        XProbe probe;
+        QVERIFY(Eventually([&] { return probe.HasFocus(browser.Window()); }));
         QVERIFY(SendKeyString(keys, QStringLiteral("AB%cd+{UP 2}"), true));
 
         QStringList strokes;

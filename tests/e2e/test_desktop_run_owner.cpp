@@ -53,16 +53,24 @@ private:
         case_.desktop->SetText(QStringLiteral("Text2"), target);
     }
 
+    /// The peer takes its commands in its own time: the run must not read the title before.
+    void RetitleBrowser(const QString& title)
+    {
+        case_.browser->Command(QStringLiteral("title ") + title);
+        QVERIFY(Eventually([&] {
+            return case_.desktop->Windows().TitleText(case_.browser->Window(), 200) == title;
+        }));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server: run through run_on_xvfb.sh");
-        QVERIFY(case_.Start(PracticeBrowserTitle(), SettingsWith({})));
         // Beside our window, as the user keeps them, so that pointer clicks land on ours.
-        case_.browser = std::make_unique<PeerWindow>(
-            PeerWindow::Options{PracticeBrowserTitle(), QStringLiteral("both"), false, 0, QStringLiteral("300x200+600+40")});
-        QVERIFY(case_.browser->IsReady());
+        QVERIFY(case_.Start(PeerWindow::Options{PracticeBrowserTitle(), QStringLiteral("both"), false, 0,
+                                                QStringLiteral("300x200+600+40")},
+                            SettingsWith({})));
         notes_ = std::make_unique<PeerWindow>(
             PeerWindow::Options{QStringLiteral("Notes"), QStringLiteral("both"), false, 0, QStringLiteral("300x200+600+400")});
         QVERIFY(notes_->IsReady());
@@ -73,15 +81,6 @@ private Q_SLOTS:
         case_.Clear();
         notes_->ClearLog();
         RetitleBrowser(PracticeBrowserTitle());
-    }
-
-    /// The peer takes its commands in its own time: the run must not read the title before.
-    void RetitleBrowser(const QString& title)
-    {
-        case_.browser->Command(QStringLiteral("title ") + title);
-        QVERIFY(Eventually([&] {
-            return case_.desktop->Windows().TitleText(case_.browser->Window(), 200) == title;
-        }));
     }
 
     void cleanup()

@@ -124,7 +124,7 @@ private Q_SLOTS:
         if (focusedProcess != 0)
             SetWindowProcess(other.Window(), focusedProcess);
         QVERIFY(desktop_->Windows().ActivateByTitle(kBrowser));
-        FocusWindow(other.Window());
+        probe_.UserFocuses(other.Window());
         QVERIFY(Eventually([&] { return probe_.HasFocus(other.Window()); }));
 
         QCOMPARE(SendKeyString(desktop_->Keys(), QStringLiteral("1N 2E"), true).Delivered(), typed);

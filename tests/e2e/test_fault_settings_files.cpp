@@ -35,8 +35,8 @@ private Q_SLOTS:
         QVERIFY(first.WaitForMainWindow());
         PeerWindow other({QStringLiteral("xterm")});
         QVERIFY(other.IsReady());
-        FocusWindow(other.Window());
         XProbe probe;
+        probe.UserFocuses(other.Window());
         QVERIFY(Eventually([&] { return probe.HasFocus(other.Window()); }));
 
         FaultApp second(first);

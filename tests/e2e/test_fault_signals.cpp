@@ -116,7 +116,7 @@ private Q_SLOTS:
         QVERIFY2(again.Errors().contains(QStringLiteral("left held")), qPrintable(again.Errors()));
 
         browser.ClearLog();
-        FocusWindow(browser.Window());
+        probe_.UserFocuses(browser.Window());
         QVERIFY(Eventually([&] { return probe_.HasFocus(browser.Window()); }));
         probe_.UserKey("a", true);
         probe_.UserKey("a", false);

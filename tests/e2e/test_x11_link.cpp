@@ -5,12 +5,7 @@
 #include "browser_link/MainWindowCaption.h"
 #include "browser_link/SendKeyString.h"
 #include "DesktopFixture.h"
-#include "fakes/FakeDesktop.h"
 #include "PeerWindow.h"
-#include "platform/qt/QtEventLoop.h"
-#include "platform/x11/X11Connection.h"
-#include "platform/x11/X11KeySender.h"
-#include "platform/x11/X11WindowService.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -18,7 +13,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
-#include <QThread>
 #include <QWidget>
 
 #include <csignal>

@@ -1,6 +1,5 @@
 #include "fakes/FakeDesktop.h"
 
-#include "browser_link/BrowserLink.h"
 #include "browser_link/KeyNotation.h"
 #include "browser_link/MainWindowCaption.h"
 #include "browser_link/TitleReadout.h"

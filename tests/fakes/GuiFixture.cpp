@@ -13,14 +13,18 @@
 
 namespace varno::test {
 
-namespace {
 void WriteWhole(const QString& path, const QByteArray& text)
 {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(text);
 }
-} // namespace
+
+QByteArray ReadWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 GuiFixture::GuiFixture(Files files)
     : comboListItem(new QComboBox(&host)), label1(new QLabel(&host)),
@@ -34,8 +38,7 @@ GuiFixture::GuiFixture(Files files)
     context.SetObjectListPath(ObjectListPath());
     host.resize(400, 400);
     if (files == TypicalFiles) {
-        WriteSettings("[Window]\nTop=1200\nLeft=1500\nAlwaysOnTop=NO\n\n[TeleMatic]\n"
-                      "NumberOfLocations= 1\nLabel 1=Ground Zero\nLocation 1=0N 0W\n");
+        WriteSettings(kTypicalSettings);
         WriteObjectList("[ObjectList]\nNumberOfObjects=3\nOB 1=floor01.rwx\nOB 2=wall02.rwx\n"
                         "OB 3=tree03.rwx\n");
     }
@@ -58,8 +61,7 @@ void GuiFixture::WriteSettings(const QByteArray& text)
 
 QByteArray GuiFixture::ReadSettings() const
 {
-    QFile file(SettingsPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadWhole(SettingsPath());
 }
 
 void GuiFixture::WriteObjectList(const QByteArray& text)

@@ -25,6 +25,11 @@
 
 namespace varno::test {
 
+/// Writes `text` as the whole file at `path`.
+void WriteWhole(const QString& path, const QByteArray& text);
+/// The whole file at `path`; nothing when it cannot be read.
+QByteArray ReadWhole(const QString& path);
+
 /// Records the running state instead of showing the working notice.
 class RecordingRunningState final : public RunningState {
 public:
@@ -51,6 +56,10 @@ struct GuiFixture {
     enum Files { NoFiles, TypicalFiles };
 
     explicit GuiFixture(Files files = NoFiles);
+
+    /// The settings file of TypicalFiles: the window's place and one TeleMatic entry.
+    static inline const QByteArray kTypicalSettings = "[Window]\nTop=1200\nLeft=1500\nAlwaysOnTop=NO\n\n[TeleMatic]\n"
+                                                      "NumberOfLocations= 1\nLabel 1=Ground Zero\nLocation 1=0N 0W\n";
 
     QString SettingsPath() const;
     QString ObjectListPath() const;

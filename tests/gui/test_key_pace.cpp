@@ -3,8 +3,6 @@
 
 #include <QTest>
 
-#include <optional>
-
 using namespace varno;
 using namespace varno::test;
 using namespace std::chrono_literals;

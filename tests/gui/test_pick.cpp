@@ -3,8 +3,7 @@
 #include "tools/FloorBuilderPanel.h"
 
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QLabel>
 #include <QTest>
 
 using namespace varno;
@@ -44,7 +43,7 @@ private Q_SLOTS:
         auto* panel = h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({kBrowser});
         panel->SizeBox()->setEditText(size);
-        panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+        h.Click("PickIt");
 
         QVERIFY(h.desktop.keys.Keys().isEmpty());
         QVERIFY(h.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
@@ -61,23 +60,23 @@ private Q_SLOTS:
         auto* panel = h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser});
         panel->SizeBox()->setEditText(size);
-        panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+        h.Click("PickIt");
 
         QCOMPARE(h.desktop.keys.Keys(), keys);
         QVERIFY(h.desktop.messages.messages.isEmpty());
         // The browser keeps the focus, and Pick has no running state and no status.
         QCOMPARE(h.desktop.log.Only(QStringLiteral("activate ")), QStringList{kBrowser});
         QCOMPARE(h.running.enters, 0);
-        QCOMPARE(panel->findChild<QWidget*>(QStringLiteral("Status1"))->property("text").toString(),
+        QCOMPARE(h.Get<QLabel>("Status1")->text(),
                  QStringLiteral("Status"));
     }
 
     void pickWithoutBrowserOnlyTellsSo()
     {
         GuiFixture h;
-        auto* panel = h.Open<FloorBuilderPanel>();
+        h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({QStringLiteral("xterm")});
-        panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+        h.Click("PickIt");
         QCOMPARE(h.desktop.messages.messages, QStringList{QStringLiteral("MUST have AW browser running!!")});
         QVERIFY(h.desktop.keys.Keys().isEmpty());
     }
@@ -91,7 +90,7 @@ private Q_SLOTS:
             if (yields == 1000)
                 panel->SizeBox()->setEditText(QStringLiteral("7"));
         };
-        panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+        h.Click("PickIt");
         QCOMPARE(h.desktop.keys.Keys().last(), QStringLiteral("{DOWN 7}"));
         QCOMPARE(h.link.KeyRunCount(), qint16(7));
     }
@@ -101,13 +100,13 @@ private Q_SLOTS:
     void pickDuringAnotherRunWaitsForIt()
     {
         GuiFixture h;
-        auto* panel = h.Open<FloorBuilderPanel>();
+        h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({kBrowser});
         bool clicked = false;
         h.desktop.loop.onYield = [&](int) {
             if (!clicked && h.desktop.keys.sent.size() == 1) {
                 clicked = true;
-                panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+                h.Click("PickIt");
             }
         };
         h.runs.RunAlone(QStringLiteral("the teleport"), [](Run& run) {
@@ -122,19 +121,19 @@ private Q_SLOTS:
     void pickDuringAFloorBuilderRunSendsBetweenItsKeys()
     {
         GuiFixture h;
-        auto* panel = h.Open<FloorBuilderPanel>();
+        h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({kBrowser});
         bool pending = false;
         h.desktop.keys.onSend = [&](int sent) { pending = sent == 3; };
         h.desktop.loop.onYield = [&](int) {
             if (pending) {
                 pending = false;
-                panel->findChild<QPushButton*>(QStringLiteral("PickIt"))->click();
+                h.Click("PickIt");
             }
         };
-        panel->findChild<QLineEdit*>(QStringLiteral("FBDepth"))->setText(QStringLiteral("1"));
-        panel->findChild<QLineEdit*>(QStringLiteral("FBWidth"))->setText(QStringLiteral("3"));
-        panel->findChild<QPushButton*>(QStringLiteral("Command7"))->click();
+        h.SetText(QStringLiteral("FBDepth"), QStringLiteral("1"));
+        h.SetText(QStringLiteral("FBWidth"), QStringLiteral("3"));
+        h.Click("Command7");
 
         const QStringList cell{QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), QStringLiteral("{RIGHT 20}")};
         // Pick's keys and the Floor Builder's advance are the same three.

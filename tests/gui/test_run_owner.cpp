@@ -6,9 +6,7 @@
 #include "run/RunOwner.h"
 #include "widgets/Look.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -59,10 +57,8 @@ private:
     struct Rig : GuiFixture {
         Rig() : GuiFixture(TypicalFiles)
         {
-            WriteSettings("[Window]\nTop=1200\nLeft=1500\nAlwaysOnTop=NO\n\n[TeleMatic]\n"
-                          "NumberOfLocations= 1\nLabel 1=Ground Zero\nLocation 1=0N 0W\n\n"
-                          "[BOTScript]\nNumberOfLines=3\nBSLine 1=SAY hello\nBSLine 2=SAY again\n"
-                          "BSLine 3=END now\n");
+            WriteSettings(kTypicalSettings + "\n[BOTScript]\nNumberOfLines=3\nBSLine 1=SAY hello\n"
+                                             "BSLine 2=SAY again\nBSLine 3=END now\n");
             desktop.windows.SetTitles({kNotes, kBrowser});
         }
 
@@ -234,16 +230,10 @@ private Q_SLOTS:
             if (done || static_cast<int>(rig.desktop.keys.sent.size()) < afterKey || yieldsSinceKey < atYield)
                 return;
             done = true;
-            if (midRun == u"stop")
-                rig.Click(Rig::ButtonOf(entry));
-            else if (midRun == u"focus")
+            if (midRun == u"focus")
                 rig.desktop.windows.UserFocuses(rig.desktop.windows.HandleOf(kNotes));
-            else if (midRun == u"CW")
-                rig.Click(QStringLiteral("CW"));
-            else if (midRun == u"Pick")
-                rig.Click(QStringLiteral("PickIt"));
-            else if (midRun == u"Straight Line")
-                rig.Click(QStringLiteral("Command_Ok"));
+            else // Stop is the entry's own button; the others are the buttons of those entries
+                rig.Click(Rig::ButtonOf(midRun == u"stop" ? entry : midRun));
         };
         rig.StartEntry(entry);
 

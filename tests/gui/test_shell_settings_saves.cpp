@@ -1,6 +1,5 @@
 #include "fakes/GuiFixture.h"
 
-#include "browser_link/BrowserLink.h"
 #include "browser_link/MainWindowCaption.h"
 #include "fakes/SmallFileSystem.h"
 #include "widgets/Look.h"
@@ -18,8 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray kSettings = "[Window]\nTop=1200\nLeft=1500\nAlwaysOnTop=NO\n\n[TeleMatic]\n"
-                             "NumberOfLocations= 1\nLabel 1=Ground Zero\nLocation 1=0N 0W\n";
+const QByteArray kSettings = GuiFixture::kTypicalSettings;
 
 } // namespace
 
@@ -49,10 +47,9 @@ private Q_SLOTS:
             disk.emplace(f.folder.path());
             if (!disk->IsMounted())
                 QSKIP("mounting a small tmpfs needs root; the failing-store rows cover the rest");
+            // The mount hides the files the fixture wrote.
             f.WriteSettings(kSettings);
             f.WriteObjectList("[ObjectList]\nNumberOfObjects=1\nOB 1=floor01.rwx\n");
-        } else {
-            f.WriteSettings(kSettings);
         }
         f.desktop.windows.SetTitles({u"Active Worlds - AW at 32034N 32485E facing NW"_s});
         QVERIFY(f.Start());
