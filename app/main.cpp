@@ -105,7 +105,7 @@ int main(int argc, char* argv[])
     SystemClock clock;
     ExitProgramEnd programEnd;
 
-    Form1 window({windows, keys, ini, clipboard, messages, loop, clock, programEnd},
+    MainWindow window({windows, keys, ini, clipboard, messages, loop, clock, programEnd},
                  SettingsFolders::ForThisProgram());
     messages.SetParent(&window);
     QApplication::setWindowIcon(window.windowIcon());

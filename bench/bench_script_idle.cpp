@@ -146,16 +146,16 @@ struct Bench {
         }
         file.close();
         panel->Opened();
-        auto* command19 = panel->findChild<QPushButton*>(QStringLiteral("Command19"));
+        auto* scriptStart = panel->findChild<QPushButton*>(QStringLiteral("Command19"));
 
         Steady::time_point stopClicked{};
         QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &host, [&] {
             stopClicked = Steady::now();
-            command19->click();
+            scriptStart->click();
         });
         const double cpuStart = CpuSeconds();
         const Steady::time_point wallStart = Steady::now();
-        command19->click(); // the whole run happens inside this click
+        scriptStart->click(); // the whole run happens inside this click
         const double wall = Since(wallStart);
         const double cpu = CpuSeconds() - cpuStart;
         const double stopDelay = Since(stopClicked);

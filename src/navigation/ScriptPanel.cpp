@@ -59,7 +59,7 @@ ScriptPanel::ScriptPanel(AppContext& context, QWidget* parent) : QGroupBox(paren
     SetUpPanelFrame(this, QStringLiteral("Frame3D6"), QStringLiteral("ZuzozevOre"));
     SetTextColour(this, colours::kBlack);
 
-    label18_ = AddLabel(this, QStringLiteral("Label18"), QStringLiteral("Stopped...."), {240, 240, 3015, 255},
+    scriptStatus_ = AddLabel(this, QStringLiteral("Label18"), QStringLiteral("Stopped...."), {240, 240, 3015, 255},
                         {.colour = colours::kGreen,
                          .alignment = Qt::AlignLeft | Qt::AlignVCenter,
                          .wordWrap = false});
@@ -71,34 +71,34 @@ ScriptPanel::ScriptPanel(AppContext& context, QWidget* parent) : QGroupBox(paren
 
     // Made before Command19 so that it lies behind it: it only takes the keyboard focus during
     // a run, so that a stray key press cannot click Start/Stop.
-    command16_ = AddButton(this, QStringLiteral("Command16"), QStringLiteral("Command16"),
+    focusHolder_ = AddButton(this, QStringLiteral("Command16"), QStringLiteral("Command16"),
                            {285, 2460, 1005, 270});
 
-    command19_ = AddButton(this, QStringLiteral("Command19"), kStartCaption, {240, 2400, 1095, 375});
-    command20_ = AddButton(this, QStringLiteral("Command20"), QStringLiteral("Reset Script"),
+    scriptStart_ = AddButton(this, QStringLiteral("Command19"), kStartCaption, {240, 2400, 1095, 375});
+    scriptReset_ = AddButton(this, QStringLiteral("Command20"), QStringLiteral("Reset Script"),
                            {1320, 2400, 1335, 375});
-    command21_ = AddButton(this, QStringLiteral("Command21"), QStringLiteral("Quit Program"),
+    scriptQuit_ = AddButton(this, QStringLiteral("Command21"), QStringLiteral("Quit Program"),
                            {2640, 2400, 1095, 375});
 
-    label27_ = AddLabel(this, QStringLiteral("Label27"), QStringLiteral("Mavrion Default Script"),
+    scriptName_ = AddLabel(this, QStringLiteral("Label27"), QStringLiteral("Mavrion Default Script"),
                         {240, 2850, 3495, 255},
                         {.colour = colours::kBlue,
                          .alignment = Qt::AlignHCenter,
                          .transparent = true,
                          .wordWrap = false});
 
-    look_.button = command19_;
+    look_.button = scriptStart_;
     look_.startCaption = kStartCaption;
     look_.stopCaption = kStopCaption;
     look_.showStatus = [this](const QString& text, const QColor& colour) {
-        SetTextColour(label18_, colour);
-        label18_->setText(text);
+        SetTextColour(scriptStatus_, colour);
+        scriptStatus_->setText(text);
     };
     look_.stopClickedStatus = kReady;
 
-    connect(command19_, &QPushButton::clicked, this, &ScriptPanel::Command19Click);
-    connect(command20_, &QPushButton::clicked, this, &ScriptPanel::Command20Click);
-    connect(command21_, &QPushButton::clicked, this, &ScriptPanel::Command21Click);
+    connect(scriptStart_, &QPushButton::clicked, this, &ScriptPanel::StartOrStopScript);
+    connect(scriptReset_, &QPushButton::clicked, this, &ScriptPanel::ResetScript);
+    connect(scriptQuit_, &QPushButton::clicked, this, &ScriptPanel::StopAndQuitProgram);
 }
 
 void ScriptPanel::Opened()
@@ -147,7 +147,7 @@ void ScriptPanel::LoadBotScript()
     loop.YieldOnce();
 }
 
-void ScriptPanel::Command19Click()
+void ScriptPanel::StartOrStopScript()
 {
     context_.runs.StartOrStop(look_, QStringLiteral("the script"), {}, [this](Run& run) {
         run_ = &run;
@@ -158,9 +158,9 @@ void ScriptPanel::Command19Click()
 
 void ScriptPanel::RunScript(Run& run)
 {
-    label18_->setText(QStringLiteral("Working......"));
-    SetTextColour(label18_, colours::kRed);
-    command16_->setFocus();
+    scriptStatus_->setText(QStringLiteral("Working......"));
+    SetTextColour(scriptStatus_, colours::kRed);
+    focusHolder_->setFocus();
 
     if (!run.LocateBrowser(SearchVariant::StartScript)) {
         run.RequestStop();
@@ -302,7 +302,7 @@ void ScriptPanel::End()
     context_.services.loop.YieldOnce();
 }
 
-void ScriptPanel::Command20Click()
+void ScriptPanel::ResetScript()
 {
     if (scriptList_->count() == 0)
         return;
@@ -310,7 +310,7 @@ void ScriptPanel::Command20Click()
     scriptList_->viewport()->update();
 }
 
-void ScriptPanel::Command21Click()
+void ScriptPanel::StopAndQuitProgram()
 {
     context_.runs.RequestStop();
     context_.QuitProgram();

@@ -13,7 +13,7 @@ namespace varno {
 class AppContext;
 struct ScriptLine;
 
-/// The avatar script panel Frame3D6: plays the lines of section "BOTScript" against the
+/// Frame3D6: the avatar script panel; plays the lines of section "BOTScript" against the
 /// browser, pass after pass, until Stop or an "END" line.
 class ScriptPanel final : public QGroupBox {
     Q_OBJECT
@@ -32,12 +32,12 @@ private:
     /// Reads the script from the settings file into ScriptList; a missing or empty script
     /// leaves the list as it was.
     void LoadBotScript();
-    /// The Start/Stop button.
-    void Command19Click();
-    /// Reset Script: the next run starts at the first line.
-    void Command20Click();
-    /// Quit Program.
-    void Command21Click();
+    /// Command19: Start/Stop of the script.
+    void StartOrStopScript();
+    /// Command20: Reset Script, the next run starts at the first line.
+    void ResetScript();
+    /// Command21: Quit Program, the run asked to stop first.
+    void StopAndQuitProgram();
 
     /// A whole run, from the browser search to the return to idle.
     void RunScript(Run& run);
@@ -65,13 +65,20 @@ private:
     RunLook look_;
     /// The run under way, while one is.
     Run* run_ = nullptr;
-    QLabel* label18_;
+    /// Label18: the script's status label
+    QLabel* scriptStatus_;
+    /// ScriptList: the script's lines
     QListWidget* scriptList_;
-    QPushButton* command16_;
-    QPushButton* command19_;
-    QPushButton* command20_;
-    QPushButton* command21_;
-    QLabel* label27_;
+    /// Command16: never seen, behind Start Script; holds the keyboard focus while a script runs
+    QPushButton* focusHolder_;
+    /// Command19: "Start Script", Start/Stop of the script
+    QPushButton* scriptStart_;
+    /// Command20: "Reset Script"
+    QPushButton* scriptReset_;
+    /// Command21: "Quit Program"
+    QPushButton* scriptQuit_;
+    /// Label27: "Mavrion Default Script", the script's name
+    QLabel* scriptName_;
 
     bool loading_ = false;
     /// Set by EmptyList while a load yields, so that the load stops filling a list that has

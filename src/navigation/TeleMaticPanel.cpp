@@ -47,34 +47,34 @@ TeleMaticPanel::TeleMaticPanel(AppContext& context, QWidget* parent)
     SetUpPanelFrame(this, QStringLiteral("Frame3D4"), QStringLiteral("TeleMatic"));
     SetTextColour(this, colours::kBlack);
 
-    tmLabel_ = AddControl<QLineEdit>(this, QStringLiteral("TMLabel"), {120, 240, 3735, 285});
-    tmLabel_->setText(QStringLiteral("Text5"));
-    tmLocation_ = AddControl<QLineEdit>(this, QStringLiteral("TMLocation"), {120, 600, 3735, 285});
-    tmLocation_->setText(QStringLiteral("Text6"));
-    coordsList_ = AddControl<QListWidget>(this, QStringLiteral("CoordsList"), {120, 960, 3735, 1590});
-    coordsList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeLabel_ = AddControl<QLineEdit>(this, QStringLiteral("TMLabel"), {120, 240, 3735, 285});
+    placeLabel_->setText(QStringLiteral("Text5"));
+    placeLocation_ = AddControl<QLineEdit>(this, QStringLiteral("TMLocation"), {120, 600, 3735, 285});
+    placeLocation_->setText(QStringLiteral("Text6"));
+    labelList_ = AddControl<QListWidget>(this, QStringLiteral("CoordsList"), {120, 960, 3735, 1590});
+    labelList_->setSelectionMode(QAbstractItemView::SingleSelection);
     // One line of text per entry: a long list is laid out without measuring every entry.
-    coordsList_->setUniformItemSizes(true);
+    labelList_->setUniformItemSizes(true);
 
-    QPushButton* getCoords =
+    QPushButton* getCurrentCoords =
         AddButton(this, QStringLiteral("GetCoords"), QStringLiteral("&Get Current Coords"), {120, 2640, 1815, 375});
-    QPushButton* tmDelete =
+    QPushButton* deletePlace =
         AddButton(this, QStringLiteral("TMDelete"), QStringLiteral("&Delete"), {1920, 2640, 885, 375});
-    QPushButton* command10 =
+    QPushButton* quit =
         AddButton(this, QStringLiteral("Command10"), QStringLiteral("Quit Program"), {2805, 2640, 1065, 375});
 
     // Data only: never part of the visible layout.
-    coordNum_ = new QListWidget(this);
-    coordNum_->setObjectName(QStringLiteral("CoordNum"));
-    coordNum_->setVisible(false);
+    locationList_ = new QListWidget(this);
+    locationList_->setObjectName(QStringLiteral("CoordNum"));
+    locationList_->setVisible(false);
 
-    tmLabel_->installEventFilter(this);
-    tmLocation_->installEventFilter(this);
-    connect(coordsList_, &QListWidget::itemSelectionChanged, this, &TeleMaticPanel::CoordsListClick);
-    connect(coordsList_, &QListWidget::itemDoubleClicked, this, &TeleMaticPanel::CoordsListDblClick);
-    connect(getCoords, &QPushButton::clicked, this, &TeleMaticPanel::GetCoordsClick);
-    connect(tmDelete, &QPushButton::clicked, this, &TeleMaticPanel::TMDeleteClick);
-    connect(command10, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
+    placeLabel_->installEventFilter(this);
+    placeLocation_->installEventFilter(this);
+    connect(labelList_, &QListWidget::itemSelectionChanged, this, &TeleMaticPanel::ShowSelectedPlace);
+    connect(labelList_, &QListWidget::itemDoubleClicked, this, &TeleMaticPanel::TeleportToSelectedPlace);
+    connect(getCurrentCoords, &QPushButton::clicked, this, &TeleMaticPanel::AddCurrentPlace);
+    connect(deletePlace, &QPushButton::clicked, this, &TeleMaticPanel::DeleteSelectedPlace);
+    connect(quit, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
 }
 
 void TeleMaticPanel::Opened()
@@ -86,30 +86,30 @@ void TeleMaticPanel::Opened()
 
 void TeleMaticPanel::EmptyList()
 {
-    coordsList_->clear();
-    coordNum_->clear();
+    labelList_->clear();
+    locationList_->clear();
 }
 
 int TeleMaticPanel::LocationCount() const
 {
-    return coordsList_->count();
+    return labelList_->count();
 }
 
 int TeleMaticPanel::SelectedEntry() const
 {
-    const QList<QListWidgetItem*> selected = coordsList_->selectedItems();
-    return selected.isEmpty() ? -1 : coordsList_->row(selected.first());
+    const QList<QListWidgetItem*> selected = labelList_->selectedItems();
+    return selected.isEmpty() ? -1 : labelList_->row(selected.first());
 }
 
 void TeleMaticPanel::SelectEntry(int index)
 {
-    coordsList_->setCurrentRow(index);
+    labelList_->setCurrentRow(index);
 }
 
 void TeleMaticPanel::AppendEntry(const QString& label, const QString& location)
 {
-    coordsList_->addItem(label);
-    coordNum_->addItem(location);
+    labelList_->addItem(label);
+    locationList_->addItem(location);
 }
 
 void TeleMaticPanel::LoadTeleMatic()
@@ -122,8 +122,8 @@ void TeleMaticPanel::LoadTeleMatic()
             TeleMaticTooLongMessage(context_.Settings(), entries.countText));
     } else if (!entries.labels.isEmpty()) {
         // All items at once: added one by one, a long list would be laid out once per item.
-        coordsList_->addItems(entries.labels);
-        coordNum_->addItems(entries.locations);
+        labelList_->addItems(entries.labels);
+        locationList_->addItems(entries.locations);
     } else {
         context_.services.messages.ShowMessage(
             QStringLiteral("NO TELEPORT COORDS LOADED!!!     Your VARNO.INI file MUST be in your "
@@ -131,7 +131,7 @@ void TeleMaticPanel::LoadTeleMatic()
     }
 
     context_.services.loop.YieldOnce();
-    coordsList_->viewport()->update();
+    labelList_->viewport()->update();
     if (LocationCount() > 0)
         SelectEntry(0);
     context_.services.loop.YieldOnce();
@@ -155,31 +155,31 @@ void TeleMaticPanel::SaveTeleMatic()
     labels.reserve(count);
     locations.reserve(count);
     for (int n = 0; n < count; ++n) {
-        labels << coordsList_->item(n)->text();
-        locations << coordNum_->item(n)->text();
+        labels << labelList_->item(n)->text();
+        locations << locationList_->item(n)->text();
     }
     // One write for the whole list: a save cut short cannot pair labels with other locations.
     SaveTeleMaticList(context_.Settings(), labels, locations);
 
     context_.services.loop.YieldOnce();
-    coordsList_->viewport()->update();
+    labelList_->viewport()->update();
 }
 
-void TeleMaticPanel::CoordsListClick()
+void TeleMaticPanel::ShowSelectedPlace()
 {
     const int entry = SelectedEntry();
     if (entry < 0)
         return;
-    tmLocation_->setText(coordNum_->item(entry)->text());
-    tmLabel_->setText(coordsList_->item(entry)->text());
+    placeLocation_->setText(locationList_->item(entry)->text());
+    placeLabel_->setText(labelList_->item(entry)->text());
 }
 
-void TeleMaticPanel::CoordsListDblClick()
+void TeleMaticPanel::TeleportToSelectedPlace()
 {
     const int entry = SelectedEntry();
     if (entry < 0)
         return;
-    const QString location = coordNum_->item(entry)->text();
+    const QString location = locationList_->item(entry)->text();
     // The key sender would refuse it after "{F10}" "t" "t", leaving the prompt to an "{ENTER}".
     if (!ParseKeyString(location)) {
         context_.services.messages.ShowMessage(
@@ -198,7 +198,7 @@ void TeleMaticPanel::CoordsListDblClick()
     });
 }
 
-void TeleMaticPanel::GetCoordsClick()
+void TeleMaticPanel::AddCurrentPlace()
 {
     BrowserLink& link = context_.link;
     link.LocateBrowser(SearchVariant::GetCoords);
@@ -224,11 +224,11 @@ void TeleMaticPanel::GetCoordsClick()
 
     context_.services.loop.YieldOnce();
     SelectEntry(LocationCount() - 1);
-    tmLabel_->setFocus();
-    tmLabel_->selectAll(); // typing a name replaces the date at once
+    placeLabel_->setFocus();
+    placeLabel_->selectAll(); // typing a name replaces the date at once
 }
 
-void TeleMaticPanel::TMDeleteClick()
+void TeleMaticPanel::DeleteSelectedPlace()
 {
     if (SelectedEntry() < 0)
         return;
@@ -236,17 +236,17 @@ void TeleMaticPanel::TMDeleteClick()
         QStringLiteral("Delete this Record?"), QStringLiteral("Delete Teleport Entry"));
     const int entry = SelectedEntry();
     if (answer == Answer::Yes && entry >= 0) {
-        tmLabel_->clear();
-        tmLocation_->clear();
+        placeLabel_->clear();
+        placeLocation_->clear();
         // Unselected first: removing the current item would select and show its neighbour.
-        coordsList_->setCurrentRow(-1);
-        coordsList_->clearSelection();
-        delete coordsList_->takeItem(entry);
-        delete coordNum_->takeItem(entry);
+        labelList_->setCurrentRow(-1);
+        labelList_->clearSelection();
+        delete labelList_->takeItem(entry);
+        delete locationList_->takeItem(entry);
         SaveTeleMatic();
     }
     context_.services.loop.YieldOnce();
-    coordsList_->viewport()->update();
+    labelList_->viewport()->update();
 }
 
 void TeleMaticPanel::ConfirmEdit(QListWidget* list, QLineEdit* box)
@@ -262,19 +262,19 @@ void TeleMaticPanel::ConfirmEdit(QListWidget* list, QLineEdit* box)
 
     // Saved before the yields, so that a panel switch inside them cannot empty the list first.
     SaveTeleMatic();
-    coordsList_->setFocus();
+    labelList_->setFocus();
     context_.services.loop.YieldOnce();
 }
 
 bool TeleMaticPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == tmLabel_ || watched == tmLocation_)) {
+    if (event->type() == QEvent::KeyPress && (watched == placeLabel_ || watched == placeLocation_)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == tmLabel_)
-                ConfirmEdit(coordsList_, tmLabel_);
+            if (watched == placeLabel_)
+                ConfirmEdit(labelList_, placeLabel_);
             else
-                ConfirmEdit(coordNum_, tmLocation_);
+                ConfirmEdit(locationList_, placeLocation_);
             return true;
         }
     }

@@ -9,7 +9,7 @@ namespace varno {
 
 class AppContext;
 
-/// The TeleMatic panel: the teleport list. CoordsList shows the labels; the hidden list
+/// Frame3D4: the TeleMatic panel, the teleport list. CoordsList shows the labels; the hidden list
 /// CoordNum holds the locations, item i of one belonging to item i of the other.
 class TeleMaticPanel final : public QGroupBox {
     Q_OBJECT
@@ -23,16 +23,20 @@ public:
     void EmptyList();
 
 protected:
-    /// Enter in TMLabel or TMLocation confirms the edit.
+    /// Enter in the label or location box (TMLabel, TMLocation) confirms the edit.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LoadTeleMatic();
     void SaveTeleMatic();
-    void CoordsListClick();
-    void CoordsListDblClick();
-    void GetCoordsClick();
-    void TMDeleteClick();
+    /// CoordsList, an entry selected: its label and location into the two boxes.
+    void ShowSelectedPlace();
+    /// CoordsList, an entry double-clicked: the avatar teleported to its location.
+    void TeleportToSelectedPlace();
+    /// GetCoords: the browser's position added as a new entry named by the date and time.
+    void AddCurrentPlace();
+    /// TMDelete: the selected entry removed, once the user confirms.
+    void DeleteSelectedPlace();
     /// The text of `box` becomes the selected entry's item of `list`, and the list is saved.
     void ConfirmEdit(QListWidget* list, QLineEdit* box);
 
@@ -44,10 +48,14 @@ private:
     void AppendEntry(const QString& label, const QString& location);
 
     AppContext& context_;
-    QLineEdit* tmLabel_ = nullptr;
-    QLineEdit* tmLocation_ = nullptr;
-    QListWidget* coordsList_ = nullptr;
-    QListWidget* coordNum_ = nullptr;
+    /// TMLabel: the selected entry's label, edited in place
+    QLineEdit* placeLabel_ = nullptr;
+    /// TMLocation: the selected entry's location, edited in place
+    QLineEdit* placeLocation_ = nullptr;
+    /// CoordsList: the labels of the entries
+    QListWidget* labelList_ = nullptr;
+    /// CoordNum: the hidden list of the entries' locations, in step with the labels
+    QListWidget* locationList_ = nullptr;
     /// The file's list was too long to load; it is never saved over.
     bool listRefused_ = false;
 };

@@ -16,11 +16,11 @@ AboutPanel::AboutPanel(QWidget* parent) : QGroupBox(parent)
 {
     setObjectName(QStringLiteral("Frame3D3"));
 
-    auto* image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    image1->setPixmap(Picture(pictures::kAboutAvatar));
-    image1->setScaledContents(true);
-    PlaceTwips(image1, 600, 240, 2745, 2775);
+    auto* avatarPicture = new QLabel(this);
+    avatarPicture->setObjectName(QStringLiteral("Image1"));
+    avatarPicture->setPixmap(Picture(pictures::kAboutAvatar));
+    avatarPicture->setScaledContents(true);
+    PlaceTwips(avatarPicture, 600, 240, 2745, 2775);
 
     // Label11 first, so that the cyan Label26 lies in front of its grey shadow.
     AddLabel(this, QStringLiteral("Label11"), MainWindowCaption(), {30, 255, 3930, 255},
@@ -31,14 +31,14 @@ AboutPanel::AboutPanel(QWidget* parent) : QGroupBox(parent)
     AddLabel(this, QStringLiteral("Label12"), VersionText(), {585, 555, 2730, 270},
              {colours::kCyan, Qt::AlignHCenter, true});
 
-    label30_ = AddControl<ClickLabel>(this, QStringLiteral("Label30"), {15, 765, 615, 480});
-    SetLabelLook(label30_, {colours::kRed, Qt::AlignHCenter, true});
-    label30_->setCursor(Qt::PointingHandCursor);
+    onTopSwitch_ = AddControl<ClickLabel>(this, QStringLiteral("Label30"), {15, 765, 615, 480});
+    SetLabelLook(onTopSwitch_, {colours::kRed, Qt::AlignHCenter, true});
+    onTopSwitch_->setCursor(Qt::PointingHandCursor);
 
     // The contact line only when the build was given a home page or an address to show.
-    QLabel* label17 = AddLabel(this, QStringLiteral("Label17"), ContactLine(ConfiguredContact()),
+    QLabel* contactLine = AddLabel(this, QStringLiteral("Label17"), ContactLine(ConfiguredContact()),
                                {645, 2595, 2685, 375}, {colours::kCyan, Qt::AlignHCenter, true});
-    label17->setVisible(!label17->text().isEmpty());
+    contactLine->setVisible(!contactLine->text().isEmpty());
 }
 
 } // namespace varno

@@ -8,7 +8,7 @@ namespace varno {
 
 class ClickLabel;
 
-/// The About panel Frame3D3: the picture, the program's name and version, the on-top switch
+/// Frame3D3: the About panel, with the picture, the program's name and version, the on-top switch
 /// Label30 and, when the build names one, the contact line.
 class AboutPanel final : public QGroupBox {
     Q_OBJECT
@@ -17,10 +17,11 @@ public:
     explicit AboutPanel(QWidget* parent);
 
     /// The on-top switch; the main window sets its caption and handles its clicks.
-    ClickLabel* OnTopSwitch() const { return label30_; }
+    ClickLabel* OnTopSwitch() const { return onTopSwitch_; }
 
 private:
-    ClickLabel* label30_ = nullptr;
+    /// Label30: the on-top switch, "On-Top YES" or "ON-Top NO"
+    ClickLabel* onTopSwitch_ = nullptr;
 };
 
 } // namespace varno

@@ -80,7 +80,7 @@ void EmptyListsAfterLoad(Loaded* loaded, Other* other)
 
 } // namespace
 
-Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
+MainWindow::MainWindow(Services services, SettingsFolders folders, QWidget* parent)
     : QWidget(parent), services_(services), folders_(std::move(folders))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -96,24 +96,24 @@ Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
     grey.setColor(QPalette::Button, colours::kLightGrey);
     setPalette(grey);
     setAutoFillBackground(true);
-    setMinimumSize(TwipsToPixels(form1::kLayoutWidth), TwipsToPixels(form1::kLayoutHeight));
+    setMinimumSize(TwipsToPixels(mainwindow::kLayoutWidth), TwipsToPixels(mainwindow::kLayoutHeight));
 
     // The window list of the browser search: beyond the right edge, hidden, out of the Tab order.
-    comboListItem_ = new QComboBox(this);
-    comboListItem_->setObjectName(QStringLiteral("Combo_ListItem"));
-    comboListItem_->setFocusPolicy(Qt::NoFocus);
-    PlaceTwips(comboListItem_, form1::kOuterWidth + 300, 0, 1500, 315);
-    comboListItem_->hide();
+    windowList_ = new QComboBox(this);
+    windowList_->setObjectName(QStringLiteral("Combo_ListItem"));
+    windowList_->setFocusPolicy(Qt::NoFocus);
+    PlaceTwips(windowList_, mainwindow::kOuterWidth + 300, 0, 1500, 315);
+    windowList_->hide();
 
-    label1_ = new QLabel(this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setTextFormat(Qt::PlainText);
-    SetTextColour(label1_, colours::kBlue);
-    label1_->setAutoFillBackground(true);
-    PlaceTwips(label1_, 45, 4140, 4470, 225);
+    statusLine_ = new QLabel(this);
+    statusLine_->setObjectName(QStringLiteral("Label1"));
+    statusLine_->setTextFormat(Qt::PlainText);
+    SetTextColour(statusLine_, colours::kBlue);
+    statusLine_->setAutoFillBackground(true);
+    PlaceTwips(statusLine_, 45, 4140, 4470, 225);
 
     link_ = std::make_unique<BrowserLink>(services_.windows, services_.keys, services_.loop,
-                                          services_.messages, comboListItem_, label1_);
+                                          services_.messages, windowList_, statusLine_);
     runs_ = std::make_unique<RunOwner>(services_, *link_, *this);
     context_ = std::make_unique<AppContext>(services_, *link_, *this, *runs_);
 
@@ -124,11 +124,11 @@ Form1::Form1(Services services, SettingsFolders folders, QWidget* parent)
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { WriteWindowSettings(); });
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::BuildControls()
+void MainWindow::BuildControls()
 {
-    command22_ = AddButton(this, QStringLiteral("Command22"), QStringLiteral("Zuzozev Ore - Avatar Control"),
+    scriptButton_ = AddButton(this, QStringLiteral("Command22"), QStringLiteral("Zuzozev Ore - Avatar Control"),
                            {15, 30, 2325, 300});
 
     objectList_ = new QComboBox(this);
@@ -141,25 +141,25 @@ void Form1::BuildControls()
     PlaceTwips(objectList_, 2625, 15, 1530, 315);
     ConnectObjectNameCopy(services_.clipboard, objectList_);
 
-    about_ = AddButton(this, QStringLiteral("About"), QStringLiteral("?"), {4440, 720, 255, 255});
+    aboutButton_ = AddButton(this, QStringLiteral("About"), QStringLiteral("?"), {4440, 720, 255, 255});
 
     aboutPanel_ = new AboutPanel(this);
     PlaceAsPanel(aboutPanel_);
     ShowPanel(aboutPanel_);
 
-    slButton_ = AddButton(this, QStringLiteral("SLButton"), QStringLiteral("&Straight Line"), {15, 3720, 1095, 375});
-    flButton_ = AddButton(this, QStringLiteral("FlButton"), QStringLiteral("&Floor Builder"), {1095, 3720, 1215, 375});
-    command6_ = AddButton(this, QStringLiteral("Command6"), QStringLiteral("Object &Mover"), {2295, 3720, 1335, 375});
-    command9_ = AddButton(this, QStringLiteral("Command9"), QStringLiteral("&TeleMatic"), {3630, 3720, 1095, 375});
+    straightLineButton_ = AddButton(this, QStringLiteral("SLButton"), QStringLiteral("&Straight Line"), {15, 3720, 1095, 375});
+    floorBuilderButton_ = AddButton(this, QStringLiteral("FlButton"), QStringLiteral("&Floor Builder"), {1095, 3720, 1215, 375});
+    objectMoverButton_ = AddButton(this, QStringLiteral("Command6"), QStringLiteral("Object &Mover"), {2295, 3720, 1335, 375});
+    teleMaticButton_ = AddButton(this, QStringLiteral("Command9"), QStringLiteral("&TeleMatic"), {3630, 3720, 1095, 375});
 
-    frame3D9_ = new WorkingNotice(services_.clock, this);
-    PlaceTwips(frame3D9_, -45, 3510, 4845, 930);
+    workingNotice_ = new WorkingNotice(services_.clock, this);
+    PlaceTwips(workingNotice_, -45, 3510, 4845, 930);
 }
 
-void Form1::ConnectPanelSwitches()
+void MainWindow::ConnectPanelSwitches()
 {
-    connect(runs_.get(), &RunOwner::Progress, frame3D9_, &WorkingNotice::ShowProgress);
-    connect(aboutPanel_->OnTopSwitch(), &ClickLabel::clicked, this, &Form1::SwitchOnTop);
+    connect(runs_.get(), &RunOwner::Progress, workingNotice_, &WorkingNotice::ShowProgress);
+    connect(aboutPanel_->OnTopSwitch(), &ClickLabel::clicked, this, &MainWindow::SwitchOnTop);
 
     // The lists of a panel never built are empty already.
     const auto emptyLists = [this] {
@@ -168,7 +168,7 @@ void Form1::ConnectPanelSwitches()
         if (teleMatic_ != nullptr)
             teleMatic_->EmptyList();
     };
-    connect(about_, &QPushButton::clicked, this, [this, emptyLists] {
+    connect(aboutButton_, &QPushButton::clicked, this, [this, emptyLists] {
         ShowPanel(aboutPanel_);
         emptyLists();
     });
@@ -177,15 +177,15 @@ void Form1::ConnectPanelSwitches()
         emptyLists();
         panel.Opened();
     };
-    connect(slButton_, &QPushButton::clicked, this, [this, openTool] { openTool(StraightLine()); });
-    connect(flButton_, &QPushButton::clicked, this, [this, openTool] { openTool(FloorBuilder()); });
-    connect(command6_, &QPushButton::clicked, this, [this, openTool] { openTool(MoveToCoords()); });
-    connect(command9_, &QPushButton::clicked, this, [this] {
+    connect(straightLineButton_, &QPushButton::clicked, this, [this, openTool] { openTool(StraightLine()); });
+    connect(floorBuilderButton_, &QPushButton::clicked, this, [this, openTool] { openTool(FloorBuilder()); });
+    connect(objectMoverButton_, &QPushButton::clicked, this, [this, openTool] { openTool(MoveToCoords()); });
+    connect(teleMaticButton_, &QPushButton::clicked, this, [this] {
         ShowPanel(&TeleMatic());
         teleMatic_->Opened();
         EmptyListsAfterLoad(teleMatic_, script_);
     });
-    connect(command22_, &QPushButton::clicked, this, [this] {
+    connect(scriptButton_, &QPushButton::clicked, this, [this] {
         // A second click while the script is still being read would read it twice over.
         if (Script().Loading())
             return;
@@ -196,7 +196,7 @@ void Form1::ConnectPanelSwitches()
 }
 
 template <typename P>
-P& Form1::Built(P*& slot)
+P& MainWindow::Built(P*& slot)
 {
     if (slot != nullptr)
         return *slot;
@@ -204,55 +204,55 @@ P& Form1::Built(P*& slot)
     slot->hide();
     // Under the working notice, which covers the panels during a run, as the ones built
     // before it are.
-    slot->stackUnder(frame3D9_);
+    slot->stackUnder(workingNotice_);
     // A widget built now goes last in the Tab order; the panel buttons follow it again, so
     // that Tab still goes from the About button through the panel to them.
     QWidget* last = previousInFocusChain();
     while (last != this && last->focusPolicy() == Qt::NoFocus)
         last = last->previousInFocusChain();
-    for (QWidget* button : {slButton_, flButton_, command6_, command9_}) {
+    for (QWidget* button : {straightLineButton_, floorBuilderButton_, objectMoverButton_, teleMaticButton_}) {
         QWidget::setTabOrder(last, button);
         last = button;
     }
     return *slot;
 }
 
-StraightLinePanel& Form1::StraightLine()
+StraightLinePanel& MainWindow::StraightLine()
 {
     return Built(straightLine_);
 }
 
-FloorBuilderPanel& Form1::FloorBuilder()
+FloorBuilderPanel& MainWindow::FloorBuilder()
 {
     return Built(floorBuilder_);
 }
 
-MoveToCoordsPanel& Form1::MoveToCoords()
+MoveToCoordsPanel& MainWindow::MoveToCoords()
 {
     return Built(moveToCoords_);
 }
 
-TeleMaticPanel& Form1::TeleMatic()
+TeleMaticPanel& MainWindow::TeleMatic()
 {
     return Built(teleMatic_);
 }
 
-ScriptPanel& Form1::Script()
+ScriptPanel& MainWindow::Script()
 {
     return Built(script_);
 }
 
-std::array<QWidget*, 6> Form1::Panels() const
+std::array<QWidget*, 6> MainWindow::Panels() const
 {
     return {straightLine_, floorBuilder_, aboutPanel_, teleMatic_, moveToCoords_, script_};
 }
 
-std::array<QWidget*, 7> Form1::LockedWhileRunning() const
+std::array<QWidget*, 7> MainWindow::LockedWhileRunning() const
 {
-    return {about_, command22_, objectList_, slButton_, flButton_, command6_, command9_};
+    return {aboutButton_, scriptButton_, objectList_, straightLineButton_, floorBuilderButton_, objectMoverButton_, teleMaticButton_};
 }
 
-void Form1::ShowPanel(QWidget* panel)
+void MainWindow::ShowPanel(QWidget* panel)
 {
     for (QWidget* each : Panels()) {
         if (each != nullptr)
@@ -260,7 +260,7 @@ void Form1::ShowPanel(QWidget* panel)
     }
 }
 
-bool Form1::Load()
+bool MainWindow::Load()
 {
     context_->SetMoveDirection(QStringLiteral("right"));
 
@@ -286,31 +286,31 @@ bool Form1::Load()
     ReadOnTopSetting(stored.onTop);
     // Before the first key of the start-up search.
     ReadKeyPaceSetting();
-    frame3D9_->raise();
+    workingNotice_->raise();
 
     SetOuterSize();
     runs_->StartUpSearch();
     // Said once, on the run that made the files, even over the start-up search's line; the
     // next search's "Found: " takes its place.
     if (copiedTo)
-        label1_->setText(FirstRunNotice(*copiedTo));
+        statusLine_->setText(FirstRunNotice(*copiedTo));
     show();
     LoadObjectList(*context_, objectList_);
     return true;
 }
 
-QMargins Form1::FrameMargins() const
+QMargins MainWindow::FrameMargins() const
 {
     const QWindow* window = windowHandle();
     return window ? window->frameMargins() : QMargins();
 }
 
-void Form1::SetOuterSize()
+void MainWindow::SetOuterSize()
 {
     // The outer size is the window's; the frame is the window manager's, so the client area
     // gets what is left, but never less than the controls need.
     const QMargins frame = FrameMargins();
-    const QSize outer(TwipsToPixels(form1::kOuterWidth), TwipsToPixels(form1::kOuterHeight));
+    const QSize outer(TwipsToPixels(mainwindow::kOuterWidth), TwipsToPixels(mainwindow::kOuterHeight));
     const QSize client =
         QSize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom())
             .expandedTo(minimumSize());
@@ -321,7 +321,7 @@ void Form1::SetOuterSize()
     sizing_ = false;
 }
 
-void Form1::FollowFrame()
+void MainWindow::FollowFrame()
 {
     if (sizing_ || !isVisible() || windowState() != Qt::WindowNoState)
         return;
@@ -330,19 +330,19 @@ void Form1::FollowFrame()
     SetOuterSize();
 }
 
-void Form1::PlaceOnScreen(const StoredWindowSettings& stored)
+void MainWindow::PlaceOnScreen(const StoredWindowSettings& stored)
 {
     const QRect screen = ScreenGeometry();
     // Judged with the outer size the window is meant to have; the frame is not known before
     // the window is mapped.
-    const int windowHeight = std::max(form1::kOuterHeight, PixelsToTwips(frameGeometry().height()));
-    const int windowWidth = std::max(form1::kOuterWidth, PixelsToTwips(frameGeometry().width()));
+    const int windowHeight = std::max(mainwindow::kOuterHeight, PixelsToTwips(frameGeometry().height()));
+    const int windowWidth = std::max(mainwindow::kOuterWidth, PixelsToTwips(frameGeometry().width()));
     const int topTwips = PlaceOnAxis(stored.top, PixelsToTwips(screen.height()), windowHeight);
     const int leftTwips = PlaceOnAxis(stored.left, PixelsToTwips(screen.width()), windowWidth);
     move(screen.x() + TwipsToPixels(leftTwips), screen.y() + TwipsToPixels(topTwips));
 }
 
-void Form1::ReadOnTopSetting(const QString& setting)
+void MainWindow::ReadOnTopSetting(const QString& setting)
 {
     context_->SetOnTopSetting(setting);
     // The window service needs the window before it can keep it on top.
@@ -352,7 +352,7 @@ void Form1::ReadOnTopSetting(const QString& setting)
     services_.windows.SetTopmost(services_.windows.OwnWindow(), onTop);
 }
 
-void Form1::ReadKeyPaceSetting()
+void MainWindow::ReadKeyPaceSetting()
 {
     const KeyPaceReading reading = ReadKeyPace(services_.ini, context_->SettingsPath());
     if (applyKeyPace_)
@@ -361,21 +361,21 @@ void Form1::ReadKeyPaceSetting()
         services_.messages.ShowMessage(reading.problem);
 }
 
-void Form1::SwitchOnTop()
+void MainWindow::SwitchOnTop()
 {
-    ClickLabel* label30 = aboutPanel_->OnTopSwitch();
+    ClickLabel* onTopSwitch = aboutPanel_->OnTopSwitch();
     if (context_->OnTopSetting() == kNo) {
         context_->SetOnTopSetting(kYes);
-        label30->setText(QStringLiteral("On-Top YES"));
+        onTopSwitch->setText(QStringLiteral("On-Top YES"));
         services_.windows.SetTopmost(services_.windows.OwnWindow(), true);
     } else {
         context_->SetOnTopSetting(kNo);
-        label30->setText(QStringLiteral("On-Top NO"));
+        onTopSwitch->setText(QStringLiteral("On-Top NO"));
         services_.windows.SetTopmost(services_.windows.OwnWindow(), false);
     }
 }
 
-void Form1::KeepOnTop()
+void MainWindow::KeepOnTop()
 {
     if (context_->OnTopSetting() != kYes || sizing_)
         return;
@@ -385,34 +385,34 @@ void Form1::KeepOnTop()
     SetOuterSize();
 }
 
-void Form1::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     KeepOnTop();
     FollowFrame();
 }
 
-void Form1::moveEvent(QMoveEvent* event)
+void MainWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     FollowFrame();
 }
 
-void Form1::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         KeepOnTop();
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     WriteWindowSettings();
     services_.programEnd.EndNow();
     event->accept();
 }
 
-void Form1::WriteWindowSettings()
+void MainWindow::WriteWindowSettings()
 {
     if (context_->SettingsPath().isEmpty())
         return;
@@ -422,11 +422,11 @@ void Form1::WriteWindowSettings()
                              context_->OnTopSetting());
 }
 
-void Form1::EnterRunningState()
+void MainWindow::EnterRunningState()
 {
     objectList_->hidePopup();
-    frame3D9_->show();
-    frame3D9_->raise();
+    workingNotice_->show();
+    workingNotice_->raise();
     // The panel buttons lie under the notice; disabled too, their accelerators cannot open
     // another panel in the middle of a run either.
     for (QWidget* control : LockedWhileRunning()) {
@@ -434,9 +434,9 @@ void Form1::EnterRunningState()
     }
 }
 
-void Form1::LeaveRunningState()
+void MainWindow::LeaveRunningState()
 {
-    frame3D9_->hide();
+    workingNotice_->hide();
     for (QWidget* control : LockedWhileRunning()) {
         control->setEnabled(true);
     }

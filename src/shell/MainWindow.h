@@ -33,21 +33,21 @@ class WorkingNotice;
 
 /// Window measures in twips: the outer size the window is given, and the extent of its
 /// controls, which the client area must always hold.
-namespace form1 {
+namespace mainwindow {
 inline constexpr int kOuterWidth = 4830;
 inline constexpr int kOuterHeight = 4730;
 inline constexpr int kLayoutWidth = 4800;
 inline constexpr int kLayoutHeight = 4440;
-} // namespace form1
+} // namespace mainwindow
 
-/// The main window Form1, captioned "Tolvane's Mavrion", with its six stacked panels (the
+/// Form1: the main window, captioned "Tolvane's Mavrion", with its six stacked panels (the
 /// About panel from the start, each tool panel from its first opening).
-class Form1 final : public QWidget, public RunningState {
+class MainWindow final : public QWidget, public RunningState {
     Q_OBJECT
 
 public:
-    Form1(Services services, SettingsFolders folders, QWidget* parent = nullptr);
-    ~Form1() override;
+    MainWindow(Services services, SettingsFolders folders, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     /// The start-up, in its order, ending with the window shown and the object list loaded.
     /// False when a settings file was missing, or another varno runs on the same settings
@@ -96,6 +96,7 @@ private:
     void ReadOnTopSetting(const QString& setting);
     /// Reads section "Keys" and hands the pace on; a wrong value gets its message.
     void ReadKeyPaceSetting();
+    /// Label30: the on-top switch clicked.
     void SwitchOnTop();
     void KeepOnTop();
     QMargins FrameMargins() const;
@@ -110,26 +111,42 @@ private:
     Services services_;
     SettingsFolders folders_;
     InstanceLock instance_;
-    QComboBox* comboListItem_ = nullptr;
-    QLabel* label1_ = nullptr;
+    /// Combo_ListItem: the hidden list of window titles the browser search fills
+    QComboBox* windowList_ = nullptr;
+    /// Label1: the status line at the foot, "Found: " and the browser's title
+    QLabel* statusLine_ = nullptr;
     std::unique_ptr<BrowserLink> link_;
     std::unique_ptr<RunOwner> runs_;
     std::unique_ptr<AppContext> context_;
 
-    QPushButton* command22_ = nullptr;
+    /// Command22: "Zuzozev Ore - Avatar Control", opens the script panel
+    QPushButton* scriptButton_ = nullptr;
+    /// ObjectList: the object names; choosing one copies it to the clipboard
     QComboBox* objectList_ = nullptr;
-    QPushButton* about_ = nullptr;
-    QPushButton* slButton_ = nullptr;
-    QPushButton* flButton_ = nullptr;
-    QPushButton* command6_ = nullptr;
-    QPushButton* command9_ = nullptr;
+    /// About: "?", opens the About panel
+    QPushButton* aboutButton_ = nullptr;
+    /// SLButton: "&Straight Line", opens the Straight Line panel
+    QPushButton* straightLineButton_ = nullptr;
+    /// FlButton: "&Floor Builder", opens the Floor Builder panel
+    QPushButton* floorBuilderButton_ = nullptr;
+    /// Command6: "Object &Mover", opens the Move To Coords panel
+    QPushButton* objectMoverButton_ = nullptr;
+    /// Command9: "&TeleMatic", opens the TeleMatic panel
+    QPushButton* teleMaticButton_ = nullptr;
+    /// Frame3D1: the Straight Line panel
     StraightLinePanel* straightLine_ = nullptr;
+    /// Frame3D2: the Floor Builder panel
     FloorBuilderPanel* floorBuilder_ = nullptr;
+    /// Frame3D3: the About panel
     AboutPanel* aboutPanel_ = nullptr;
+    /// Frame3D4: the TeleMatic panel
     TeleMaticPanel* teleMatic_ = nullptr;
+    /// Frame3D5: the Move To Coords panel ("Object Mover")
     MoveToCoordsPanel* moveToCoords_ = nullptr;
+    /// Frame3D6: the script panel
     ScriptPanel* script_ = nullptr;
-    WorkingNotice* frame3D9_ = nullptr;
+    /// Frame3D9: the working notice over the panel buttons while a tool runs
+    WorkingNotice* workingNotice_ = nullptr;
 
     std::function<void(const KeyPacing&)> applyKeyPace_;
     QSize appliedClient_;

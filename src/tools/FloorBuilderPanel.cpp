@@ -40,7 +40,7 @@ FloorBuilderPanel::FloorBuilderPanel(AppContext& context, QWidget* parent)
     SetUpPanelFrame(this, QStringLiteral("Frame3D2"), QStringLiteral("Floor Builder"));
     SetTextColour(this, colours::kBlack);
     BuildControls();
-    look_.button = command7_;
+    look_.button = floorStart_;
     look_.showStatus = [this](const QString& text, const QColor& colour) { ShowStatus(text, colour); };
     look_.stopClickedStatus = QStringLiteral("Ready...");
 }
@@ -53,17 +53,17 @@ void FloorBuilderPanel::BuildControls()
 
     AddLabel(this, QStringLiteral("Label5"), QStringLiteral("Object Size"), {240, 360, 1095, 255},
              {colours::kGreen, Qt::AlignRight});
-    sizeBox_ = AddSizeBox(this, QStringLiteral("FBOBSize"), {1440, 300, 600, 315});
+    objectSize_ = AddSizeBox(this, QStringLiteral("FBOBSize"), {1440, 300, 600, 315});
 
     AddLabel(this, QStringLiteral("Label6"), QStringLiteral("Floor Width"), {240, 720, 1095, 255},
              {colours::kBlue, Qt::AlignRight});
-    width_ = AddControl<QLineEdit>(this, QStringLiteral("FBWidth"), {1440, 720, 585, 285});
+    floorWidth_ = AddControl<QLineEdit>(this, QStringLiteral("FBWidth"), {1440, 720, 585, 285});
 
     AddLabel(this, QStringLiteral("Label7"), QStringLiteral("Floor Depth"), {240, 1080, 1095, 255},
              {colours::kRed, Qt::AlignRight});
-    depth_ = AddControl<QLineEdit>(this, QStringLiteral("FBDepth"), {1440, 1095, 585, 285});
+    floorDepth_ = AddControl<QLineEdit>(this, QStringLiteral("FBDepth"), {1440, 1095, 585, 285});
 
-    status1_ = AddLabel(this, QStringLiteral("Status1"), QStringLiteral("Status"), {345, 1410, 1725, 255},
+    floorStatus_ = AddLabel(this, QStringLiteral("Status1"), QStringLiteral("Status"), {345, 1410, 1725, 255},
                         {colours::kGreen, Qt::AlignLeft});
     AddLabel(this, QStringLiteral("Label10"),
              QStringLiteral("Always start in upper left corner of floor/area.  Floor will be built to "
@@ -76,28 +76,28 @@ void FloorBuilderPanel::BuildControls()
              {colours::kRed, Qt::AlignLeft});
 
     QPushButton* pick = AddButton(this, QStringLiteral("PickIt"), QStringLiteral("Pick"), {2835, 690, 630, 375});
-    command7_ = AddButton(this, QStringLiteral("Command7"), kStart, {2760, 1515, 810, 570});
+    floorStart_ = AddButton(this, QStringLiteral("Command7"), kStart, {2760, 1515, 810, 570});
     QPushButton* quit = AddButton(this, QStringLiteral("Command8"), QStringLiteral("Quit Program"),
                                   {2730, 2745, 1095, 300});
 
     // Pick stays usable during this panel's run: its keys then go between the run's units.
-    connect(pick, &QPushButton::clicked, this, [this] { PickObject(context_, *sizeBox_); });
-    connect(command7_, &QPushButton::clicked, this, &FloorBuilderPanel::StartOrStop);
+    connect(pick, &QPushButton::clicked, this, [this] { PickObject(context_, *objectSize_); });
+    connect(floorStart_, &QPushButton::clicked, this, &FloorBuilderPanel::StartOrStopFloor);
     connect(quit, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
 }
 
 void FloorBuilderPanel::Opened()
 {
-    width_->setFocus();
+    floorWidth_->setFocus();
 }
 
 void FloorBuilderPanel::ShowStatus(const QString& text, const QColor& colour)
 {
-    SetTextColour(status1_, colour);
-    status1_->setText(text);
+    SetTextColour(floorStatus_, colour);
+    floorStatus_->setText(text);
 }
 
-void FloorBuilderPanel::StartOrStop()
+void FloorBuilderPanel::StartOrStopFloor()
 {
     context_.runs.StartOrStop(look_, QStringLiteral("Floor Builder"), {},
                               [this](Run& run) { Work(run); });
@@ -115,24 +115,24 @@ void FloorBuilderPanel::Work(Run& run)
     MessageBoxes& messages = context_.services.messages;
 
     copied_ = false;
-    const qint16 depth = CountValue(depth_->text());
-    const qint16 width = CountValue(width_->text());
-    link.SetKeyRunCount(CountValue(sizeBox_->currentText()));
+    const qint16 depth = CountValue(floorDepth_->text());
+    const qint16 width = CountValue(floorWidth_->text());
+    link.SetKeyRunCount(CountValue(objectSize_->currentText()));
 
     if (!SideInRange(depth) || !SideInRange(width)) {
         messages.ShowMessage(QStringLiteral("Floor Depth and Width MUST be between 0 and 100 !!"));
         // Width last, so that it keeps the focus when both are wrong.
         if (!SideInRange(depth))
-            depth_->setFocus();
+            floorDepth_->setFocus();
         if (!SideInRange(width))
-            width_->setFocus();
+            floorWidth_->setFocus();
         RefuseStart(run);
         return;
     }
     if (link.KeyRunCount() < 1 || link.KeyRunCount() > kMaxObjectSize) {
         messages.ShowMessage(QStringLiteral("Object Size must be between 1 and 50!! Try again.."));
         RefuseStart(run);
-        sizeBox_->setFocus();
+        objectSize_->setFocus();
         return;
     }
     if (!run.LocateBrowser(SearchVariant::FloorBuilderStart)) {
@@ -146,7 +146,7 @@ void FloorBuilderPanel::Work(Run& run)
     const int copyKeys = 2 + KeyPresses(rightKeys);
     run.Plan(depth * width * copyKeys + 1);
 
-    SetTextColour(status1_, colours::kRed);
+    SetTextColour(floorStatus_, colours::kRed);
     // Serpentine: right passes on the odd rows, left passes on the even ones; every advance
     // makes the first copy of the next row.
     int row = 0;
@@ -181,7 +181,7 @@ void FloorBuilderPanel::RowPass(Run& run, int row, int width, const QString& run
 {
     EventLoop& loop = context_.services.loop;
     for (int column = 1; column <= width - 1; ++column) {
-        status1_->setText(QStringLiteral("Working.....%1,%2  ").arg(row + 1).arg(column));
+        floorStatus_->setText(QStringLiteral("Working.....%1,%2  ").arg(row + 1).arg(column));
         loop.YieldOnce();
         if (!run.GoOn())
             return;

@@ -13,22 +13,22 @@ namespace varno {
 
 class AppContext;
 
-/// The Floor Builder panel with Pick: lays floors of copies of the selected object.
+/// Frame3D2: the Floor Builder panel with Pick; lays floors of copies of the selected object.
 class FloorBuilderPanel final : public QGroupBox {
     Q_OBJECT
 
 public:
     FloorBuilderPanel(AppContext& context, QWidget* parent);
 
-    /// The panel was opened by its button: focus on FBWidth.
+    /// The panel was opened by its button: focus on the floor's width (FBWidth).
     void Opened();
-    /// The object-size box FBOBSize, which the object-list loading fills.
-    QComboBox* SizeBox() const { return sizeBox_; }
+    /// FBOBSize: the object-size box, which the object-list loading fills.
+    QComboBox* ObjectSizeBox() const { return objectSize_; }
 
 private:
     void BuildControls();
-    /// Command7 Click: Start, or Stop while a run goes on.
-    void StartOrStop();
+    /// Command7: Start/Stop of the Floor Builder.
+    void StartOrStopFloor();
     void Work(Run& run);
     /// Lays one row pass of width - 1 copies, each moved by `runKeys`.
     void RowPass(Run& run, int row, int width, const QString& runKeys);
@@ -39,11 +39,16 @@ private:
 
     AppContext& context_;
     RunLook look_;
-    QComboBox* sizeBox_ = nullptr;
-    QLineEdit* width_ = nullptr;
-    QLineEdit* depth_ = nullptr;
-    QLabel* status1_ = nullptr;
-    QPushButton* command7_ = nullptr;
+    /// FBOBSize: "Object Size", the object's size in steps
+    QComboBox* objectSize_ = nullptr;
+    /// FBWidth: "Floor Width", copies to the right
+    QLineEdit* floorWidth_ = nullptr;
+    /// FBDepth: "Floor Depth", rows towards the viewer
+    QLineEdit* floorDepth_ = nullptr;
+    /// Status1: the tool's status label
+    QLabel* floorStatus_ = nullptr;
+    /// Command7: "Start", Start/Stop of the Floor Builder
+    QPushButton* floorStart_ = nullptr;
     /// The run has made a copy, which the closing delete then takes back.
     bool copied_ = false;
 };

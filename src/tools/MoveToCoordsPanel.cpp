@@ -29,10 +29,10 @@ MoveToCoordsPanel::MoveToCoordsPanel(AppContext& context, QWidget* parent)
     SetUpPanelFrame(this, QStringLiteral("Frame3D5"), QStringLiteral("Object Mover"));
     SetTextColour(this, colours::kBlack);
 
-    mvStatus_ = AddLabel(this, QStringLiteral("MVStatus"), QStringLiteral("Status"),
+    moverStatus_ = AddLabel(this, QStringLiteral("MVStatus"), QStringLiteral("Status"),
                          {405, 270, 2940, 255}, {colours::kGreen, Qt::AlignLeft});
 
-    text2_ = AddControl<QLineEdit>(this, QStringLiteral("Text2"), {1890, 585, 1965, 285});
+    targetCoords_ = AddControl<QLineEdit>(this, QStringLiteral("Text2"), {1890, 585, 1965, 285});
 
     AddLabel(this, QStringLiteral("Label14"), QStringLiteral("Move To Coords"),
              {165, 630, 1800, 360}, {colours::kBlack, Qt::AlignHCenter});
@@ -43,31 +43,31 @@ MoveToCoordsPanel::MoveToCoordsPanel(AppContext& context, QWidget* parent)
                             "Use small moves at first till you know you have a good object!!"),
              {75, 1275, 2880, 930}, {colours::kBlue, Qt::AlignHCenter, true});
 
-    command12_ = AddButton(this, QStringLiteral("Command12"), kStart, {3015, 1275, 735, 510});
+    moverStart_ = AddButton(this, QStringLiteral("Command12"), kStart, {3015, 1275, 735, 510});
 
     AddLabel(this, QStringLiteral("Label19"),
              QStringLiteral("Always face exactly NORTH, before starting this routine.  And have "
                             "your object Pre-Selected....."),
              {150, 2220, 3720, 555}, {colours::kRed, Qt::AlignHCenter, true});
 
-    QPushButton* command13 =
+    QPushButton* quit =
         AddButton(this, QStringLiteral("Command13"), QStringLiteral("Quit Program"), {2775, 2760, 1080, 270});
 
-    look_.button = command12_;
+    look_.button = moverStart_;
     look_.showStatus = [this](const QString& text, const QColor& colour) {
-        SetTextColour(mvStatus_, colour);
-        mvStatus_->setText(text);
+        SetTextColour(moverStatus_, colour);
+        moverStatus_->setText(text);
     };
-    connect(command12_, &QPushButton::clicked, this, &MoveToCoordsPanel::Command12Click);
-    connect(command13, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
+    connect(moverStart_, &QPushButton::clicked, this, &MoveToCoordsPanel::StartOrStopMove);
+    connect(quit, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
 }
 
 void MoveToCoordsPanel::Opened()
 {
-    text2_->setFocus();
+    targetCoords_->setFocus();
 }
 
-void MoveToCoordsPanel::Command12Click()
+void MoveToCoordsPanel::StartOrStopMove()
 {
     context_.runs.StartOrStop(look_, QStringLiteral("Move To Coords"), {},
                               [this](Run& run) { MoveToCoords(run); });
@@ -79,10 +79,10 @@ void MoveToCoordsPanel::MoveToCoords(Run& run)
         run.RequestStop();
         return;
     }
-    SetTextColour(mvStatus_, colours::kRed);
+    SetTextColour(moverStatus_, colours::kRed);
 
     const std::optional<TitleReadout> current = ReadTitle(context_.link.BrowserTitle());
-    const std::optional<MoveTarget> target = ReadMoveTarget(text2_->text());
+    const std::optional<MoveTarget> target = ReadMoveTarget(targetCoords_->text());
     if (!target) {
         context_.services.messages.ShowMessage(QStringLiteral("Incorrect Format of Coords"));
         return;
@@ -128,7 +128,7 @@ void MoveToCoordsPanel::MoveToCoords(Run& run)
         run.Finish(QStringLiteral("Done"));
     } else {
         // The object has moved, the avatar has not: no "Done" for half the job.
-        mvStatus_->setText(QStringLiteral("No browser: teleport skipped"));
+        moverStatus_->setText(QStringLiteral("No browser: teleport skipped"));
         context_.link.ActivateMainWindow();
     }
 }
@@ -137,7 +137,7 @@ void MoveToCoordsPanel::WalkAxis(Run& run, const AxisWalk& walk)
 {
     const int steps = *walk.steps;
     for (int j = 1; j <= steps; ++j) {
-        mvStatus_->setText(walk.statusText + QString::number(steps - j));
+        moverStatus_->setText(walk.statusText + QString::number(steps - j));
         if (!run.GoOn())
             return;
         if (!run.Send(KeyUnit{walk.stepKeys}))

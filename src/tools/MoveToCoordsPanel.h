@@ -13,7 +13,7 @@ namespace varno {
 class AppContext;
 struct AxisWalk;
 
-/// The Object Mover panel: walks the selected object to typed coordinates, then teleports
+/// Frame3D5: the Object Mover panel (Move To Coords); walks the selected object to typed coordinates, then teleports
 /// the avatar there.
 class MoveToCoordsPanel final : public QGroupBox {
     Q_OBJECT
@@ -21,20 +21,24 @@ class MoveToCoordsPanel final : public QGroupBox {
 public:
     MoveToCoordsPanel(AppContext& context, QWidget* parent);
 
-    /// The panel was opened by its button: focus on Text2.
+    /// The panel was opened by its button: focus on the target coords (Text2).
     void Opened();
 
 private:
-    void Command12Click();
+    /// Command12: Start/Stop of Move To Coords.
+    void StartOrStopMove();
     void MoveToCoords(Run& run);
     /// One axis of the walk; gives up at the first step that finds a stop requested.
     void WalkAxis(Run& run, const AxisWalk& walk);
 
     AppContext& context_;
     RunLook look_;
-    QLabel* mvStatus_ = nullptr;
-    QLineEdit* text2_ = nullptr;
-    QPushButton* command12_ = nullptr;
+    /// MVStatus: the tool's status label
+    QLabel* moverStatus_ = nullptr;
+    /// Text2: the target coords, "32034n 32485e"
+    QLineEdit* targetCoords_ = nullptr;
+    /// Command12: "Start", Start/Stop of Move To Coords
+    QPushButton* moverStart_ = nullptr;
 };
 
 } // namespace varno

@@ -97,10 +97,10 @@ StraightLinePanel::StraightLinePanel(AppContext& context, QWidget* parent)
     SetUpPanelFrame(this, QStringLiteral("Frame3D1"), QStringLiteral("Straight Line"));
     SetTextColour(this, colours::kBlack);
     BuildControls();
-    look_.button = commandOk_;
+    look_.button = lineStart_;
     look_.showStatus = [this](const QString& text, const QColor& colour) {
-        SetTextColour(status_, colour);
-        status_->setText(text);
+        SetTextColour(lineStatus_, colour);
+        lineStatus_->setText(text);
     };
 }
 
@@ -109,14 +109,14 @@ void StraightLinePanel::BuildControls()
     // First, so that every control lies in front of the outline.
     AddOutline(this, QStringLiteral("Shape3"), colours::kBlue, {2295, 1350, 1590, 1335});
 
-    status_ = AddLabel(this, QStringLiteral("Status"), QStringLiteral("Status"), {135, 225, 1215, 255},
+    lineStatus_ = AddLabel(this, QStringLiteral("Status"), QStringLiteral("Status"), {135, 225, 1215, 255},
                        {colours::kMediumRed, Qt::AlignLeft});
-    commandOk_ = AddButton(this, QStringLiteral("Command_Ok"), QStringLiteral("&Start"),
+    lineStart_ = AddButton(this, QStringLiteral("Command_Ok"), QStringLiteral("&Start"),
                            {2880, 225, 735, 510});
     AddLabel(this, QStringLiteral("Label2"), QStringLiteral("How many?"), {60, 480, 1290, 255},
              {colours::kBlue, Qt::AlignRight});
 
-    text1_ = AddControl<QLineEdit>(this, QStringLiteral("Text1"), {1350, 420, 600, 315});
+    itemCount_ = AddControl<QLineEdit>(this, QStringLiteral("Text1"), {1350, 420, 600, 315});
 
     QPushButton* increment = AddButton(this, QStringLiteral("Increment"), QStringLiteral("Inc"),
                                        {1980, 315, 495, 255});
@@ -125,9 +125,9 @@ void StraightLinePanel::BuildControls()
     AddLabel(this, QStringLiteral("Label4"), QStringLiteral("How far apart?"), {45, 855, 1320, 255},
              {colours::kBlue, Qt::AlignRight});
 
-    stepBox_ = AddSizeBox(this, QStringLiteral("StepSZsl"), {1350, 780, 615, 315});
+    stepSize_ = AddSizeBox(this, QStringLiteral("StepSZsl"), {1350, 780, 615, 315});
 
-    QLabel* label21 = AddLabel(this, QStringLiteral("Label21"),
+    QLabel* selectFirstNote = AddLabel(this, QStringLiteral("Label21"),
                                QStringLiteral("Object(s) MUST be selected FIRST!"),
                                {2655, 765, 1230, 510}, {colours::kDarkRed, Qt::AlignHCenter, true});
     QFont arial;
@@ -135,7 +135,7 @@ void StraightLinePanel::BuildControls()
                        QStringLiteral("DejaVu Sans")});
     arial.setStyleHint(QFont::SansSerif);
     arial.setPointSizeF(7.5);
-    label21->setFont(arial);
+    selectFirstNote->setFont(arial);
 
     QPushButton* ccw = AddButton(this, QStringLiteral("CCW"), QStringLiteral("CCW"), {135, 1395, 540, 345});
     AddLabel(this, QStringLiteral("Label20"), QStringLiteral("<-- 90 -->"), {660, 1425, 855, 255},
@@ -190,7 +190,7 @@ void StraightLinePanel::BuildControls()
     QPushButton* quit = AddButton(this, QStringLiteral("Command1"), QStringLiteral("&Quit Program"),
                                   {2520, 2745, 1140, 285});
 
-    connect(commandOk_, &QPushButton::clicked, this, &StraightLinePanel::StartOrStop);
+    connect(lineStart_, &QPushButton::clicked, this, &StraightLinePanel::StartOrStopLine);
     connect(increment, &QPushButton::clicked, this, [this] { StepCount(+1); });
     connect(decrement, &QPushButton::clicked, this, [this] { StepCount(-1); });
     connect(ccw, &QPushButton::clicked, this, [this] { Rotate(QStringLiteral("CCW"), QStringLiteral("{PGUP 6}")); });
@@ -201,10 +201,10 @@ void StraightLinePanel::BuildControls()
 void StraightLinePanel::Opened()
 {
     makeLine_->setChecked(true);
-    text1_->setFocus();
+    itemCount_->setFocus();
 }
 
-void StraightLinePanel::StartOrStop()
+void StraightLinePanel::StartOrStopLine()
 {
     qint16 count = 0;
     context_.runs.StartOrStop(
@@ -215,15 +215,15 @@ void StraightLinePanel::StartOrStop()
 bool StraightLinePanel::CheckFields(qint16& count)
 {
     MessageBoxes& messages = context_.services.messages;
-    count = CountValue(text1_->text());
+    count = CountValue(itemCount_->text());
     if (count < kMinCount || count > kMaxCount) {
         messages.ShowMessage(QStringLiteral("The range for this parameter is between 1 and 100 !!"));
-        text1_->clear();
+        itemCount_->clear();
         return false;
     }
     // A step the key runs do not take would move nothing, and "Make Line" would stack its
     // copies on one spot.
-    if (!KeyRunString(QStringLiteral("RIGHT"), CountValue(stepBox_->currentText()))) {
+    if (!KeyRunString(QStringLiteral("RIGHT"), CountValue(stepSize_->currentText()))) {
         messages.ShowMessage(QStringLiteral("How far apart? must be a step from 1 to 50, or 60: the "
                                             "key runs take no other. Nothing was sent."));
         return false;
@@ -236,13 +236,13 @@ void StraightLinePanel::Work(Run& run, qint16 count)
     BrowserLink& link = context_.link;
     EventLoop& loop = context_.services.loop;
 
-    link.SetKeyRunCount(CountValue(stepBox_->currentText()));
+    link.SetKeyRunCount(CountValue(stepSize_->currentText()));
     if (!run.LocateBrowser(SearchVariant::StraightLineStart)) {
         run.RequestStop();
         return;
     }
 
-    SetTextColour(status_, colours::kRed);
+    SetTextColour(lineStatus_, colours::kRed);
     // Taken once: a direction chosen during the run counts from the next run on.
     const QString word = context_.MoveDirection();
     QString keyName = QStringLiteral("RIGHT");
@@ -263,7 +263,7 @@ void StraightLinePanel::Work(Run& run, qint16 count)
 
     // The options are read afresh at every test, so a mode clicked meanwhile counts at once.
     for (int item = 1; item <= count; ++item) {
-        status_->setText(QStringLiteral("Working.....") + QString::number(item));
+        lineStatus_->setText(QStringLiteral("Working.....") + QString::number(item));
         loop.YieldOnce();
         if (!run.GoOn())
             break;
@@ -306,7 +306,7 @@ void StraightLinePanel::ChooseDirection(std::size_t index)
 
 void StraightLinePanel::StepCount(double delta)
 {
-    const double before = NumberValue(text1_->text());
+    const double before = NumberValue(itemCount_->text());
     double value = before + delta;
     // Bounded only on the side the button moves towards; the other side an infinity typed in
     // ("1e999") would reach is bounded too rather than written out as "inf".
@@ -314,7 +314,7 @@ void StraightLinePanel::StepCount(double delta)
         value = delta > 0 ? kMaxCount : kMinCount;
     else if (!std::isfinite(value))
         value = value > 0 ? kMaxCount : kMinCount;
-    text1_->setText(PlainDecimal(value, std::max({std::abs(before), std::abs(delta), 1.0})));
+    itemCount_->setText(PlainDecimal(value, std::max({std::abs(before), std::abs(delta), 1.0})));
 }
 
 } // namespace varno

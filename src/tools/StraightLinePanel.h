@@ -16,22 +16,22 @@ namespace varno {
 
 class AppContext;
 
-/// The Straight Line panel: moves, copies and lines up the selected objects.
+/// Frame3D1: the Straight Line panel; moves, copies and lines up the selected objects.
 class StraightLinePanel final : public QGroupBox {
     Q_OBJECT
 
 public:
     StraightLinePanel(AppContext& context, QWidget* parent);
 
-    /// The panel was opened by its button: "Make Line" selected, focus on Text1.
+    /// The panel was opened by its button: "Make Line" selected, focus on the count (Text1).
     void Opened();
-    /// The step box StepSZsl, which the object-list loading fills.
-    QComboBox* StepBox() const { return stepBox_; }
+    /// StepSZsl: the step box, which the object-list loading fills.
+    QComboBox* StepSizeBox() const { return stepSize_; }
 
 private:
     void BuildControls();
-    /// Command_Ok Click: Start, or Stop while a run goes on.
-    void StartOrStop();
+    /// Command_Ok: Start/Stop of the Straight Line tool.
+    void StartOrStopLine();
     /// The count and the step, checked before a run: false (with a message) when one is refused.
     bool CheckFields(qint16& count);
     void Work(Run& run, qint16 count);
@@ -39,18 +39,27 @@ private:
     void Rotate(const QString& name, const QString& keys);
     /// A direction button: its arrow alone shown and its word stored as the context's MoveDirection().
     void ChooseDirection(std::size_t index);
-    /// Increment and Decrement: `delta` added, bounded at the side it moves to.
+    /// Increment ("Inc") and Decrement ("Dec"): `delta` added to the count, bounded at the side
+    /// it moves to.
     void StepCount(double delta);
 
     AppContext& context_;
     RunLook look_;
-    QComboBox* stepBox_ = nullptr;
-    QLabel* status_ = nullptr;
-    QPushButton* commandOk_ = nullptr;
-    QLineEdit* text1_ = nullptr;
+    /// StepSZsl: "How far apart?", the step between the items
+    QComboBox* stepSize_ = nullptr;
+    /// Status: the tool's status label
+    QLabel* lineStatus_ = nullptr;
+    /// Command_Ok: "&Start", Start/Stop of the Straight Line tool
+    QPushButton* lineStart_ = nullptr;
+    /// Text1: "How many?", the number of items
+    QLineEdit* itemCount_ = nullptr;
+    /// MakeLine: "Make Line", a copy moved on for every item
     QRadioButton* makeLine_ = nullptr;
+    /// MakeCopy: "Copy It!", one copy moved on by all the steps
     QRadioButton* makeCopy_ = nullptr;
+    /// MakeMove: "Move It!", the selection moved, nothing copied
     QRadioButton* makeMove_ = nullptr;
+    /// LeftArrow, RightArrow, BackArrow, ForwardArrow: the chosen direction, in Directions() order
     QList<QLabel*> arrows_;
 };
 

@@ -16,7 +16,7 @@ class Clock;
 /// grouped by narrow spaces); without the time when there is no estimate yet.
 QString ProgressText(qint64 done, qint64 total, const QString& unit, std::optional<qint64> secondsLeft);
 
-/// The working notice Frame3D9, shown in front of the panel buttons while a tool runs. A run
+/// Frame3D9: the working notice, shown in front of the panel buttons while a tool runs. A run
 /// that knows how much it has to do shows how far it is and the time left.
 class WorkingNotice final : public QGroupBox {
     Q_OBJECT

@@ -58,13 +58,13 @@ Services DesktopFixture::services()
 }
 
 DesktopFixture::PanelHost::PanelHost(DesktopFixture& desktop, QSize size)
-    : comboListItem(new QComboBox(&host)), label1(new QLabel(&host)),
-      link(desktop.Windows(), desktop.Keys(), desktop.loop_, desktop.messages_, comboListItem, label1),
+    : windowList(new QComboBox(&host)), statusLine(new QLabel(&host)),
+      link(desktop.Windows(), desktop.Keys(), desktop.loop_, desktop.messages_, windowList, statusLine),
       runs(desktop.services(), link, running), context(desktop.services(), link, running, runs)
 {
-    comboListItem->setObjectName(QStringLiteral("Combo_ListItem"));
-    label1->setObjectName(QStringLiteral("Label1"));
-    comboListItem->hide();
+    windowList->setObjectName(QStringLiteral("Combo_ListItem"));
+    statusLine->setObjectName(QStringLiteral("Label1"));
+    windowList->hide();
     context.SetSettingsPath(desktop.SettingsPath());
     context.SetObjectListPath(desktop.executableFolder_.filePath(QStringLiteral("rado.ini")));
     host.setWindowTitle(MainWindowCaption());
@@ -81,7 +81,7 @@ bool DesktopFixture::Start(const QByteArray& settings)
     WriteSettings(settings);
     test::WriteWhole(executableFolder_.filePath(QStringLiteral("rado.ini")),
                "[ObjectList]\nNumberOfObjects=2\nOB 1=floor01.rwx\nOB 2=wall02.rwx\n");
-    window_ = std::make_unique<Form1>(services(), SettingsFolders{executableFolder_.path(), secondFolder_.path()});
+    window_ = std::make_unique<MainWindow>(services(), SettingsFolders{executableFolder_.path(), secondFolder_.path()});
     if (!window_->Load())
         return false;
     return QTest::qWaitForWindowExposed(window_.get());

@@ -100,8 +100,8 @@ public:
         PanelHost(DesktopFixture& desktop, QSize size);
 
         QWidget host;
-        QComboBox* comboListItem;
-        QLabel* label1;
+        QComboBox* windowList;
+        QLabel* statusLine;
         BrowserLink link;
         test::RecordingRunningState running;
         RunOwner runs;
@@ -123,7 +123,7 @@ public:
     bool Start(const QByteArray& settings);
 
     X11Connection& Connection() { return *connection_; }
-    Form1& Window() { return *window_; }
+    MainWindow& Window() { return *window_; }
     WindowService& Windows() { return *windows_; }
     ObservedKeySender& Keys() { return *observed_; }
     test::RecordingMessageBoxes& Messages() { return messages_; }
@@ -188,7 +188,7 @@ private:
     test::FakeClock fakeClock_;
     test::FakeProgramEnd programEnd_{log_};
     std::unique_ptr<PanelHost> host_;
-    std::unique_ptr<Form1> window_;
+    std::unique_ptr<MainWindow> window_;
     int clicksQueued_ = 0;
     int clicksReturned_ = 0;
     // Controls a click looked for and did not find; WaitForClicks fails on them.

@@ -93,8 +93,8 @@ private Q_SLOTS:
         DesktopFixture::PanelHost& host = desktop_->OpenHost(QSize(200, 100));
         QVERIFY(QTest::qWaitForWindowExposed(&host.host));
         own_ = &host.host;
-        windowList_ = host.comboListItem;
-        statusLine_ = host.label1;
+        windowList_ = host.windowList;
+        statusLine_ = host.statusLine;
         link_ = &host.link;
         windows_ = &desktop_->Windows();
         keys_ = &desktop_->Keys();

@@ -27,13 +27,13 @@ QByteArray ReadWhole(const QString& path)
 }
 
 GuiFixture::GuiFixture(Files files)
-    : comboListItem(new QComboBox(&host)), label1(new QLabel(&host)),
-      link(desktop.windows, desktop.keys, desktop.loop, desktop.messages, comboListItem, label1),
+    : windowList(new QComboBox(&host)), statusLine(new QLabel(&host)),
+      link(desktop.windows, desktop.keys, desktop.loop, desktop.messages, windowList, statusLine),
       runs(desktop.services(), link, running), context(desktop.services(), link, running, runs)
 {
-    comboListItem->setObjectName(QStringLiteral("Combo_ListItem"));
-    label1->setObjectName(QStringLiteral("Label1"));
-    comboListItem->hide();
+    windowList->setObjectName(QStringLiteral("Combo_ListItem"));
+    statusLine->setObjectName(QStringLiteral("Label1"));
+    windowList->hide();
     context.SetSettingsPath(SettingsPath());
     context.SetObjectListPath(ObjectListPath());
     host.resize(400, 400);
@@ -69,9 +69,9 @@ void GuiFixture::WriteObjectList(const QByteArray& text)
     WriteWhole(ObjectListPath(), text);
 }
 
-Form1& GuiFixture::Create()
+MainWindow& GuiFixture::Create()
 {
-    window = std::make_unique<Form1>(desktop.services(), SettingsFolders{folder.path(), secondFolder.path()});
+    window = std::make_unique<MainWindow>(desktop.services(), SettingsFolders{folder.path(), secondFolder.path()});
     return *window;
 }
 

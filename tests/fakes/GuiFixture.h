@@ -79,7 +79,7 @@ struct GuiFixture {
         return panel;
     }
     /// The main window over the fakes, its program folder `folder`.
-    Form1& Create();
+    MainWindow& Create();
     /// Creates the main window and runs its start-up.
     bool Start();
     /// Builds every tool panel of the main window, as opening each of them would, for a test
@@ -119,13 +119,13 @@ struct GuiFixture {
     // What a panel opened on its own runs on: a window list and status line for the browser
     // link, the run owner and the context.
     QWidget host;
-    QComboBox* comboListItem;
-    QLabel* label1;
+    QComboBox* windowList;
+    QLabel* statusLine;
     BrowserLink link;
     RecordingRunningState running;
     RunOwner runs;
     AppContext context;
-    std::unique_ptr<Form1> window;
+    std::unique_ptr<MainWindow> window;
 
 private:
     const QWidget* Root() const { return window ? window.get() : panel_; }

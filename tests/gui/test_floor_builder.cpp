@@ -320,10 +320,10 @@ private Q_SLOTS:
     void sizeBoxOffersOneToFiftyAndShowsTwenty()
     {
         Panel p;
-        QCOMPARE(p.panel->SizeBox()->currentText(), QStringLiteral("20"));
-        QCOMPARE(p.panel->SizeBox()->count(), 50);
-        p.panel->SizeBox()->setCurrentIndex(0);
-        QCOMPARE(p.panel->SizeBox()->currentText(), QStringLiteral("1"));
+        QCOMPARE(p.panel->ObjectSizeBox()->currentText(), QStringLiteral("20"));
+        QCOMPARE(p.panel->ObjectSizeBox()->count(), 50);
+        p.panel->ObjectSizeBox()->setCurrentIndex(0);
+        QCOMPARE(p.panel->ObjectSizeBox()->currentText(), QStringLiteral("1"));
     }
 
     void quitProgramEndsAtOnce()

@@ -156,18 +156,18 @@ private Q_SLOTS:
     {
         GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
-        Form1& w = *f.window;
+        MainWindow& w = *f.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("Tolvane's Mavrion"));
         QVERIFY(!w.windowIcon().isNull());
         QVERIFY(w.isVisible());
 
         // The client area holds everything; the outer size is 4830 x 4730 wherever that allows.
-        const QSize extent(TwipsToPixels(form1::kLayoutWidth), TwipsToPixels(form1::kLayoutHeight));
+        const QSize extent(TwipsToPixels(mainwindow::kLayoutWidth), TwipsToPixels(mainwindow::kLayoutHeight));
         QVERIFY(w.width() >= extent.width() && w.height() >= extent.height());
         const QMargins frame = w.windowHandle()->frameMargins();
         const QSize outer = w.frameGeometry().size();
-        QCOMPARE(outer.width(), std::max(TwipsToPixels(form1::kOuterWidth), extent.width() + frame.left() + frame.right()));
-        QCOMPARE(outer.height(), std::max(TwipsToPixels(form1::kOuterHeight), extent.height() + frame.top() + frame.bottom()));
+        QCOMPARE(outer.width(), std::max(TwipsToPixels(mainwindow::kOuterWidth), extent.width() + frame.left() + frame.right()));
+        QCOMPARE(outer.height(), std::max(TwipsToPixels(mainwindow::kOuterHeight), extent.height() + frame.top() + frame.bottom()));
 
         // The window list: hidden, beyond the right edge, never in the Tab order.
         const auto* list = f.Find<QComboBox>("Combo_ListItem");
@@ -232,8 +232,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("left"); // twips; -1: centred
 
         const QSize screen = GuiFixture::ScreenTwips();
-        const QByteArray lowest = QByteArray::number(screen.height() - form1::kOuterHeight);
-        const QByteArray rightmost = QByteArray::number(screen.width() - form1::kOuterWidth);
+        const QByteArray lowest = QByteArray::number(screen.height() - mainwindow::kOuterHeight);
+        const QByteArray rightmost = QByteArray::number(screen.width() - mainwindow::kOuterWidth);
         QTest::newRow("stored place") << WindowSection("1200", "1500") << 1200 << 1500;
         QTest::newRow("lower edge on the screen's") << WindowSection(lowest, "1500") << lowest.toInt() << 1500;
         QTest::newRow("one twip lower: centred, left kept")
@@ -256,8 +256,8 @@ private Q_SLOTS:
         f.WriteSettings(settings);
         QVERIFY(f.Start());
         const QSize screen = GuiFixture::ScreenTwips();
-        const int expectedTop = top >= 0 ? top : qRound(screen.height() / 2.0 - form1::kOuterHeight / 2.0);
-        const int expectedLeft = left >= 0 ? left : qRound(screen.width() / 2.0 - form1::kOuterWidth / 2.0);
+        const int expectedTop = top >= 0 ? top : qRound(screen.height() / 2.0 - mainwindow::kOuterHeight / 2.0);
+        const int expectedLeft = left >= 0 ? left : qRound(screen.width() / 2.0 - mainwindow::kOuterWidth / 2.0);
         QCOMPARE(f.window->pos(), QPoint(TwipsToPixels(expectedLeft), TwipsToPixels(expectedTop)));
     }
 
@@ -308,10 +308,10 @@ private Q_SLOTS:
             QCOMPARE(calls.front().first, static_cast<WindowHandle>(f.window->winId()));
             QCOMPARE(f.desktop.windows.own, static_cast<WindowHandle>(f.window->winId()));
 
-            auto* label30 = f.Find<ClickLabel>("Label30");
+            auto* onTopSwitch = f.Find<ClickLabel>("Label30");
             for (int i = 0; i < clicks; ++i)
-                QTest::mouseClick(label30, Qt::LeftButton);
-            QCOMPARE(label30->text(), captions[clicks]);
+                QTest::mouseClick(onTopSwitch, Qt::LeftButton);
+            QCOMPARE(onTopSwitch->text(), captions[clicks]);
             QCOMPARE(calls.back().second, topmost[clicks]);
             QCOMPARE(f.window->Context().OnTopSetting(), settings[clicks]);
 
@@ -325,7 +325,7 @@ private Q_SLOTS:
         GuiFixture f(GuiFixture::TypicalFiles);
         f.WriteSettings("[Window]\nAlwaysOnTop=YES\n");
         QVERIFY(f.Start());
-        Form1& w = *f.window;
+        MainWindow& w = *f.window;
         const QSize fixed = w.size();
         const std::size_t calls = f.desktop.windows.topmostCalls.size();
 
@@ -340,7 +340,7 @@ private Q_SLOTS:
     {
         GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
-        Form1& w = *f.window;
+        MainWindow& w = *f.window;
         const QSize fixed = w.size();
         const QSize bigger = fixed + QSize(80, 60);
         w.resize(bigger);
@@ -398,8 +398,8 @@ private Q_SLOTS:
         QVERIFY(f.Start());
         const QByteArray before = f.ReadSettings();
         f.window->move(TwipsToPixels(3000), TwipsToPixels(750));
-        auto* label30 = f.Find<ClickLabel>("Label30");
-        QTest::mouseClick(label30, Qt::LeftButton);
+        auto* onTopSwitch = f.Find<ClickLabel>("Label30");
+        QTest::mouseClick(onTopSwitch, Qt::LeftButton);
         f.window->Context().QuitProgram();
         QCOMPARE(f.desktop.programEnd.ends, 1);
         QCOMPARE(f.ReadSettings(), before);
@@ -443,7 +443,7 @@ private Q_SLOTS:
         const SettingsFolders folders{f.folder.path(), f.secondFolder.filePath(QStringLiteral("varno")),
                                       defaults.path()};
         f.desktop.windows.SetTitles({QStringLiteral("Active Worlds - AW at 1N 2E facing N")});
-        f.window = std::make_unique<Form1>(f.desktop.services(), folders);
+        f.window = std::make_unique<MainWindow>(f.desktop.services(), folders);
 
         QVERIFY(f.window->Load());
         QVERIFY(f.window->isVisible());
@@ -456,7 +456,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folders.secondFolder + QStringLiteral("/varno.ini")));
 
         // Only once: the next start finds the copies and says nothing about them.
-        f.window = std::make_unique<Form1>(f.desktop.services(), folders);
+        f.window = std::make_unique<MainWindow>(f.desktop.services(), folders);
         QVERIFY(f.window->Load());
         QCOMPARE(f.Find<QLabel>("Label1")->text(), QStringLiteral("Found: Active Worlds - AW at 1N 2E facing N"));
     }

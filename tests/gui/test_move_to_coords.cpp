@@ -40,17 +40,17 @@ struct Mover : GuiFixture {
 
     void Run(const QString& typed)
     {
-        text2->setText(typed);
+        targetCoords->setText(typed);
         ClickStartStop();
     }
-    void ClickStartStop() { QTest::mouseClick(command12, Qt::LeftButton); }
+    void ClickStartStop() { QTest::mouseClick(moverStart, Qt::LeftButton); }
     const QStringList& Messages() const { return desktop.messages.messages; }
     QStringList Keys() const { return desktop.keys.Keys(); }
 
     MoveToCoordsPanel& panel = *Open<MoveToCoordsPanel>();
-    QPushButton* command12 = panel.findChild<QPushButton*>(QStringLiteral("Command12"));
-    QLineEdit* text2 = panel.findChild<QLineEdit*>(QStringLiteral("Text2"));
-    QLabel* mvStatus = panel.findChild<QLabel*>(QStringLiteral("MVStatus"));
+    QPushButton* moverStart = panel.findChild<QPushButton*>(QStringLiteral("Command12"));
+    QLineEdit* targetCoords = panel.findChild<QLineEdit*>(QStringLiteral("Text2"));
+    QLabel* moverStatus = panel.findChild<QLabel*>(QStringLiteral("MVStatus"));
 };
 
 } // namespace
@@ -154,9 +154,9 @@ private Q_SLOTS:
 
         QCOMPARE(m.Keys(), keys);
         QVERIFY(m.Messages().isEmpty());
-        QCOMPARE(m.mvStatus->text(), QStringLiteral("Done"));
-        QCOMPARE(TextColour(m.mvStatus), colours::kGreen);
-        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QCOMPARE(m.moverStatus->text(), QStringLiteral("Done"));
+        QCOMPARE(TextColour(m.moverStatus), colours::kGreen);
+        QCOMPARE(m.moverStart->text(), QStringLiteral("Start"));
         QCOMPARE(m.running.enters, 1);
         QVERIFY(!m.running.running);
         QVERIFY(!m.runs.StopRequested());
@@ -169,7 +169,7 @@ private Q_SLOTS:
     {
         Mover m(QStringLiteral("32034N 32485E"));
         QStringList shown;
-        m.desktop.keys.onSend = [&](int) { shown << m.mvStatus->text(); };
+        m.desktop.keys.onSend = [&](int) { shown << m.moverStatus->text(); };
         m.Run(QStringLiteral("32040n 32480e"));
 
         QStringList expected;
@@ -203,10 +203,10 @@ private Q_SLOTS:
 
         QVERIFY(m.Keys().isEmpty());
         QCOMPARE(m.Messages(), QStringList{u"The browser's title shows no position to walk from, so nothing was typed."_s});
-        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QCOMPARE(m.moverStart->text(), QStringLiteral("Start"));
         QVERIFY(!m.running.running);
-        QCOMPARE(m.mvStatus->text(), QStringLiteral("Status"));
-        QCOMPARE(TextColour(m.mvStatus), colours::kRed);
+        QCOMPARE(m.moverStatus->text(), QStringLiteral("Status"));
+        QCOMPARE(TextColour(m.moverStatus), colours::kRed);
     }
 
     void refused_data()
@@ -246,9 +246,9 @@ private Q_SLOTS:
 
         QVERIFY(m.Keys().isEmpty());
         QCOMPARE(m.Messages(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QCOMPARE(m.moverStart->text(), QStringLiteral("Start"));
         QVERIFY(!m.running.running);
-        QCOMPARE(TextColour(m.mvStatus), colours::kRed);
+        QCOMPARE(TextColour(m.moverStatus), colours::kRed);
     }
 
     void noBrowser()
@@ -260,9 +260,9 @@ private Q_SLOTS:
         QVERIFY(m.Keys().isEmpty());
         QCOMPARE(m.Messages(), QStringList{QStringLiteral("MUST have AW browser running!!")});
         QVERIFY(m.runs.StopRequested());
-        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QCOMPARE(m.moverStart->text(), QStringLiteral("Start"));
         QVERIFY(!m.running.running);
-        QCOMPARE(TextColour(m.mvStatus), colours::kGreen);
+        QCOMPARE(TextColour(m.moverStatus), colours::kGreen);
     }
 
     void closingTeleportKeysAndPauses()
@@ -304,9 +304,9 @@ private Q_SLOTS:
 
         QCOMPARE(m.Keys(), Repeat(kUp, 3) + Teleport(u"32040N 32480E"_s));
         QVERIFY(m.runs.StopRequested());
-        QCOMPARE(m.mvStatus->text(), QStringLiteral("Done"));
-        QCOMPARE(TextColour(m.mvStatus), colours::kGreen);
-        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QCOMPARE(m.moverStatus->text(), QStringLiteral("Done"));
+        QCOMPARE(TextColour(m.moverStatus), colours::kGreen);
+        QCOMPARE(m.moverStart->text(), QStringLiteral("Start"));
         QCOMPARE(m.running.enters, 1);
         QCOMPARE(m.running.leaves, 1); // left by the Stop click, not left twice
         QCOMPARE(m.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
@@ -322,14 +322,14 @@ private Q_SLOTS:
                 m.ClickStartStop(); // Stop
             if (m.desktop.keys.sent.back().keys == u"{F10}") {
                 m.ClickStartStop(); // Start, ignored
-                QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+                QCOMPARE(m.moverStart->text(), QStringLiteral("Start"));
             }
         };
         m.Run(QStringLiteral("9N 0E"));
 
         QCOMPARE(m.Keys(), Repeat(kUp, 2) + Teleport(u"9N 0E"_s));
         QCOMPARE(m.running.enters, 1);
-        QCOMPARE(m.mvStatus->text(), QStringLiteral("Done"));
+        QCOMPARE(m.moverStatus->text(), QStringLiteral("Done"));
 
         m.desktop.keys.onSend = nullptr;
         m.desktop.keys.sent.clear();
@@ -365,9 +365,9 @@ private Q_SLOTS:
 
         QCOMPARE(m.Keys(), (QStringList{kUp, kRight}));
         QVERIFY(m.Messages().isEmpty());
-        QCOMPARE(m.mvStatus->text(), QStringLiteral("No browser: teleport skipped"));
-        QCOMPARE(TextColour(m.mvStatus), colours::kRed);
-        QCOMPARE(m.command12->text(), QStringLiteral("Start"));
+        QCOMPARE(m.moverStatus->text(), QStringLiteral("No browser: teleport skipped"));
+        QCOMPARE(TextColour(m.moverStatus), colours::kRed);
+        QCOMPARE(m.moverStart->text(), QStringLiteral("Start"));
         QVERIFY(!m.running.running);
         QCOMPARE(m.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
     }
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&m.host);
         QVERIFY(QTest::qWaitForWindowActive(&m.host));
         m.panel.Opened();
-        QTRY_VERIFY(m.text2->hasFocus());
+        QTRY_VERIFY(m.targetCoords->hasFocus());
     }
 };
 

@@ -42,7 +42,7 @@ private Q_SLOTS:
         GuiFixture h;
         auto* panel = h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({kBrowser});
-        panel->SizeBox()->setEditText(size);
+        panel->ObjectSizeBox()->setEditText(size);
         h.Click("PickIt");
 
         QVERIFY(h.desktop.keys.Keys().isEmpty());
@@ -59,7 +59,7 @@ private Q_SLOTS:
         GuiFixture h;
         auto* panel = h.Open<FloorBuilderPanel>();
         h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser});
-        panel->SizeBox()->setEditText(size);
+        panel->ObjectSizeBox()->setEditText(size);
         h.Click("PickIt");
 
         QCOMPARE(h.desktop.keys.Keys(), keys);
@@ -88,7 +88,7 @@ private Q_SLOTS:
         h.desktop.windows.SetTitles({kBrowser});
         h.desktop.loop.onYield = [&](int yields) {
             if (yields == 1000)
-                panel->SizeBox()->setEditText(QStringLiteral("7"));
+                panel->ObjectSizeBox()->setEditText(QStringLiteral("7"));
         };
         h.Click("PickIt");
         QCOMPARE(h.desktop.keys.Keys().last(), QStringLiteral("{DOWN 7}"));

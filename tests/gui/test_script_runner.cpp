@@ -34,20 +34,20 @@ struct ScriptRig : GuiFixture {
     {
         desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser});
         list = panel->findChild<QListWidget*>(QStringLiteral("ScriptList"));
-        label18 = panel->findChild<QLabel*>(QStringLiteral("Label18"));
-        command16 = panel->findChild<QPushButton*>(QStringLiteral("Command16"));
-        command19 = panel->findChild<QPushButton*>(QStringLiteral("Command19"));
-        command20 = panel->findChild<QPushButton*>(QStringLiteral("Command20"));
-        command21 = panel->findChild<QPushButton*>(QStringLiteral("Command21"));
+        scriptStatus = panel->findChild<QLabel*>(QStringLiteral("Label18"));
+        focusHolder = panel->findChild<QPushButton*>(QStringLiteral("Command16"));
+        scriptStart = panel->findChild<QPushButton*>(QStringLiteral("Command19"));
+        scriptReset = panel->findChild<QPushButton*>(QStringLiteral("Command20"));
+        scriptQuit = panel->findChild<QPushButton*>(QStringLiteral("Command21"));
         host.show();
         desktop.loop.onYield = [this](int yields) {
             if (stopAtTime >= 0 && desktop.log.now >= stopAtTime - 1e-9) {
                 stopAtTime = -1;
                 ClickStop();
             }
-            if (yields > kRunawayYields && command19->text() == u"Stop Script") {
+            if (yields > kRunawayYields && scriptStart->text() == u"Stop Script") {
                 desktop.log.Add(QStringLiteral("runaway"));
-                command19->click();
+                scriptStart->click();
             }
             if (onYield)
                 onYield();
@@ -70,12 +70,12 @@ struct ScriptRig : GuiFixture {
     void ClickStop()
     {
         desktop.log.Add(kStopClick);
-        QTest::mouseClick(command19, Qt::LeftButton);
+        QTest::mouseClick(scriptStart, Qt::LeftButton);
     }
     void ClickStart()
     {
         desktop.log.Add(kStartClick);
-        QTest::mouseClick(command19, Qt::LeftButton);
+        QTest::mouseClick(scriptStart, Qt::LeftButton);
     }
     QStringList Items() const
     {
@@ -96,11 +96,11 @@ struct ScriptRig : GuiFixture {
 
     ScriptPanel* panel;
     QListWidget* list;
-    QLabel* label18;
-    QPushButton* command16;
-    QPushButton* command19;
-    QPushButton* command20;
-    QPushButton* command21;
+    QLabel* scriptStatus;
+    QPushButton* focusHolder;
+    QPushButton* scriptStart;
+    QPushButton* scriptReset;
+    QPushButton* scriptQuit;
     int stopAtSend = 0;
     double stopAtTime = -1;
     std::function<void()> onYield;
@@ -134,20 +134,20 @@ private Q_SLOTS:
         ScriptRig rig;
         QCOMPARE(rig.panel->objectName(), QStringLiteral("Frame3D6"));
         QCOMPARE(rig.panel->title(), QStringLiteral("ZuzozevOre"));
-        QCOMPARE(rig.label18->text(), QStringLiteral("Stopped...."));
-        QCOMPARE(TextColour(rig.label18), colours::kGreen);
-        QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
-        QCOMPARE(rig.command20->text(), QStringLiteral("Reset Script"));
-        QCOMPARE(rig.command21->text(), QStringLiteral("Quit Program"));
-        auto* label27 = rig.panel->findChild<QLabel*>(QStringLiteral("Label27"));
-        QVERIFY(label27);
-        QCOMPARE(label27->text(), QStringLiteral("Mavrion Default Script"));
-        QCOMPARE(TextColour(label27), colours::kBlue);
-        QCOMPARE(rig.command19->geometry().topLeft(), QPoint(TwipsToPixels(240), TwipsToPixels(2400)));
+        QCOMPARE(rig.scriptStatus->text(), QStringLiteral("Stopped...."));
+        QCOMPARE(TextColour(rig.scriptStatus), colours::kGreen);
+        QCOMPARE(rig.scriptStart->text(), QStringLiteral("Start Script"));
+        QCOMPARE(rig.scriptReset->text(), QStringLiteral("Reset Script"));
+        QCOMPARE(rig.scriptQuit->text(), QStringLiteral("Quit Program"));
+        auto* scriptName = rig.panel->findChild<QLabel*>(QStringLiteral("Label27"));
+        QVERIFY(scriptName);
+        QCOMPARE(scriptName->text(), QStringLiteral("Mavrion Default Script"));
+        QCOMPARE(TextColour(scriptName), colours::kBlue);
+        QCOMPARE(rig.scriptStart->geometry().topLeft(), QPoint(TwipsToPixels(240), TwipsToPixels(2400)));
         // Command16 lies wholly behind Command19: a click anywhere on it reaches Command19.
-        QVERIFY(rig.command19->geometry().contains(rig.command16->geometry()));
-        QCOMPARE(rig.panel->childAt(rig.command16->geometry().center()), rig.command19);
-        QCOMPARE(rig.panel->childAt(rig.command16->geometry().topLeft()), rig.command19);
+        QVERIFY(rig.scriptStart->geometry().contains(rig.focusHolder->geometry()));
+        QCOMPARE(rig.panel->childAt(rig.focusHolder->geometry().center()), rig.scriptStart);
+        QCOMPARE(rig.panel->childAt(rig.focusHolder->geometry().topLeft()), rig.scriptStart);
     }
 
     void loadsScript_data()
@@ -320,8 +320,8 @@ private Q_SLOTS:
         rig.stopAtTime = stopAtTime;
         rig.ClickStart();
         QCOMPARE(rig.desktop.log.All(), (QStringList{kStartClick, kActivate} + events));
-        QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
-        QCOMPARE(rig.label18->text(), QStringLiteral("Ready......"));
+        QCOMPARE(rig.scriptStart->text(), QStringLiteral("Start Script"));
+        QCOMPARE(rig.scriptStatus->text(), QStringLiteral("Ready......"));
         QVERIFY(rig.runs.StopRequested());
         QVERIFY(!rig.running.running);
     }
@@ -347,17 +347,17 @@ private Q_SLOTS:
             if (seen || rig.desktop.log.now < 0.5)
                 return;
             seen = true;
-            QCOMPARE(rig.label18->text(), QStringLiteral("Working......"));
-            QCOMPARE(TextColour(rig.label18), colours::kRed);
-            QCOMPARE(rig.command19->text(), QStringLiteral("Stop Script"));
+            QCOMPARE(rig.scriptStatus->text(), QStringLiteral("Working......"));
+            QCOMPARE(TextColour(rig.scriptStatus), colours::kRed);
+            QCOMPARE(rig.scriptStart->text(), QStringLiteral("Stop Script"));
             QVERIFY(rig.running.running);
             QVERIFY(!rig.runs.StopRequested());
-            QCOMPARE(rig.panel->focusWidget(), rig.command16);
+            QCOMPARE(rig.panel->focusWidget(), rig.focusHolder);
         };
         rig.ClickStart();
         QVERIFY(seen);
-        QCOMPARE(rig.label18->text(), QStringLiteral("Ready......"));
-        QCOMPARE(TextColour(rig.label18), colours::kGreen);
+        QCOMPARE(rig.scriptStatus->text(), QStringLiteral("Ready......"));
+        QCOMPARE(TextColour(rig.scriptStatus), colours::kGreen);
         QCOMPARE(rig.running.enters, 1);
         QVERIFY(!rig.running.running);
     }
@@ -382,7 +382,7 @@ private Q_SLOTS:
                                            + QStringList{kStopClick, Pause(0.75)}));
 
         rig.desktop.log.Clear();
-        QTest::mouseClick(rig.command20, Qt::LeftButton);
+        QTest::mouseClick(rig.scriptReset, Qt::LeftButton);
         QCOMPARE(rig.list->currentRow(), 0);
         rig.stopAtSend = static_cast<int>(rig.desktop.keys.sent.size()) + 2;
         rig.ClickStart();
@@ -397,7 +397,7 @@ private Q_SLOTS:
         rig.onYield = [&] {
             if (!reset && rig.desktop.log.now >= 1.0) {
                 reset = true;
-                QTest::mouseClick(rig.command20, Qt::LeftButton);
+                QTest::mouseClick(rig.scriptReset, Qt::LeftButton);
                 QCOMPARE(rig.list->currentRow(), 0);
             }
         };
@@ -430,10 +430,10 @@ private Q_SLOTS:
         rig.onSend = [&](int sends) {
             if (sends == 2) { // the first "t": the stopped run is still teleporting
                 clickedStart = true;
-                QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+                QCOMPARE(rig.scriptStart->text(), QStringLiteral("Start Script"));
                 QVERIFY(!rig.running.running);
                 rig.ClickStart();
-                QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+                QCOMPARE(rig.scriptStart->text(), QStringLiteral("Start Script"));
             }
         };
         rig.ClickStart();
@@ -465,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.log.All(), (QStringList{kStartClick, kActivate}));
 
         rig.desktop.log.Clear();
-        QTest::mouseClick(rig.command20, Qt::LeftButton);
+        QTest::mouseClick(rig.scriptReset, Qt::LeftButton);
         rig.ClickStart();
         QCOMPARE(rig.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
     }
@@ -491,9 +491,9 @@ private Q_SLOTS:
         rig.ClickStart();
         QCOMPARE(rig.desktop.messages.messages, QStringList{QStringLiteral("MUST have Active Worlds browser running!!")});
         QVERIFY(rig.desktop.keys.sent.empty());
-        QCOMPARE(rig.label18->text(), QStringLiteral("Ready......"));
-        QCOMPARE(TextColour(rig.label18), colours::kGreen);
-        QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+        QCOMPARE(rig.scriptStatus->text(), QStringLiteral("Ready......"));
+        QCOMPARE(TextColour(rig.scriptStatus), colours::kGreen);
+        QCOMPARE(rig.scriptStart->text(), QStringLiteral("Start Script"));
         QVERIFY(rig.runs.StopRequested());
         QCOMPARE(rig.running.enters, 1);
         QVERIFY(!rig.running.running);
@@ -517,7 +517,7 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.messages.messages.size(), 1);
         QVERIFY(rig.desktop.messages.messages[0].startsWith(QStringLiteral("Script line 2 ")));
         QVERIFY(rig.desktop.messages.messages[0].endsWith(line));
-        QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+        QCOMPARE(rig.scriptStart->text(), QStringLiteral("Start Script"));
         QVERIFY(!rig.running.running);
     }
 
@@ -527,7 +527,7 @@ private Q_SLOTS:
         rig.Load({QStringLiteral("WAIT 5"), QStringLiteral("SAY never")});
         rig.onYield = [&] {
             if (rig.desktop.log.now >= 1.0 && rig.desktop.programEnd.ends == 0)
-                QTest::mouseClick(rig.command21, Qt::LeftButton);
+                QTest::mouseClick(rig.scriptQuit, Qt::LeftButton);
         };
         rig.ClickStart();
         QCOMPARE(rig.desktop.programEnd.ends, 1);
@@ -550,7 +550,7 @@ private Q_SLOTS:
         rig.ClickStart();
         QCOMPARE(rig.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"a"_s, u"{ENTER}"_s}));
         QCOMPARE(rig.list->count(), 0);
-        QCOMPARE(rig.command19->text(), QStringLiteral("Start Script"));
+        QCOMPARE(rig.scriptStart->text(), QStringLiteral("Start Script"));
     }
 };
 

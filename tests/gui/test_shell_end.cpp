@@ -54,7 +54,7 @@ void Say(const char* line)
     FakeClock clock;
     ExitProgramEnd programEnd;
 
-    Form1 window({windows, keys, ini, clipboard, messages, loop, clock, programEnd}, {folder, folder});
+    MainWindow window({windows, keys, ini, clipboard, messages, loop, clock, programEnd}, {folder, folder});
     if (!window.Load())
         std::_Exit(4);
     window.move(TwipsToPixels(3000), TwipsToPixels(750));

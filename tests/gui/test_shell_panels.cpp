@@ -28,7 +28,7 @@ QStringList VisiblePanels(const GuiFixture& f)
 }
 
 /// A real click at the control's place on the window, so that whatever lies in front takes it.
-void ClickWhereItLies(Form1& window, const QWidget* control)
+void ClickWhereItLies(MainWindow& window, const QWidget* control)
 {
     const QPoint centre = control->mapTo(&window, control->rect().center());
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, centre);
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QString, panel);
         GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
-        Form1& w = *f.window;
+        MainWindow& w = *f.window;
         QVERIFY(f.Find<QWidget>(panel.toLatin1().constData()) == nullptr);
         f.Get<QPushButton>(button)->click();
         auto* built = f.Get(panel);
@@ -167,12 +167,12 @@ private Q_SLOTS:
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QTest::mouseClick(f.Find<QPushButton>("SLButton"), Qt::LeftButton);
-        auto* text1 = f.Get<QLineEdit>("Text1");
-        QVERIFY(text1->hasFocus());
-        text1->setText(QStringLiteral("7"));
+        auto* itemCount = f.Get<QLineEdit>("Text1");
+        QVERIFY(itemCount->hasFocus());
+        itemCount->setText(QStringLiteral("7"));
         QTest::mouseClick(f.Find<QPushButton>("Command6"), Qt::LeftButton);
         QTest::mouseClick(f.Find<QPushButton>("SLButton"), Qt::LeftButton);
-        QCOMPARE(text1->text(), QStringLiteral("7"));
+        QCOMPARE(itemCount->text(), QStringLiteral("7"));
     }
 
     // A panel button clicked inside the other list panel's load: the panel it opened keeps its
@@ -217,7 +217,7 @@ private Q_SLOTS:
     {
         GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
-        Form1& w = *f.window;
+        MainWindow& w = *f.window;
         QTest::mouseClick(f.Find<QPushButton>("FlButton"), Qt::LeftButton);
         auto* notice = f.Find<QWidget>("Frame3D9");
         const char* const covered[] = {"SLButton", "FlButton", "Command6", "Command9", "Label1"};

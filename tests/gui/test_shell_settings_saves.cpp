@@ -101,7 +101,7 @@ private Q_SLOTS:
         GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
         FakeDesktop other;
-        Form1 second(other.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
+        MainWindow second(other.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
         QVERIFY(!second.Load());
         QCOMPARE(other.programEnd.ends, 1);
         QVERIFY(!second.isVisible());
@@ -110,7 +110,7 @@ private Q_SLOTS:
         // Once the first has ended, a new one starts.
         f.window.reset();
         FakeDesktop next;
-        Form1 third(next.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
+        MainWindow third(next.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
         QVERIFY(third.Load());
     }
 };

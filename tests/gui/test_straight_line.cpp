@@ -357,18 +357,18 @@ private Q_SLOTS:
         auto* floor = new FloorBuilderPanel(p.context, &p.host);
         floor->findChild<QLineEdit*>(QStringLiteral("FBDepth"))->setText(QStringLiteral("1"));
         floor->findChild<QLineEdit*>(QStringLiteral("FBWidth"))->setText(QStringLiteral("1"));
-        auto* command7 = floor->findChild<QPushButton*>(QStringLiteral("Command7"));
+        auto* floorStart = floor->findChild<QPushButton*>(QStringLiteral("Command7"));
         RunScript script(p, p.Status());
         script.At(1, 1, [&] { p.Click("Command_Ok"); });
-        script.At(1, 2, [&] { command7->click(); });
+        script.At(1, 2, [&] { floorStart->click(); });
         p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("10"));
 
         QCOMPARE(p.desktop.keys.Keys(), (QStringList{QStringLiteral("{RIGHT 20}")}));
         QCOMPARE(p.Status()->text(), QStringLiteral("Done"));
-        QCOMPARE(command7->text(), QStringLiteral("Start"));
+        QCOMPARE(floorStart->text(), QStringLiteral("Start"));
 
         // Once the run has ended, the other tool starts as usual.
-        command7->click();
+        floorStart->click();
         QCOMPARE(p.desktop.keys.Keys().mid(1),
                  (QStringList{QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), QStringLiteral("{DOWN 20}"),
                               QStringLiteral("{DELETE}")}));
@@ -515,11 +515,11 @@ private Q_SLOTS:
     void stepBoxOffersOneToFiftyAndShowsTwenty()
     {
         Panel p;
-        QCOMPARE(p.panel->StepBox()->currentText(), QStringLiteral("20"));
-        QCOMPARE(p.panel->StepBox()->count(), 50);
-        QCOMPARE(p.panel->StepBox()->itemText(49), QStringLiteral("50"));
-        p.panel->StepBox()->setCurrentIndex(4);
-        QCOMPARE(p.panel->StepBox()->currentText(), QStringLiteral("5"));
+        QCOMPARE(p.panel->StepSizeBox()->currentText(), QStringLiteral("20"));
+        QCOMPARE(p.panel->StepSizeBox()->count(), 50);
+        QCOMPARE(p.panel->StepSizeBox()->itemText(49), QStringLiteral("50"));
+        p.panel->StepSizeBox()->setCurrentIndex(4);
+        QCOMPARE(p.panel->StepSizeBox()->currentText(), QStringLiteral("5"));
     }
 
     void quitProgramEndsAtOnce()

@@ -62,22 +62,22 @@ struct Tele : GuiFixture {
         WriteSettings(file);
         panel.Opened();
     }
-    QStringList Labels() const { return Items(coordsList); }
-    QStringList Locations() const { return Items(coordNum); }
+    QStringList Labels() const { return Items(labelList); }
+    QStringList Locations() const { return Items(locationList); }
     void ClickEntry(int row)
     {
-        QTest::mouseClick(coordsList->viewport(), Qt::LeftButton, {},
-                          coordsList->visualItemRect(coordsList->item(row)).center());
+        QTest::mouseClick(labelList->viewport(), Qt::LeftButton, {},
+                          labelList->visualItemRect(labelList->item(row)).center());
     }
     // As a mouse gives it: press, release, double-click, release.
     void DoubleClickAt(const QPoint& point)
     {
-        QWidget* viewport = coordsList->viewport();
+        QWidget* viewport = labelList->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
     }
-    void DoubleClickEntry(int row) { DoubleClickAt(coordsList->visualItemRect(coordsList->item(row)).center()); }
+    void DoubleClickEntry(int row) { DoubleClickAt(labelList->visualItemRect(labelList->item(row)).center()); }
     void Retype(QLineEdit* box, const QString& text, Qt::Key key = Qt::Key_Return,
                 Qt::KeyboardModifiers modifiers = {})
     {
@@ -87,12 +87,12 @@ struct Tele : GuiFixture {
     const QStringList& Messages() const { return desktop.messages.messages; }
 
     TeleMaticPanel& panel = *GuiFixture::Open<TeleMaticPanel>();
-    QLineEdit* tmLabel = panel.findChild<QLineEdit*>(u"TMLabel"_s);
-    QLineEdit* tmLocation = panel.findChild<QLineEdit*>(u"TMLocation"_s);
-    QListWidget* coordsList = panel.findChild<QListWidget*>(u"CoordsList"_s);
-    QListWidget* coordNum = panel.findChild<QListWidget*>(u"CoordNum"_s);
-    QPushButton* getCoords = panel.findChild<QPushButton*>(u"GetCoords"_s);
-    QPushButton* tmDelete = panel.findChild<QPushButton*>(u"TMDelete"_s);
+    QLineEdit* placeLabel = panel.findChild<QLineEdit*>(u"TMLabel"_s);
+    QLineEdit* placeLocation = panel.findChild<QLineEdit*>(u"TMLocation"_s);
+    QListWidget* labelList = panel.findChild<QListWidget*>(u"CoordsList"_s);
+    QListWidget* locationList = panel.findChild<QListWidget*>(u"CoordNum"_s);
+    QPushButton* getCurrentCoords = panel.findChild<QPushButton*>(u"GetCoords"_s);
+    QPushButton* deletePlace = panel.findChild<QPushButton*>(u"TMDelete"_s);
 };
 
 } // namespace
@@ -126,13 +126,13 @@ private Q_SLOTS:
     {
         Tele t;
         t.Open(kThree);
-        QVERIFY(t.coordNum);
-        QVERIFY(!t.coordNum->isVisible());
+        QVERIFY(t.locationList);
+        QVERIFY(!t.locationList->isVisible());
         QCOMPARE(t.Locations(), (QStringList{u"1N 2E"_s, u"3S 4W 90"_s, u"5N 6E"_s}));
 
         t.panel.EmptyList();
-        QCOMPARE(t.coordsList->count(), 0);
-        QCOMPARE(t.coordNum->count(), 0);
+        QCOMPARE(t.labelList->count(), 0);
+        QCOMPARE(t.locationList->count(), 0);
     }
 
     void quitProgramEndsAtOnce()
@@ -197,14 +197,14 @@ private Q_SLOTS:
         QCOMPARE(t.Locations(), locations);
         QCOMPARE(t.Messages(), notice ? QStringList{kNoEntries} : QStringList());
         if (labels.isEmpty()) {
-            QVERIFY(t.coordsList->selectedItems().isEmpty());
-            QCOMPARE(t.tmLabel->text(), u"Text5"_s);
-            QCOMPARE(t.tmLocation->text(), u"Text6"_s);
+            QVERIFY(t.labelList->selectedItems().isEmpty());
+            QCOMPARE(t.placeLabel->text(), u"Text5"_s);
+            QCOMPARE(t.placeLocation->text(), u"Text6"_s);
         } else {
-            QCOMPARE(t.coordsList->currentRow(), 0);
-            QVERIFY(t.coordsList->item(0)->isSelected());
-            QCOMPARE(t.tmLabel->text(), labels.first());
-            QCOMPARE(t.tmLocation->text(), locations.first());
+            QCOMPARE(t.labelList->currentRow(), 0);
+            QVERIFY(t.labelList->item(0)->isSelected());
+            QCOMPARE(t.placeLabel->text(), labels.first());
+            QCOMPARE(t.placeLocation->text(), locations.first());
         }
         QVERIFY(t.desktop.keys.sent.empty());
     }
@@ -214,7 +214,7 @@ private Q_SLOTS:
         Tele t;
         t.panel.Opened();
         QCOMPARE(t.Messages(), QStringList{kNoEntries});
-        QCOMPARE(t.coordsList->count(), 0);
+        QCOMPARE(t.labelList->count(), 0);
     }
 
     void selectingShowsEntry()
@@ -222,11 +222,11 @@ private Q_SLOTS:
         Tele t;
         t.Open(kThree);
         t.ClickEntry(2);
-        QCOMPARE(t.tmLabel->text(), u"Pier"_s);
-        QCOMPARE(t.tmLocation->text(), u"5N 6E"_s);
-        t.coordsList->setCurrentRow(1); // a selection by code shows its entry too
-        QCOMPARE(t.tmLabel->text(), u"Mall"_s);
-        QCOMPARE(t.tmLocation->text(), u"3S 4W 90"_s);
+        QCOMPARE(t.placeLabel->text(), u"Pier"_s);
+        QCOMPARE(t.placeLocation->text(), u"5N 6E"_s);
+        t.labelList->setCurrentRow(1); // a selection by code shows its entry too
+        QCOMPARE(t.placeLabel->text(), u"Mall"_s);
+        QCOMPARE(t.placeLocation->text(), u"3S 4W 90"_s);
     }
 
     void facing_data()
@@ -258,17 +258,17 @@ private Q_SLOTS:
         const QString title = u"Active Worlds - AW at 32034N 32485E facing "_s + facing;
         t.desktop.windows.SetTitles({u"xterm"_s, title});
         t.Open(kThree);
-        QTest::mouseClick(t.getCoords, Qt::LeftButton);
+        QTest::mouseClick(t.getCurrentCoords, Qt::LeftButton);
 
         QCOMPARE(t.Labels().last(), u"12-21-1996  14:03:07"_s);
         QCOMPARE(t.Locations().last(), location);
-        QCOMPARE(t.coordsList->count(), 4);
-        QVERIFY(t.coordsList->item(3)->isSelected());
-        QCOMPARE(t.tmLabel->text(), u"12-21-1996  14:03:07"_s);
-        QCOMPARE(t.tmLocation->text(), location);
-        QTRY_VERIFY(t.tmLabel->hasFocus());
-        QCOMPARE(t.tmLabel->selectedText(), t.tmLabel->text());
-        QCOMPARE(t.label1->text(), u"Found: "_s + title.trimmed());
+        QCOMPARE(t.labelList->count(), 4);
+        QVERIFY(t.labelList->item(3)->isSelected());
+        QCOMPARE(t.placeLabel->text(), u"12-21-1996  14:03:07"_s);
+        QCOMPARE(t.placeLocation->text(), location);
+        QTRY_VERIFY(t.placeLabel->hasFocus());
+        QCOMPARE(t.placeLabel->selectedText(), t.placeLabel->text());
+        QCOMPARE(t.statusLine->text(), u"Found: "_s + title.trimmed());
         QCOMPARE(t.ReadSettings(), kThree);
         QVERIFY(t.desktop.log.Only(u"activate "_s).isEmpty());
         QVERIFY(t.desktop.keys.sent.empty());
@@ -287,9 +287,9 @@ private Q_SLOTS:
         Tele t;
         t.Open(kThree);
         t.desktop.windows.SetTitles(titles);
-        QTest::mouseClick(t.getCoords, Qt::LeftButton);
-        QCOMPARE(t.coordsList->count(), 3);
-        QCOMPARE(t.coordNum->count(), 3);
+        QTest::mouseClick(t.getCurrentCoords, Qt::LeftButton);
+        QCOMPARE(t.labelList->count(), 3);
+        QCOMPARE(t.locationList->count(), 3);
         QCOMPARE(t.Messages(), QStringList());
     }
 
@@ -298,8 +298,8 @@ private Q_SLOTS:
         Tele t;
         t.desktop.clock.now = QDateTime(QDate(2001, 3, 4), QTime(5, 6, 7));
         t.Open(kThree);
-        QTest::mouseClick(t.getCoords, Qt::LeftButton);
-        QTest::keyClick(t.tmLabel, Qt::Key_Return);
+        QTest::mouseClick(t.getCurrentCoords, Qt::LeftButton);
+        QTest::keyClick(t.placeLabel, Qt::Key_Return);
 
         QCOMPARE(t.ReadSettings(),
                  Replaced(Replaced(kThree, "NumberOfLocations= 3", "NumberOfLocations= 4"),
@@ -312,8 +312,8 @@ private Q_SLOTS:
     {
         Tele t;
         t.Open("[TeleMatic]\nNumberOfLocations=-3\n");
-        QTest::mouseClick(t.getCoords, Qt::LeftButton);
-        t.Retype(t.tmLabel, u"Tower"_s);
+        QTest::mouseClick(t.getCurrentCoords, Qt::LeftButton);
+        t.Retype(t.placeLabel, u"Tower"_s);
         QCOMPARE(t.ReadSettings(),
                  QByteArray("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=Tower\nLocation 1=32034N 32485E 45\n"));
     }
@@ -328,13 +328,13 @@ private Q_SLOTS:
         }
         Tele t;
         t.Open(file);
-        QCOMPARE(t.coordsList->count(), 100000);
-        QCOMPARE(t.coordNum->count(), 100000);
-        QCOMPARE(t.coordNum->item(32767)->text(), u"32768N 0E"_s);
-        QCOMPARE(t.coordsList->item(99999)->text(), u"Place 100000"_s);
+        QCOMPARE(t.labelList->count(), 100000);
+        QCOMPARE(t.locationList->count(), 100000);
+        QCOMPARE(t.locationList->item(32767)->text(), u"32768N 0E"_s);
+        QCOMPARE(t.labelList->item(99999)->text(), u"Place 100000"_s);
 
-        QTest::mouseClick(t.getCoords, Qt::LeftButton);
-        t.Retype(t.tmLabel, u"Tower"_s);
+        QTest::mouseClick(t.getCurrentCoords, Qt::LeftButton);
+        t.Retype(t.placeLabel, u"Tower"_s);
         QCOMPARE(t.ReadSettings(), Replaced(file, "NumberOfLocations= 100000", "NumberOfLocations= 100001")
                                          + "Label 100001=Tower\nLocation 100001=32034N 32485E 45\n");
         QCOMPARE(t.Messages(), QStringList());
@@ -347,12 +347,12 @@ private Q_SLOTS:
         const QByteArray file = "[TeleMatic]\nNumberOfLocations= 5000000\nLabel 1=Home\nLocation 1=1N 2E\n";
         Tele t;
         t.Open(file);
-        QCOMPARE(t.coordsList->count(), 0);
+        QCOMPARE(t.labelList->count(), 0);
         QCOMPARE(t.Messages().size(), 1);
         QVERIFY2(t.Messages().front().contains(u"\"5000000\""_s), qPrintable(t.Messages().front()));
 
-        QTest::mouseClick(t.getCoords, Qt::LeftButton);
-        t.Retype(t.tmLabel, u"Tower"_s);
+        QTest::mouseClick(t.getCurrentCoords, Qt::LeftButton);
+        t.Retype(t.placeLabel, u"Tower"_s);
         QCOMPARE(t.Messages().size(), 2);
         QVERIFY(t.Messages().back().startsWith(u"The TeleMatic list was not saved"_s));
         QCOMPARE(t.ReadSettings(), file);
@@ -365,8 +365,8 @@ private Q_SLOTS:
         Tele t;
         t.Open(kThree);
         t.desktop.ini.failWrites = FaultyIniStore::NoSpace();
-        QTest::mouseClick(t.getCoords, Qt::LeftButton);
-        t.Retype(t.tmLabel, u"Tower"_s);
+        QTest::mouseClick(t.getCurrentCoords, Qt::LeftButton);
+        t.Retype(t.placeLabel, u"Tower"_s);
         QCOMPARE(t.ReadSettings(), kThree);
         QCOMPARE(t.Messages().size(), 1);
         const QString message = t.Messages().front();
@@ -380,7 +380,7 @@ private Q_SLOTS:
 
         t.desktop.ini.failWrites.reset();
         t.ClickEntry(0);
-        t.Retype(t.tmLocation, u"7N 8E"_s);
+        t.Retype(t.placeLocation, u"7N 8E"_s);
         QCOMPARE(t.Messages().size(), 1);
         QCOMPARE(t.ReadSettings(),
                  Replaced(Replaced(Replaced(kThree, "NumberOfLocations= 3", "NumberOfLocations= 4"),
@@ -411,15 +411,15 @@ private Q_SLOTS:
         Tele t;
         t.Open(kThree);
         t.ClickEntry(1);
-        t.Retype(label ? t.tmLabel : t.tmLocation, u"Market"_s, Qt::Key(key),
+        t.Retype(label ? t.placeLabel : t.placeLocation, u"Market"_s, Qt::Key(key),
                  Qt::KeyboardModifiers(modifiers));
 
         const QByteArray line = label ? "Label 2=Mall" : "Location 2=3S 4W 90";
         const QByteArray by = label ? "Label 2=Market" : "Location 2=Market";
         QCOMPARE(t.ReadSettings(), Replaced(kThree, line, by));
         QCOMPARE(label ? t.Labels().at(1) : t.Locations().at(1), u"Market"_s);
-        QCOMPARE(t.coordsList->count(), 3);
-        QTRY_VERIFY(t.coordsList->hasFocus());
+        QCOMPARE(t.labelList->count(), 3);
+        QTRY_VERIFY(t.labelList->hasFocus());
     }
 
     void editWithoutEnterChangesNothing()
@@ -427,10 +427,10 @@ private Q_SLOTS:
         Tele t;
         t.Open(kThree);
         t.ClickEntry(1);
-        t.Retype(t.tmLabel, u"Market"_s, Qt::Key_Tab);
+        t.Retype(t.placeLabel, u"Market"_s, Qt::Key_Tab);
         QCOMPARE(t.Labels().at(1), u"Mall"_s);
         t.ClickEntry(2);
-        QCOMPARE(t.tmLabel->text(), u"Pier"_s);
+        QCOMPARE(t.placeLabel->text(), u"Pier"_s);
         QCOMPARE(t.ReadSettings(), kThree);
     }
 
@@ -450,7 +450,7 @@ private Q_SLOTS:
         t.Open(kThree);
         t.ClickEntry(1);
         t.desktop.messages.nextAnswers.push_back(answer);
-        QTest::mouseClick(t.tmDelete, Qt::LeftButton);
+        QTest::mouseClick(t.deletePlace, Qt::LeftButton);
 
         QCOMPARE(t.desktop.messages.questions, QStringList{u"Delete Teleport Entry: Delete this Record?"_s});
         if (answer != Answer::Yes) {
@@ -460,9 +460,9 @@ private Q_SLOTS:
         }
         QCOMPARE(t.Labels(), (QStringList{u"Home"_s, u"Pier"_s}));
         QCOMPARE(t.Locations(), (QStringList{u"1N 2E"_s, u"5N 6E"_s}));
-        QVERIFY(t.coordsList->selectedItems().isEmpty());
-        QCOMPARE(t.tmLabel->text(), QString());
-        QCOMPARE(t.tmLocation->text(), QString());
+        QVERIFY(t.labelList->selectedItems().isEmpty());
+        QCOMPARE(t.placeLabel->text(), QString());
+        QCOMPARE(t.placeLocation->text(), QString());
         // The old third entry stays behind the new count.
         QCOMPARE(t.ReadSettings(), QByteArray("; teleport places\n"
                                                 "[Window]\n"
@@ -486,12 +486,12 @@ private Q_SLOTS:
         Tele t;
         t.Open("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=A\nLocation 1=1N 1E\n");
         t.desktop.messages.nextAnswers.push_back(Answer::Yes);
-        QTest::mouseClick(t.tmDelete, Qt::LeftButton);
+        QTest::mouseClick(t.deletePlace, Qt::LeftButton);
         QCOMPARE(t.ReadSettings(),
                  QByteArray("[TeleMatic]\nNumberOfLocations= 0\nLabel 1=A\nLocation 1=1N 1E\n"));
         t.panel.Opened();
         QCOMPARE(t.Messages(), QStringList{kNoEntries});
-        QCOMPARE(t.coordsList->count(), 0);
+        QCOMPARE(t.labelList->count(), 0);
     }
 
     // Right after a delete no entry is selected: Enter, Delete and a double-click do nothing.
@@ -500,14 +500,14 @@ private Q_SLOTS:
         Tele t;
         t.Open(kThree);
         t.desktop.messages.nextAnswers.push_back(Answer::Yes);
-        QTest::mouseClick(t.tmDelete, Qt::LeftButton);
+        QTest::mouseClick(t.deletePlace, Qt::LeftButton);
         const QByteArray saved = t.ReadSettings();
         t.desktop.log.Clear();
 
-        t.Retype(t.tmLabel, u"Nobody"_s);
-        t.Retype(t.tmLocation, u"9N 9E"_s, Qt::Key_Enter, Qt::KeypadModifier);
-        QTest::mouseClick(t.tmDelete, Qt::LeftButton);
-        const QRect last = t.coordsList->visualItemRect(t.coordsList->item(1));
+        t.Retype(t.placeLabel, u"Nobody"_s);
+        t.Retype(t.placeLocation, u"9N 9E"_s, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::mouseClick(t.deletePlace, Qt::LeftButton);
+        const QRect last = t.labelList->visualItemRect(t.labelList->item(1));
         t.DoubleClickAt(last.center() + QPoint(0, 5 * last.height())); // below the entries
 
         QCOMPARE(t.Labels(), (QStringList{u"Mall"_s, u"Pier"_s}));
@@ -546,8 +546,8 @@ private Q_SLOTS:
         Tele t;
         t.Open(kThree);
         t.ClickEntry(0);
-        t.Retype(t.tmLabel, typed);
-        t.Retype(t.tmLocation, typed);
+        t.Retype(t.placeLabel, typed);
+        t.Retype(t.placeLocation, typed);
         QCOMPARE(t.Labels().first(), QString::fromUtf8(stored)); // the list holds what the file holds
         QCOMPARE(t.Locations().first(), QString::fromUtf8(stored));
 
@@ -574,7 +574,7 @@ private Q_SLOTS:
             u"keys {ENTER}"_s,
         };
         QCOMPARE(t.desktop.log.All(), expected);
-        QCOMPARE(t.label1->text(), u"Found: "_s + kBrowser);
+        QCOMPARE(t.statusLine->text(), u"Found: "_s + kBrowser);
 
         // Each key comes half a second after the one before, on the fake clock.
         double previous = t.desktop.log.events.front().time;

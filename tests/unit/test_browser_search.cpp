@@ -18,8 +18,8 @@ const QString kNotInFrontMessage =
 QStringList ListedTitles(const GuiFixture& h)
 {
     QStringList titles;
-    for (int i = 0; i < h.comboListItem->count(); ++i)
-        titles << h.comboListItem->itemText(i);
+    for (int i = 0; i < h.windowList->count(); ++i)
+        titles << h.windowList->itemText(i);
     return titles;
 }
 
@@ -75,14 +75,14 @@ private Q_SLOTS:
         QFETCH(SearchVariant, variant);
         QFETCH(QString, chosen);
         GuiFixture h;
-        h.label1->setText(QStringLiteral("before"));
+        h.statusLine->setText(QStringLiteral("before"));
         h.desktop.windows.SetTitles(titles);
 
         const bool found = h.link.LocateBrowser(variant);
 
         QCOMPARE(h.link.BrowserTitle(), chosen);
         QCOMPARE(found, !chosen.isEmpty());
-        QCOMPARE(h.label1->text(), chosen.isEmpty() ? QStringLiteral("before") : QStringLiteral("Found: ") + chosen);
+        QCOMPARE(h.statusLine->text(), chosen.isEmpty() ? QStringLiteral("before") : QStringLiteral("Found: ") + chosen);
         const QStringList activations = h.desktop.log.Only(QStringLiteral("activate "));
         QCOMPARE(activations, chosen.isEmpty() || variant == SearchVariant::StartUp ? QStringList() : QStringList{chosen});
     }
@@ -114,7 +114,7 @@ private Q_SLOTS:
         const bool found = h.link.LocateBrowser(SearchVariant::Pick);
 
         QCOMPARE(h.link.BrowserTitle(), chosen);
-        QCOMPARE(h.label1->text(), QStringLiteral("Found: ") + chosen);
+        QCOMPARE(h.statusLine->text(), QStringLiteral("Found: ") + chosen);
         QCOMPARE(found, activated);
         if (found)
             QVERIFY(h.desktop.windows.activeWindow != h.desktop.windows.windows[static_cast<std::size_t>(withdrawn)].handle);
@@ -126,7 +126,7 @@ private Q_SLOTS:
         // Hidden windows are windows like any other to the walk; duplicates each count.
         h.desktop.windows.SetTitles({QString(), QStringLiteral("xterm"), QString(),
                                      QStringLiteral("hidden helper"), QStringLiteral("xterm")});
-        h.comboListItem->addItem(QStringLiteral("stale entry"));
+        h.windowList->addItem(QStringLiteral("stale entry"));
         h.link.LocateBrowser(SearchVariant::GetCoords);
         QCOMPARE(ListedTitles(h), (QStringList{QStringLiteral("xterm"), QStringLiteral("hidden helper"),
                                                QStringLiteral("xterm")}));
@@ -230,7 +230,7 @@ private Q_SLOTS:
             QVERIFY(!h.link.LocateBrowser(variant));
             QCOMPARE(h.desktop.messages.messages,
                      message.isEmpty() ? QStringList() : QStringList{kNotInFrontMessage});
-            QCOMPARE(h.label1->text(), QStringLiteral("Found: ") + kBrowser);
+            QCOMPARE(h.statusLine->text(), QStringLiteral("Found: ") + kBrowser);
             QVERIFY(h.desktop.keys.sent.empty());
         }
     }
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QStringList seen;
         h.desktop.loop.onYield = [&](int n) {
             if (n == 3 || n == 4)
-                seen << h.link.BrowserTitle() + QStringLiteral(" | ") + h.label1->text();
+                seen << h.link.BrowserTitle() + QStringLiteral(" | ") + h.statusLine->text();
         };
         QVERIFY(h.link.LocateBrowser(SearchVariant::FloorBuilderStart));
         QCOMPARE(seen, (QStringList{QStringLiteral("Active Worlds - one | "),
@@ -257,7 +257,7 @@ private Q_SLOTS:
         h.desktop.windows.SetTitles({QStringLiteral("xterm")});
         QVERIFY(!h.link.LocateBrowser(SearchVariant::Pick));
         QCOMPARE(h.link.BrowserTitle(), QString());
-        QCOMPARE(h.label1->text(), QStringLiteral("Found: ") + kBrowser);
+        QCOMPARE(h.statusLine->text(), QStringLiteral("Found: ") + kBrowser);
         QCOMPARE(ListedTitles(h), QStringList{QStringLiteral("xterm")});
         QCOMPARE(h.desktop.messages.messages, QStringList{kAwMessage});
     }
@@ -266,7 +266,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QString>("browserTitle");
-        QTest::addColumn<QString>("label1");
+        QTest::addColumn<QString>("statusLine");
 
         const QString alpha = QStringLiteral("AlphaWorld");
         QTest::newRow("alone") << QStringList{alpha} << QString() << QString();
@@ -277,7 +277,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, titles);
         QFETCH(QString, browserTitle);
-        QFETCH(QString, label1);
+        QFETCH(QString, statusLine);
         GuiFixture h;
         h.desktop.windows.SetTitles(titles);
         QString titleAtF11 = QStringLiteral("unset");
@@ -286,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(h.link.LocateBrowser(SearchVariant::StartUp), !browserTitle.isEmpty());
 
         QCOMPARE(h.link.BrowserTitle(), browserTitle);
-        QCOMPARE(h.label1->text(), label1);
+        QCOMPARE(h.statusLine->text(), statusLine);
         QCOMPARE(titleAtF11, QString());
         const QStringList expected{QStringLiteral("activate AlphaWorld"), QStringLiteral("keys! {F11}")};
         QCOMPARE(h.desktop.log.All(), expected); // the start-up search activates nothing else

@@ -15,7 +15,7 @@ private Q_SLOTS:
         GuiFixture h;
         h.desktop.windows.SetTitles({QStringLiteral("xterm"), QStringLiteral("Active Worlds - AW at 1N 2E facing N")});
         QVERIFY(h.link.LocateBrowser(SearchVariant::Pick));
-        QCOMPARE(h.label1->text(), QStringLiteral("Found: Active Worlds - AW at 1N 2E facing N"));
+        QCOMPARE(h.statusLine->text(), QStringLiteral("Found: Active Worlds - AW at 1N 2E facing N"));
         QCOMPARE(h.desktop.windows.activeTitle, QStringLiteral("Active Worlds - AW at 1N 2E facing N"));
     }
 };
