@@ -1,7 +1,7 @@
 // NumberValue, WholeNumber and CountValue against strtod of the number the text begins with.
 #include "FuzzCheck.h"
 
-#include "browser_link/NumberValue.h"
+#include "text/NumberValue.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
 #include "browser_link/TitleReadout.h"
 
-#include "browser_link/NumberValue.h"
+#include "text/NumberValue.h"
 
 namespace varno {
 

@@ -2,7 +2,6 @@
 
 #include "browser_link/BrowserLink.h"
 #include "browser_link/KeyNotation.h"
-#include "browser_link/NumberValue.h"
 #include "browser_link/TitleReadout.h"
 #include "navigation/ScriptLine.h"
 #include "platform/EventLoop.h"
@@ -10,6 +9,7 @@
 #include "run/AppContext.h"
 #include "run/KeyUnit.h"
 #include "settings/BotScript.h"
+#include "text/NumberValue.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
 

@@ -1,7 +1,7 @@
 #include "settings/StoredList.h"
 
-#include "browser_link/NumberValue.h"
 #include "settings/SettingsLayout.h"
+#include "text/NumberValue.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "settings/WindowSettings.h"
 
-#include "browser_link/NumberValue.h"
 #include "platform/IniStore.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLayout.h"
+#include "text/NumberValue.h"
 
 namespace varno {
 

@@ -1,13 +1,12 @@
 #include "tools/FloorBuilderPanel.h"
 
 #include "browser_link/BrowserLink.h"
-#include "browser_link/KeyNotation.h"
-#include "browser_link/KeyRuns.h"
-#include "browser_link/NumberValue.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
 #include "run/AppContext.h"
 #include "run/KeyUnit.h"
+#include "text/NumberValue.h"
+#include "tools/FloorBuilderPlan.h"
 #include "tools/Pick.h"
 #include "widgets/ComboBoxes.h"
 #include "widgets/Controls.h"
@@ -140,31 +139,32 @@ void FloorBuilderPanel::Work(Run& run)
         return;
     }
 
-    const QString rightKeys = *KeyRunString(QStringLiteral("RIGHT"), link.KeyRunCount());
-    const QString leftKeys = *KeyRunString(QStringLiteral("LEFT"), link.KeyRunCount());
-    const QString downKeys = *KeyRunString(QStringLiteral("DOWN"), link.KeyRunCount());
-    const int copyKeys = 2 + KeyPresses(rightKeys);
-    run.Plan(depth * width * copyKeys + 1);
+    const FloorPlan plan = *PlanFloor(width, depth, link.KeyRunCount());
+    run.Plan(plan.totalKeys);
 
     SetTextColour(floorStatus_, colours::kRed);
-    // Serpentine: right passes on the odd rows, left passes on the even ones; every advance
-    // makes the first copy of the next row.
-    int row = 0;
-    while (true) {
-        RowPass(run, row, width, rightKeys);
+    EventLoop& loop = context_.services.loop;
+    // A copy along the row shows its place and yields for a Stop click first; the advance
+    // that ends the row follows it at once.
+    for (const FloorCopy& copy : plan.copies) {
+        if (copy.advance) {
+            if (!run.GoOn())
+                break;
+            copied_ = true;
+            run.Send(copy.keys);
+            if (run.Failed())
+                break;
+            continue;
+        }
+        floorStatus_->setText(QStringLiteral("Working.....%1,%2  ").arg(copy.row).arg(copy.copy));
+        loop.YieldOnce();
         if (!run.GoOn())
             break;
-        Advance(run, downKeys);
-        ++row;
-        if (row == depth || run.Failed())
+        copied_ = true;
+        if (!run.Send(copy.keys))
             break;
-        RowPass(run, row, width, leftKeys);
-        if (!run.GoOn())
-            break;
-        ++row;
-        Advance(run, downKeys);
-        if (row >= depth || run.Failed())
-            break;
+        loop.YieldOnce();
+        loop.YieldOnce();
     }
 
     run.ShowIdle();
@@ -173,30 +173,8 @@ void FloorBuilderPanel::Work(Run& run)
     // the delete would not reach the browser anyway), and a run stopped before its first copy
     // has nothing to take back.
     if (copied_ && !run.StopRequested())
-        run.Send({QStringLiteral("{DELETE}")});
+        run.Send(plan.closing);
     run.Finish(QStringLiteral("Ready...."));
-}
-
-void FloorBuilderPanel::RowPass(Run& run, int row, int width, const QString& runKeys)
-{
-    EventLoop& loop = context_.services.loop;
-    for (int column = 1; column <= width - 1; ++column) {
-        floorStatus_->setText(QStringLiteral("Working.....%1,%2  ").arg(row + 1).arg(column));
-        loop.YieldOnce();
-        if (!run.GoOn())
-            return;
-        copied_ = true;
-        if (!run.Send({QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), runKeys}))
-            return;
-        loop.YieldOnce();
-        loop.YieldOnce();
-    }
-}
-
-void FloorBuilderPanel::Advance(Run& run, const QString& downKeys)
-{
-    copied_ = true;
-    run.Send({QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), downKeys});
 }
 
 } // namespace varno

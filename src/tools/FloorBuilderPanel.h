@@ -30,10 +30,6 @@ private:
     /// Command7: Start/Stop of the Floor Builder.
     void StartOrStopFloor();
     void Work(Run& run);
-    /// Lays one row pass of width - 1 copies, each moved by `runKeys`.
-    void RowPass(Run& run, int row, int width, const QString& runKeys);
-    /// The copy that starts the next row, one object size towards the viewer.
-    void Advance(Run& run, const QString& downKeys);
     void RefuseStart(Run& run);
     void ShowStatus(const QString& text, const QColor& colour);
 

@@ -1,8 +1,8 @@
 #include "tools/MoveToCoordsPlan.h"
 
 #include "browser_link/KeyNotation.h"
-#include "browser_link/NumberValue.h"
 #include "browser_link/TitleReadout.h"
+#include "text/NumberValue.h"
 
 namespace varno {
 

@@ -2,11 +2,11 @@
 
 #include "browser_link/BrowserLink.h"
 #include "browser_link/KeyRuns.h"
-#include "browser_link/NumberValue.h"
 #include "platform/MessageBoxes.h"
 #include "run/AppContext.h"
 #include "run/KeyUnit.h"
 #include "run/RunOwner.h"
+#include "text/NumberValue.h"
 
 #include <QComboBox>
 

@@ -1,13 +1,14 @@
 #include "tools/StraightLinePanel.h"
 
 #include "browser_link/BrowserLink.h"
-#include "browser_link/KeyNotation.h"
 #include "browser_link/KeyRuns.h"
-#include "browser_link/NumberValue.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
 #include "run/AppContext.h"
 #include "run/KeyUnit.h"
+#include "text/NumberText.h"
+#include "text/NumberValue.h"
+#include "tools/StraightLinePlan.h"
 #include "tools/ToolPictures.h"
 #include "widgets/ComboBoxes.h"
 #include "widgets/Controls.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 namespace varno {
@@ -41,42 +41,6 @@ struct Direction {
 
 constexpr int kMinCount = 1;
 constexpr int kMaxCount = 100;
-
-/// The number in plain decimals, never in exponent form ("-10000000000000000", "0.00001").
-/// A sum carries about 15 significant digits of its larger operand (`scale`); the digits
-/// below those are binary noise (-0.99999 + 1 is 0.00000999999999995449) and are dropped.
-QString PlainDecimal(double value, double scale)
-{
-    std::array<char, 400> text{};
-    if (std::abs(value) >= 1e15) {
-        // Whole numbers this large print their binary noise even without decimals
-        // (-1e23 is -99999999999999991611392): 15 digits, then zeros.
-        char* end = std::to_chars(text.data(), text.data() + text.size(), value,
-                                  std::chars_format::scientific, 14)
-                        .ptr;
-        const QByteArray written(text.data(), end - text.data());
-        const qsizetype e = written.indexOf('e');
-        QByteArray digits = written.left(e);
-        digits.replace('.', QByteArray());
-        const int exponent = written.mid(e + 1).toInt();
-        const qsizetype sign = digits.startsWith('-') ? 1 : 0;
-        return QString::fromLatin1(digits.leftJustified(sign + exponent + 1, '0'));
-    }
-    const double magnitude = std::floor(std::log10(scale));
-    // An infinite scale (a typed "1e999") leaves no decimals.
-    const int decimals = magnitude < 14 ? 14 - static_cast<int>(magnitude) : 0;
-    char* end = std::to_chars(text.data(), text.data() + text.size(), value,
-                              std::chars_format::fixed, decimals)
-                    .ptr;
-    if (decimals > 0) {
-        while (end[-1] == '0')
-            --end;
-        if (end[-1] == '.')
-            --end;
-    }
-    QString result = QString::fromLatin1(text.data(), end - text.data());
-    return result == u"-0" ? QStringLiteral("0") : result;
-}
 
 const std::array<Direction, 4>& Directions()
 {
@@ -251,39 +215,34 @@ void StraightLinePanel::Work(Run& run, qint16 count)
             keyName = QString::fromUtf16(direction.keyName);
     }
     const QString stepKeys = KeyRunString(keyName, link.KeyRunCount()).value_or(QString());
-    const int stepPresses = KeyPresses(stepKeys);
-    // The keys still to come from `item` on, as the mode reads now.
-    const auto keysFrom = [&](int item) {
-        int keys = 0;
-        for (int i = item; i <= count; ++i)
-            keys += stepPresses + (makeLine_->isChecked() || (makeCopy_->isChecked() && i == 1) ? 2 : 0);
-        return keys + (makeMove_->isChecked() ? 0 : 3);
-    };
-    run.Plan(keysFrom(1));
+    run.Plan(PlanLine(Mode(), count, stepKeys).totalKeys);
 
-    // The options are read afresh at every test, so a mode clicked meanwhile counts at once.
+    // The mode is read afresh at every item, so a mode clicked meanwhile counts at once and
+    // the rest of the run is planned again from there.
     for (int item = 1; item <= count; ++item) {
         lineStatus_->setText(QStringLiteral("Working.....") + QString::number(item));
         loop.YieldOnce();
         if (!run.GoOn())
             break;
-        KeyUnit unit;
-        if (makeLine_->isChecked() || (makeCopy_->isChecked() && item == 1))
-            unit.Keys(QStringLiteral("{INSERT}")).Keys(QStringLiteral("{DOWN}"));
-        unit.Keys(stepKeys);
-        run.Plan(run.KeysSent() + keysFrom(item));
-        if (!run.Send(unit))
+        const LinePlan rest = PlanLine(Mode(), count, stepKeys, item);
+        run.Plan(run.KeysSent() + rest.totalKeys);
+        if (!run.Send(rest.items.front().keys))
             break;
         loop.YieldOnce();
     }
 
     // The notice goes before the closing keys; the run is still admitted until they are sent.
     run.ShowIdle();
-    if (!makeMove_->isChecked()) {
-        // The last copy made is one too many: it is still selected and goes again.
-        run.Send({QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), QStringLiteral("{DELETE}")});
-    }
+    if (const std::optional<KeyUnit> closing = LineClosing(Mode()))
+        run.Send(*closing);
     run.Finish(QStringLiteral("Done"));
+}
+
+LineMode StraightLinePanel::Mode() const
+{
+    if (makeLine_->isChecked())
+        return LineMode::MakeLine;
+    return makeCopy_->isChecked() ? LineMode::MakeCopy : LineMode::MakeMove;
 }
 
 void StraightLinePanel::Rotate(const QString& name, const QString& keys)

@@ -15,6 +15,7 @@ class QRadioButton;
 namespace varno {
 
 class AppContext;
+enum class LineMode;
 
 /// Frame3D1: the Straight Line panel; moves, copies and lines up the selected objects.
 class StraightLinePanel final : public QGroupBox {
@@ -35,6 +36,8 @@ private:
     /// The count and the step, checked before a run: false (with a message) when one is refused.
     bool CheckFields(qint16& count);
     void Work(Run& run, qint16 count);
+    /// The mode the option buttons choose now.
+    LineMode Mode() const;
     /// CCW and CW (`name`): turn the selection with `keys`, silently nothing without a browser.
     void Rotate(const QString& name, const QString& keys);
     /// A direction button: its arrow alone shown and its word stored as the context's MoveDirection().

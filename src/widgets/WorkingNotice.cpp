@@ -1,6 +1,7 @@
 #include "widgets/WorkingNotice.h"
 
 #include "platform/Clock.h"
+#include "text/NumberText.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
 
@@ -32,16 +33,6 @@ LabelLook Banner(const QColor& colour, double points)
             .transparent = true,
             .points = points,
             .wordWrap = false};
-}
-
-/// 6000 as "6 000": groups of three digits set apart by a narrow no-break space, which never
-/// splits a number over two lines.
-QString Grouped(qint64 number)
-{
-    QString digits = QString::number(number);
-    for (qsizetype at = digits.size() - 3; at > (digits.startsWith(u'-') ? 1 : 0); at -= 3)
-        digits.insert(at, QChar(0x202f));
-    return digits;
 }
 
 QString Duration(qint64 seconds)

@@ -1,4 +1,4 @@
-#include "browser_link/NumberValue.h"
+#include "text/NumberValue.h"
 #include "fakes/SmallFileSystem.h"
 #include "platform/files/FileIniStore.h"
 

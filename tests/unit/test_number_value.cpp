@@ -1,4 +1,4 @@
-#include "browser_link/NumberValue.h"
+#include "text/NumberValue.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "browser_link/KeyNotation.h"
-#include "browser_link/NumberValue.h"
 #include "platform/files/FileIniStore.h"
+#include "text/NumberValue.h"
 
 #include <QFile>
 #include <QTemporaryDir>

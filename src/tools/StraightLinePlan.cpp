@@ -1,0 +1,34 @@
+#include "tools/StraightLinePlan.h"
+
+namespace varno {
+
+QString LineItem::Place() const
+{
+    return QStringLiteral("item %1 of %2").arg(item).arg(items);
+}
+
+std::optional<KeyUnit> LineClosing(LineMode mode)
+{
+    if (mode == LineMode::MakeMove)
+        return std::nullopt;
+    return KeyUnit{QStringLiteral("{INSERT}"), QStringLiteral("{DOWN}"), QStringLiteral("{DELETE}")};
+}
+
+LinePlan PlanLine(LineMode mode, int items, const QString& stepKeys, int fromItem)
+{
+    LinePlan plan;
+    for (int item = fromItem; item <= items; ++item) {
+        LineItem placed{item, items, {}};
+        if (mode == LineMode::MakeLine || (mode == LineMode::MakeCopy && item == 1))
+            placed.keys.Keys(QStringLiteral("{INSERT}")).Keys(QStringLiteral("{DOWN}"));
+        placed.keys.Keys(stepKeys);
+        plan.totalKeys += placed.keys.Presses();
+        plan.items.push_back(std::move(placed));
+    }
+    plan.closing = LineClosing(mode);
+    if (plan.closing)
+        plan.totalKeys += plan.closing->Presses();
+    return plan;
+}
+
+} // namespace varno

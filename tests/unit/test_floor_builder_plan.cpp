@@ -1,0 +1,120 @@
+#include "tools/FloorBuilderPlan.h"
+
+#include <QTest>
+
+using namespace varno;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// A unit's key strings, one after another.
+QString Written(const KeyUnit& unit)
+{
+    QStringList keys;
+    for (const KeyUnit::Step& step : unit.Steps())
+        keys << step.keys;
+    return keys.join(u' ');
+}
+
+/// u"row 1, copy 2 advance: {INSERT} {DOWN} {DOWN 20}"_s
+QString Described(const FloorCopy& copy)
+{
+    return copy.Place() + (copy.advance ? QStringLiteral(" advance: ") : QStringLiteral(": ")) +
+           Written(copy.keys);
+}
+
+} // namespace
+
+/// The Floor Builder's plan, made before the first key: every copy in order with its place,
+/// and the key presses of the whole floor.
+class TestFloorBuilderPlan final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void plan_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("objectSize");
+        QTest::addColumn<QStringList>("copies");
+        QTest::addColumn<int>("totalKeys");
+
+        QTest::newRow("2 by 2: right, advance, left, advance")
+            << 2 << 2 << 20
+            << QStringList{u"row 1, copy 1: {INSERT} {DOWN} {RIGHT 20}"_s,
+                           u"row 1, copy 2 advance: {INSERT} {DOWN} {DOWN 20}"_s,
+                           u"row 2, copy 1: {INSERT} {DOWN} {LEFT 20}"_s,
+                           u"row 2, copy 2 advance: {INSERT} {DOWN} {DOWN 20}"_s}
+            << 4 * 22 + 1;
+        QTest::newRow("third row goes right again")
+            << 2 << 3 << 5
+            << QStringList{u"row 1, copy 1: {INSERT} {DOWN} {RIGHT 5}"_s,
+                           u"row 1, copy 2 advance: {INSERT} {DOWN} {DOWN 5}"_s,
+                           u"row 2, copy 1: {INSERT} {DOWN} {LEFT 5}"_s,
+                           u"row 2, copy 2 advance: {INSERT} {DOWN} {DOWN 5}"_s,
+                           u"row 3, copy 1: {INSERT} {DOWN} {RIGHT 5}"_s,
+                           u"row 3, copy 2 advance: {INSERT} {DOWN} {DOWN 5}"_s}
+            << 6 * 7 + 1;
+        QTest::newRow("one wide: advances only, size 1 without a count")
+            << 1 << 3 << 1
+            << QStringList{u"row 1, copy 1 advance: {INSERT} {DOWN} {DOWN}"_s,
+                           u"row 2, copy 1 advance: {INSERT} {DOWN} {DOWN}"_s,
+                           u"row 3, copy 1 advance: {INSERT} {DOWN} {DOWN}"_s}
+            << 3 * 3 + 1;
+        QTest::newRow("one deep")
+            << 3 << 1 << 50
+            << QStringList{u"row 1, copy 1: {INSERT} {DOWN} {RIGHT 50}"_s,
+                           u"row 1, copy 2: {INSERT} {DOWN} {RIGHT 50}"_s,
+                           u"row 1, copy 3 advance: {INSERT} {DOWN} {DOWN 50}"_s}
+            << 3 * 52 + 1;
+    }
+    void plan()
+    {
+        QFETCH(int, width);
+        QFETCH(int, depth);
+        QFETCH(int, objectSize);
+        QFETCH(QStringList, copies);
+        QFETCH(int, totalKeys);
+
+        const std::optional<FloorPlan> plan = PlanFloor(width, depth, static_cast<qint16>(objectSize));
+        QVERIFY(plan);
+        QStringList described;
+        for (const FloorCopy& copy : plan->copies)
+            described << Described(copy);
+        QCOMPARE(described, copies);
+        QCOMPARE(Written(plan->closing), QStringLiteral("{DELETE}"));
+        QCOMPARE(plan->totalKeys, totalKeys);
+    }
+
+    void largestFloor()
+    {
+        const std::optional<FloorPlan> plan = PlanFloor(100, 100, 50);
+        QVERIFY(plan);
+        QCOMPARE(plan->copies.size(), std::size_t(10000));
+        QCOMPARE(Described(plan->copies[98]), QStringLiteral("row 1, copy 99: {INSERT} {DOWN} {RIGHT 50}"));
+        QCOMPARE(Described(plan->copies[199]), QStringLiteral("row 2, copy 100 advance: {INSERT} {DOWN} {DOWN 50}"));
+        QCOMPARE(Described(plan->copies.back()), QStringLiteral("row 100, copy 100 advance: {INSERT} {DOWN} {DOWN 50}"));
+        QCOMPARE(plan->totalKeys, 10000 * 52 + 1);
+    }
+
+    void objectSizesTheKeyRunsTake_data()
+    {
+        QTest::addColumn<int>("objectSize");
+        QTest::addColumn<bool>("planned");
+        QTest::newRow("0") << 0 << false;
+        QTest::newRow("1") << 1 << true;
+        QTest::newRow("50") << 50 << true;
+        QTest::newRow("51") << 51 << false;
+        QTest::newRow("60") << 60 << true;
+        QTest::newRow("negative") << -20 << false;
+    }
+    void objectSizesTheKeyRunsTake()
+    {
+        QFETCH(int, objectSize);
+        QFETCH(bool, planned);
+        QCOMPARE(PlanFloor(2, 2, static_cast<qint16>(objectSize)).has_value(), planned);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFloorBuilderPlan)
+#include "test_floor_builder_plan.moc"
