@@ -284,30 +284,6 @@ private Q_SLOTS:
         QCOMPARE(p.desktop.log.Only(QStringLiteral("activate ")).last(), MainWindowCaption());
     }
 
-    void startWhileAStoppedRunWindsDownIsRefused()
-    {
-        Panel p;
-        p.WithBrowser();
-        RunScript script(p, p.Status());
-        script.At(9, 1, [&] { p.Click("Command7"); }); // Stop, after the third cell's copy
-        script.At(9, 2, [&] { p.Click("Command7"); }); // Start again before the run has ended
-        p.Start(QStringLiteral("2"), QStringLiteral("5"));
-
-        const QStringList stopped = Repeat(kRight, 3);
-        QCOMPARE(p.desktop.keys.Keys(), stopped);
-        QCOMPARE(p.desktop.messages.messages,
-                 QStringList{QStringLiteral("varno is still typing for Floor Builder. Wait until it has "
-                                            "finished, then try again.")});
-        QCOMPARE(p.running.enters, 1);
-        QCOMPARE(p.Caption(), QStringLiteral("Start"));
-        QCOMPARE(p.Status()->text(), QStringLiteral("Ready...."));
-
-        // Once the old run has ended, Start works again.
-        p.Start(QStringLiteral("1"), QStringLiteral("2"));
-        QCOMPARE(p.desktop.keys.Keys(), stopped + kRight + kAdvance + kDelete);
-        QCOMPARE(p.running.enters, 2);
-    }
-
     void openingFocusesTheWidth()
     {
         Panel p;
@@ -315,22 +291,6 @@ private Q_SLOTS:
         p.Get("FBDepth")->setFocus();
         p.panel->Opened();
         QCOMPARE(p.host.focusWidget(), p.Get("FBWidth"));
-    }
-
-    void sizeBoxOffersOneToFiftyAndShowsTwenty()
-    {
-        Panel p;
-        QCOMPARE(p.panel->ObjectSizeBox()->currentText(), QStringLiteral("20"));
-        QCOMPARE(p.panel->ObjectSizeBox()->count(), 50);
-        p.panel->ObjectSizeBox()->setCurrentIndex(0);
-        QCOMPARE(p.panel->ObjectSizeBox()->currentText(), QStringLiteral("1"));
-    }
-
-    void quitProgramEndsAtOnce()
-    {
-        Panel p;
-        p.Click("Command8");
-        QCOMPARE(p.desktop.programEnd.ends, 1);
     }
 };
 

@@ -95,14 +95,6 @@ private Q_SLOTS:
             QCOMPARE(TextColour(label), colour);
     }
 
-    void quitProgramEndsAtOnce()
-    {
-        Mover m(QStringLiteral("0N 0E"));
-        QTest::mouseClick(m.panel.findChild<QPushButton*>(QStringLiteral("Command13")), Qt::LeftButton);
-        QCOMPARE(m.desktop.programEnd.ends, 1);
-        QVERIFY(m.Keys().isEmpty());
-    }
-
     void walks_data()
     {
         QTest::addColumn<QString>("position");

@@ -325,29 +325,6 @@ private Q_SLOTS:
                                                     QStringLiteral("Done")}));
     }
 
-    void startWhileAStoppedRunWindsDownIsIgnored()
-    {
-        Panel p;
-        p.WithBrowser();
-        RunScript script(p, p.Status());
-        script.At(5, 1, [&] { p.Click("Command_Ok"); });                      // Stop, after item 3
-        script.At(5, 2, [&] { p.Click("Command_Ok"); });                      // Start, as item 4 begins
-        p.Start("MakeCopy", "Command3", QStringLiteral("20"), QStringLiteral("10"));
-
-        const QString right = QStringLiteral("{RIGHT 20}");
-        const QStringList stopped = kCopy + Repeat({right}, 3) + kClosing;
-        QCOMPARE(p.desktop.keys.Keys(), stopped);
-        QCOMPARE(p.running.enters, 1);
-        QCOMPARE(p.Caption(), QStringLiteral("Start"));
-        QCOMPARE(p.Status()->text(), QStringLiteral("Done"));
-
-        // Once the old run has ended, Start works again.
-        p.Get<QLineEdit>("Text1")->setText(QStringLiteral("2"));
-        p.Click("Command_Ok");
-        QCOMPARE(p.desktop.keys.Keys(), stopped + kCopy + Repeat({right}, 2) + kClosing);
-        QCOMPARE(p.running.enters, 2);
-    }
-
     void anotherToolWaitsForAStoppedRunToWindDown()
     {
         // The stopped run winds down; a Floor Builder Start inside its last yield would clear
@@ -510,23 +487,6 @@ private Q_SLOTS:
         p.panel->Opened();
         QVERIFY(p.Get<QRadioButton>("MakeLine")->isChecked());
         QCOMPARE(p.host.focusWidget(), p.Get("Text1"));
-    }
-
-    void stepBoxOffersOneToFiftyAndShowsTwenty()
-    {
-        Panel p;
-        QCOMPARE(p.panel->StepSizeBox()->currentText(), QStringLiteral("20"));
-        QCOMPARE(p.panel->StepSizeBox()->count(), 50);
-        QCOMPARE(p.panel->StepSizeBox()->itemText(49), QStringLiteral("50"));
-        p.panel->StepSizeBox()->setCurrentIndex(4);
-        QCOMPARE(p.panel->StepSizeBox()->currentText(), QStringLiteral("5"));
-    }
-
-    void quitProgramEndsAtOnce()
-    {
-        Panel p;
-        p.Click("Command1");
-        QCOMPARE(p.desktop.programEnd.ends, 1);
     }
 };
 

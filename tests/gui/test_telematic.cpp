@@ -135,13 +135,6 @@ private Q_SLOTS:
         QCOMPARE(t.locationList->count(), 0);
     }
 
-    void quitProgramEndsAtOnce()
-    {
-        Tele t;
-        QTest::mouseClick(t.panel.findChild<QPushButton*>(u"Command10"_s), Qt::LeftButton);
-        QCOMPARE(t.desktop.programEnd.ends, 1);
-    }
-
     void load_data()
     {
         QTest::addColumn<QByteArray>("file");

@@ -1,26 +1,19 @@
+#include "fakes/UnitKeys.h"
 #include "tools/FloorBuilderPlan.h"
 
 #include <QTest>
 
 using namespace varno;
+using namespace varno::test;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-/// A unit's key strings, one after another.
-QString Written(const KeyUnit& unit)
-{
-    QStringList keys;
-    for (const KeyUnit::Step& step : unit.Steps())
-        keys << step.keys;
-    return keys.join(u' ');
-}
-
-/// u"row 1, copy 2 advance: {INSERT} {DOWN} {DOWN 20}"_s
+/// "row 1, copy 2 advance: {INSERT} {DOWN} {DOWN 20}"
 QString Described(const FloorCopy& copy)
 {
     return copy.Place() + (copy.advance ? QStringLiteral(" advance: ") : QStringLiteral(": ")) +
-           Written(copy.keys);
+           UnitKeys(copy.keys);
 }
 
 } // namespace
@@ -82,7 +75,7 @@ private Q_SLOTS:
         for (const FloorCopy& copy : plan->copies)
             described << Described(copy);
         QCOMPARE(described, copies);
-        QCOMPARE(Written(plan->closing), QStringLiteral("{DELETE}"));
+        QCOMPARE(UnitKeys(plan->closing), QStringLiteral("{DELETE}"));
         QCOMPARE(plan->totalKeys, totalKeys);
     }
 

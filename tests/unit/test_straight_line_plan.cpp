@@ -1,26 +1,19 @@
+#include "fakes/UnitKeys.h"
 #include "tools/StraightLinePlan.h"
 
 #include <QTest>
 
 using namespace varno;
+using namespace varno::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// A unit's key strings, one after another.
-QString Written(const KeyUnit& unit)
-{
-    QStringList keys;
-    for (const KeyUnit::Step& step : unit.Steps())
-        keys << step.keys;
-    return keys.join(u' ');
-}
 
 QStringList Described(const LinePlan& plan)
 {
     QStringList described;
     for (const LineItem& item : plan.items)
-        described << item.Place() + QStringLiteral(": ") + Written(item.keys);
+        described << item.Place() + QStringLiteral(": ") + UnitKeys(item.keys);
     return described;
 }
 
@@ -80,7 +73,7 @@ private Q_SLOTS:
 
         const LinePlan plan = PlanLine(mode, items, stepKeys, fromItem);
         QCOMPARE(Described(plan), units);
-        QCOMPARE(plan.closing ? Written(*plan.closing) : QString(), closing);
+        QCOMPARE(plan.closing ? UnitKeys(*plan.closing) : QString(), closing);
         QCOMPARE(LineClosing(mode).has_value(), plan.closing.has_value());
         QCOMPARE(plan.totalKeys, totalKeys);
     }
