@@ -64,10 +64,10 @@ ScriptPanel::ScriptPanel(AppContext& context, QWidget* parent) : QGroupBox(paren
                          .alignment = Qt::AlignLeft | Qt::AlignVCenter,
                          .wordWrap = false});
 
-    scriptList_ = AddControl<QListWidget>(this, QStringLiteral("ScriptList"), {240, 465, 3495, 1785});
-    scriptList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    scriptLines_ = AddControl<QListWidget>(this, QStringLiteral("ScriptList"), {240, 465, 3495, 1785});
+    scriptLines_->setSelectionMode(QAbstractItemView::SingleSelection);
     // One line of text per item: a long script is laid out without measuring every line.
-    scriptList_->setUniformItemSizes(true);
+    scriptLines_->setUniformItemSizes(true);
 
     // Made before Command19 so that it lies behind it: it only takes the keyboard focus during
     // a run, so that a stray key press cannot click Start/Stop.
@@ -107,12 +107,12 @@ void ScriptPanel::Opened()
     if (loading_)
         return;
     LoadBotScript();
-    scriptList_->viewport()->update();
+    scriptLines_->viewport()->update();
 }
 
 void ScriptPanel::EmptyList()
 {
-    scriptList_->clear();
+    scriptLines_->clear();
     if (loading_)
         loadCancelled_ = true;
 }
@@ -133,16 +133,16 @@ void ScriptPanel::LoadBotScript()
     FlagScope loading(loading_);
     loadCancelled_ = false;
     loop.YieldOnce();
-    scriptList_->clear();
+    scriptLines_->clear();
     for (qsizetype n = 0; n < count && !loadCancelled_; ++n) {
-        scriptList_->addItem(script.columns[0][n]);
+        scriptLines_->addItem(script.columns[0][n]);
         loop.YieldOnce();
     }
     if (loadCancelled_)
         return;
     loop.YieldOnce();
-    scriptList_->setCurrentRow(0);
-    scriptList_->viewport()->update();
+    scriptLines_->setCurrentRow(0);
+    scriptLines_->viewport()->update();
     loading_ = false;
     loop.YieldOnce();
 }
@@ -175,14 +175,14 @@ void ScriptPanel::RunScript(Run& run)
         passPaused_ = false;
         // The count is asked at every line: the list may be emptied or reloaded by a panel
         // switch once a Stop click has made the panel buttons usable again.
-        for (int i = start; i < scriptList_->count(); ++i) {
-            scriptList_->setCurrentRow(i);
-            currentLine_ = scriptList_->item(i)->text();
-            run.CountLines(i - start, scriptList_->count() - start);
+        for (int i = start; i < scriptLines_->count(); ++i) {
+            scriptLines_->setCurrentRow(i);
+            currentLine_ = scriptLines_->item(i)->text();
+            run.CountLines(i - start, scriptLines_->count() - start);
             Execute(ReadScriptLine(currentLine_), i + 1);
             if (!run.GoOn())
                 break;
-            run.CountLines(i - start + 1, scriptList_->count() - start);
+            run.CountLines(i - start + 1, scriptLines_->count() - start);
         }
         if (run.GoOn() && !passPaused_)
             context_.services.loop.Pause(kIdlePassSeconds, [this] { return context_.runs.StopRequested(); });
@@ -194,8 +194,8 @@ void ScriptPanel::RunScript(Run& run)
 
 int ScriptPanel::SelectedLine() const
 {
-    const QList<QListWidgetItem*> selected = scriptList_->selectedItems();
-    return selected.isEmpty() ? 0 : scriptList_->row(selected.first());
+    const QList<QListWidgetItem*> selected = scriptLines_->selectedItems();
+    return selected.isEmpty() ? 0 : scriptLines_->row(selected.first());
 }
 
 void ScriptPanel::Execute(const ScriptLine& line, int lineNumber)
@@ -304,10 +304,10 @@ void ScriptPanel::End()
 
 void ScriptPanel::ResetScript()
 {
-    if (scriptList_->count() == 0)
+    if (scriptLines_->count() == 0)
         return;
-    scriptList_->setCurrentRow(0);
-    scriptList_->viewport()->update();
+    scriptLines_->setCurrentRow(0);
+    scriptLines_->viewport()->update();
 }
 
 void ScriptPanel::StopAndQuitProgram()

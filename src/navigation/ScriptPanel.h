@@ -68,7 +68,7 @@ private:
     /// Label18: the script's status label
     QLabel* scriptStatus_;
     /// ScriptList: the script's lines
-    QListWidget* scriptList_;
+    QListWidget* scriptLines_;
     /// Command16: never seen, behind Start Script; holds the keyboard focus while a script runs
     QPushButton* focusHolder_;
     /// Command19: "Start Script", Start/Stop of the script

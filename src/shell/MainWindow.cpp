@@ -131,15 +131,15 @@ void MainWindow::BuildControls()
     scriptButton_ = AddButton(this, QStringLiteral("Command22"), QStringLiteral("Zuzozev Ore - Avatar Control"),
                            {15, 30, 2325, 300});
 
-    objectList_ = new QComboBox(this);
-    objectList_->setObjectName(QStringLiteral("ObjectList"));
-    objectList_->setEditable(true);
+    objectNames_ = new QComboBox(this);
+    objectNames_->setObjectName(QStringLiteral("ObjectList"));
+    objectNames_->setEditable(true);
     // Typed text neither adds an item nor completes to one: only choosing a name copies it.
-    objectList_->setInsertPolicy(QComboBox::NoInsert);
-    objectList_->setCompleter(nullptr);
-    objectList_->setEditText(QStringLiteral("Object List"));
-    PlaceTwips(objectList_, 2625, 15, 1530, 315);
-    ConnectObjectNameCopy(services_.clipboard, objectList_);
+    objectNames_->setInsertPolicy(QComboBox::NoInsert);
+    objectNames_->setCompleter(nullptr);
+    objectNames_->setEditText(QStringLiteral("Object List"));
+    PlaceTwips(objectNames_, 2625, 15, 1530, 315);
+    ConnectObjectNameCopy(services_.clipboard, objectNames_);
 
     aboutButton_ = AddButton(this, QStringLiteral("About"), QStringLiteral("?"), {4440, 720, 255, 255});
 
@@ -249,7 +249,7 @@ std::array<QWidget*, 6> MainWindow::Panels() const
 
 std::array<QWidget*, 7> MainWindow::LockedWhileRunning() const
 {
-    return {aboutButton_, scriptButton_, objectList_, straightLineButton_, floorBuilderButton_, objectMoverButton_, teleMaticButton_};
+    return {aboutButton_, scriptButton_, objectNames_, straightLineButton_, floorBuilderButton_, objectMoverButton_, teleMaticButton_};
 }
 
 void MainWindow::ShowPanel(QWidget* panel)
@@ -295,7 +295,7 @@ bool MainWindow::Load()
     if (copiedTo)
         statusLine_->setText(FirstRunNotice(*copiedTo));
     show();
-    LoadObjectList(*context_, objectList_);
+    LoadObjectList(*context_, objectNames_);
     return true;
 }
 
@@ -424,7 +424,7 @@ void MainWindow::WriteWindowSettings()
 
 void MainWindow::EnterRunningState()
 {
-    objectList_->hidePopup();
+    objectNames_->hidePopup();
     workingNotice_->show();
     workingNotice_->raise();
     // The panel buttons lie under the notice; disabled too, their accelerators cannot open

@@ -122,7 +122,7 @@ private:
     /// Command22: "Zuzozev Ore - Avatar Control", opens the script panel
     QPushButton* scriptButton_ = nullptr;
     /// ObjectList: the object names; choosing one copies it to the clipboard
-    QComboBox* objectList_ = nullptr;
+    QComboBox* objectNames_ = nullptr;
     /// About: "?", opens the About panel
     QPushButton* aboutButton_ = nullptr;
     /// SLButton: "&Straight Line", opens the Straight Line panel

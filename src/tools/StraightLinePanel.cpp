@@ -115,19 +115,19 @@ void StraightLinePanel::BuildControls()
         SetTextColour(option, colour);
         return option;
     };
-    makeLine_ = addOption(QStringLiteral("MakeLine"), QStringLiteral("Make Line"), {2520, 1665, 1200, 240},
+    makeLineOption_ = addOption(QStringLiteral("MakeLine"), QStringLiteral("Make Line"), {2520, 1665, 1200, 240},
                           colours::kRed);
-    makeCopy_ = addOption(QStringLiteral("MakeCopy"), QStringLiteral("Copy It!"), {2520, 1890, 1050, 225},
+    copyItOption_ = addOption(QStringLiteral("MakeCopy"), QStringLiteral("Copy It!"), {2520, 1890, 1050, 225},
                           colours::kRed);
     AddLabel(this, QStringLiteral("Label3"), QStringLiteral("Multi-Select"), {2610, 2160, 1095, 240},
              {colours::kBlue, Qt::AlignLeft, true});
-    makeMove_ = addOption(QStringLiteral("MakeMove"), QStringLiteral("Move It!"), {2520, 2340, 1110, 285},
+    moveItOption_ = addOption(QStringLiteral("MakeMove"), QStringLiteral("Move It!"), {2520, 2340, 1110, 285},
                           colours::kBlue);
     auto* modes = new QButtonGroup(this);
-    modes->addButton(makeLine_);
-    modes->addButton(makeCopy_);
-    modes->addButton(makeMove_);
-    makeLine_->setChecked(true);
+    modes->addButton(makeLineOption_);
+    modes->addButton(copyItOption_);
+    modes->addButton(moveItOption_);
+    makeLineOption_->setChecked(true);
 
     const std::array<Twips, 4> directionPlaces{{
         {135, 2175, 540, 255},  // Left
@@ -164,7 +164,7 @@ void StraightLinePanel::BuildControls()
 
 void StraightLinePanel::Opened()
 {
-    makeLine_->setChecked(true);
+    makeLineOption_->setChecked(true);
     itemCount_->setFocus();
 }
 
@@ -240,9 +240,9 @@ void StraightLinePanel::Work(Run& run, qint16 count)
 
 LineMode StraightLinePanel::Mode() const
 {
-    if (makeLine_->isChecked())
+    if (makeLineOption_->isChecked())
         return LineMode::MakeLine;
-    return makeCopy_->isChecked() ? LineMode::MakeCopy : LineMode::MakeMove;
+    return copyItOption_->isChecked() ? LineMode::MakeCopy : LineMode::MakeMove;
 }
 
 void StraightLinePanel::Rotate(const QString& name, const QString& keys)

@@ -57,11 +57,11 @@ private:
     /// Text1: "How many?", the number of items
     QLineEdit* itemCount_ = nullptr;
     /// MakeLine: "Make Line", a copy moved on for every item
-    QRadioButton* makeLine_ = nullptr;
+    QRadioButton* makeLineOption_ = nullptr;
     /// MakeCopy: "Copy It!", one copy moved on by all the steps
-    QRadioButton* makeCopy_ = nullptr;
+    QRadioButton* copyItOption_ = nullptr;
     /// MakeMove: "Move It!", the selection moved, nothing copied
-    QRadioButton* makeMove_ = nullptr;
+    QRadioButton* moveItOption_ = nullptr;
     /// LeftArrow, RightArrow, BackArrow, ForwardArrow: the chosen direction, in Directions() order
     QList<QLabel*> arrows_;
 };
