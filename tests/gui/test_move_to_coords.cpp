@@ -304,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(m.desktop.log.All().last(), QStringLiteral("activate ") + kOwnWindow);
     }
 
-    // A Start click while a stopped run still types its teleport is ignored; once it has
+    // A Start click while a stopped run still types its teleport is refused; once it has
     // ended, Start runs again.
     void startWhileStoppedRunTeleports()
     {
@@ -313,13 +313,15 @@ private Q_SLOTS:
             if (sends == 2)
                 m.ClickStartStop(); // Stop
             if (m.desktop.keys.sent.back().keys == u"{F10}") {
-                m.ClickStartStop(); // Start, ignored
+                m.ClickStartStop(); // Start, refused
                 QCOMPARE(m.moverStart->text(), QStringLiteral("Start"));
             }
         };
         m.Run(QStringLiteral("9N 0E"));
 
         QCOMPARE(m.Keys(), Repeat(kUp, 2) + Teleport(u"9N 0E"_s));
+        QCOMPARE(m.Messages(), QStringList{u"varno is still typing for Move To Coords. Wait until it has "
+                                           u"finished, then try again."_s});
         QCOMPARE(m.running.enters, 1);
         QCOMPARE(m.moverStatus->text(), QStringLiteral("Done"));
 

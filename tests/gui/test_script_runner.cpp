@@ -421,7 +421,7 @@ private Q_SLOTS:
         QVERIFY(rig.desktop.log.now - rig.TimeOf(u"keys {ENTER}"_s) > 3 - 0.005);
     }
 
-    void startIgnoredUntilStoppedRunHasWoundDown()
+    void startRefusedUntilStoppedRunHasWoundDown()
     {
         ScriptRig rig;
         rig.Load({QStringLiteral("GOTO 5N 5E"), QStringLiteral("SAY after")});
@@ -441,6 +441,8 @@ private Q_SLOTS:
         const QStringList all = rig.desktop.log.All();
         QCOMPARE(all.count(kActivate), 1);
         QCOMPARE(rig.desktop.log.Only(QStringLiteral("keys ")), (QStringList{u"{F10}"_s, u"t"_s, u"t"_s, u"5N 5E"_s, u"{ENTER}"_s}));
+        QCOMPARE(rig.desktop.messages.messages,
+                 QStringList{u"varno is still typing for the script. Wait until it has finished, then try again."_s});
         QCOMPARE(rig.running.enters, 1);
         QVERIFY(!rig.running.running);
 
