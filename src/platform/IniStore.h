@@ -20,6 +20,13 @@ struct WriteOutcome {
         FolderMissing,
         /// The file is there but cannot be read, or is no regular file; it is never replaced.
         Unreadable,
+        /// The file's owner has no write permission on it: varno leaves such a file alone.
+        ReadOnlyFile,
+        /// The file belongs to another user than the one varno runs as; a new copy would
+        /// belong to the wrong user.
+        OtherOwner,
+        /// The file has other names (hard links); a new copy would split it from them.
+        OtherLinks,
         /// The names or values cannot be stored in this file (a name that would not read back,
         /// a character its encoding has not, a damaged UTF-16 file).
         NotStorable,

@@ -1,34 +1,35 @@
 #pragma once
 
+#include "platform/files/FileClaim.h"
+
 #include <QString>
-
-#include <memory>
-
-class QLockFile;
 
 namespace varno {
 
 /// The claim of one running varno on its settings file. Two programs saving one file would
 /// undo each other's changes, so a second varno started on the same file does not run: it
-/// brings the first one's window to the front and ends. A claim left by a program that died
-/// is taken over.
+/// brings the first one's window to the front and ends. The claim is on the file itself, so
+/// neither the environment (another or no runtime folder) nor another name of the file (a
+/// link, a hard link) lets a second varno through, and a read-only folder can still be claimed.
+/// The system lets go of it when the program dies.
 class InstanceLock final {
 public:
-    InstanceLock();
-    ~InstanceLock();
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
+    enum class Claim {
+        Ours,
+        /// Another running varno holds the file.
+        HeldByAnother,
+        /// The claim could not be taken at all; FailureText says why.
+        NotTaken,
+    };
 
-    /// Claims `settingsPath` for this program until it ends; false when another running
-    /// varno holds it.
-    bool TryClaim(const QString& settingsPath);
+    /// Claims `settingsPath` for this program until it ends.
+    Claim TryClaim(const QString& settingsPath);
+    /// What the user is told when the claim could not be taken.
+    QString FailureText() const;
 
 private:
-    std::unique_ptr<QLockFile> lock_;
+    FileClaim claim_;
+    QString path_;
 };
-
-/// Where the claim on `settingsPath` is kept: a lock file in the user's runtime folder, named
-/// after the file's canonical path (the settings folder itself may be read-only).
-QString InstanceLockPath(const QString& settingsPath);
 
 } // namespace varno

@@ -12,16 +12,6 @@ QByteArray Folded(const QString& name)
     return name.toCaseFolded().toUtf8();
 }
 
-// What a read of the file will give for a value once it is written.
-QString SafeValue(const QString& value)
-{
-    QString safe = SafeIniValue(value);
-    qsizetype blanks = 0;
-    while (blanks < safe.size() && safe.at(blanks) == u' ')
-        ++blanks;
-    return safe.mid(blanks);
-}
-
 QString Advice(WriteOutcome::Failure failure)
 {
     using Failure = WriteOutcome::Failure;
@@ -35,6 +25,15 @@ QString Advice(WriteOutcome::Failure failure)
     case Failure::FolderMissing:
         return QStringLiteral("The folder of the file is gone: create it again, or start varno anew so that "
                               "it looks for its settings file again.");
+    case Failure::ReadOnlyFile:
+        return QStringLiteral("Someone made the file read-only, and varno leaves it so. If varno should "
+                              "save to it, make it writable (chmod u+w) and save again.");
+    case Failure::OtherOwner:
+        return QStringLiteral("varno does not take over another user's file. Run varno as that user, or "
+                              "copy the file into a folder of your own, such as ~/.config/varno.");
+    case Failure::OtherLinks:
+        return QStringLiteral("Saving a new copy would leave the other names with the old file. Remove the "
+                              "other names, or make the file a copy of its own.");
     case Failure::Unreadable:
         return QStringLiteral("Make the file readable for you; varno never replaces a file it cannot read.");
     case Failure::NotStorable:
@@ -71,7 +70,7 @@ QStringList SettingsFile::Read(const QString& section, const QStringList& entrie
     const Unsaved& changes = unsaved->second;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (const auto place = changes.places.constFind(Folded(entries[i])); place != changes.places.cend())
-            values[i] = SafeValue(changes.entries[*place].second);
+            values[i] = ReadBackIniValue(changes.entries[*place].second);
     }
     return values;
 }

@@ -6,7 +6,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace varno {
 
@@ -39,12 +43,15 @@ SettingsFolders SettingsFolders::ForThisProgram()
 {
     // The XDG rules: an unset, empty or relative XDG_CONFIG_HOME means ~/.config.
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
+    if (config.isEmpty() || QDir::isRelativePath(config)) {
+        // Without HOME, Qt's home is the root folder, which is nobody's configuration folder.
+        const QString home = qEnvironmentVariable("HOME");
+        config = home.isEmpty() || QDir::isRelativePath(home) ? QString() : JoinPath(home, QStringLiteral(".config"));
+    }
     // The build gives the way from the installed executable's folder to the installed samples
     // (../share/varno), so an installed tree may be moved as a whole.
     const QString exeFolder = QCoreApplication::applicationDirPath();
-    return {exeFolder, JoinPath(config, QStringLiteral("varno")),
+    return {exeFolder, config.isEmpty() ? QString() : JoinPath(config, QStringLiteral("varno")),
             QDir::cleanPath(JoinPath(exeFolder, QStringLiteral(VARNO_DEFAULTS_FROM_BINDIR)))};
 }
 
@@ -79,49 +86,93 @@ std::optional<QString> FindSettingsFile(const SettingsFolders& folders, const QS
 
 } // namespace
 
-std::optional<QString> CopyInstalledDefaults(const SettingsFolders& folders)
+namespace {
+
+// Makes `folder` with the folders above it; why not, when it cannot.
+std::optional<QString> MakeFolder(const QString& folder)
 {
-    if (folders.defaultsFolder.isEmpty() || folders.secondFolder.isEmpty())
-        return std::nullopt;
-    bool copied = false;
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return folder + QStringLiteral(" is a file, not a folder");
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    if (error)
+        return QStringLiteral("could not make the folder %1: %2").arg(folder, QString::fromLocal8Bit(error.message()));
+    return std::nullopt;
+}
+
+// Copies the default `name` into the second folder; why not, when it cannot.
+std::optional<QString> CopyDefault(const SettingsFolders& folders, const QString& name)
+{
+    if (folders.secondFolder.isEmpty())
+        return QStringLiteral("HOME is not set, so there is no folder of yours (~/.config/varno) to copy it into");
+    if (folders.defaultsFolder.isEmpty() || !QFileInfo(folders.defaultsFolder).isDir())
+        return QStringLiteral("there are no installed defaults to copy (no folder %1)").arg(folders.defaultsFolder);
+    const auto source = FindFileNamed(folders.defaultsFolder, name);
+    if (!source)
+        return QStringLiteral("the installed defaults in %1 hold no %2").arg(folders.defaultsFolder, name);
+    QFile in(*source);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("could not read %1: %2").arg(*source, in.errorString());
+    const QByteArray text = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return QStringLiteral("could not read %1: %2").arg(*source, in.errorString());
+    if (auto problem = MakeFolder(folders.secondFolder))
+        return problem;
+    // Whole or not at all: a full disk must not leave half a settings file to be found.
+    const QString target = JoinPath(folders.secondFolder, name);
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        return QStringLiteral("could not write %1: %2").arg(target, out.errorString());
+    return std::nullopt;
+}
+
+} // namespace
+
+FirstRunCopy CopyInstalledDefaults(const SettingsFolders& folders)
+{
+    FirstRunCopy copy;
     for (const QString& name : {settings::SettingsFileName(), settings::ObjectListFileName()}) {
         if (FindSettingsFile(folders, name))
             continue;
-        const auto source = FindFileNamed(folders.defaultsFolder, name);
-        if (!source)
-            continue;
-        QFile in(*source);
-        if (!in.open(QIODevice::ReadOnly) || !QDir().mkpath(folders.secondFolder))
-            continue;
-        const QByteArray text = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            continue;
-        // Whole or not at all: a full disk must not leave half a settings file to be found.
-        QSaveFile out(JoinPath(folders.secondFolder, name));
-        if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit())
-            copied = true;
+        if (auto problem = CopyDefault(folders, name))
+            copy.problems.insert(name, *problem);
+        else
+            copy.copiedTo = folders.secondFolder;
     }
-    if (!copied)
-        return std::nullopt;
-    return folders.secondFolder;
+    return copy;
 }
 
 std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders,
-                                                 MessageBoxes& messages)
+                                                 MessageBoxes& messages, QString* missing)
 {
     const auto settingsPath = FindSettingsFile(folders, settings::SettingsFileName());
     if (!settingsPath) {
+        if (missing != nullptr)
+            *missing = settings::SettingsFileName();
         messages.ShowMessage(QStringLiteral("VARNO.INI must be in the same folder that VARNO.EXE "
                                             "is in, or in your MAIN WINDOWS Directory!"));
         return std::nullopt;
     }
     const auto objectListPath = FindSettingsFile(folders, settings::ObjectListFileName());
     if (!objectListPath) {
+        if (missing != nullptr)
+            *missing = settings::ObjectListFileName();
         messages.ShowMessage(QStringLiteral("RADO.INI must be in the same folder that VARNO.EXE "
                                             "is in, or in your MAIN WINDOWS Directory!"));
         return std::nullopt;
     }
     return SettingsPaths{*settingsPath, *objectListPath};
+}
+
+QString MissingFileReason(const SettingsFolders& folders, const FirstRunCopy& copy, const QString& name)
+{
+    const QString where = folders.secondFolder.isEmpty()
+                              ? QStringLiteral("%1 is not in %2").arg(name, folders.executableFolder)
+                              : QStringLiteral("%1 is neither in %2 nor in %3")
+                                    .arg(name, folders.executableFolder, folders.secondFolder);
+    const QString why = copy.problems.value(name);
+    return why.isEmpty() ? where + u'.' : where + QStringLiteral(", and ") + why + u'.';
 }
 
 } // namespace varno

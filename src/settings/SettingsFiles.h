@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -13,7 +14,8 @@ struct SettingsFolders {
     /// The folder of the running executable.
     QString executableFolder;
     /// The user's configuration folder, $XDG_CONFIG_HOME/varno, or ~/.config/varno when that
-    /// variable is unset, empty or relative: the second folder, writable by its user.
+    /// variable is unset, empty or relative: the second folder, writable by its user. Empty when
+    /// there is none (no HOME either).
     QString secondFolder;
     /// The installed sample files, copied into the second folder on a first run; empty (or a
     /// folder that does not exist, as beside a plain build) when there are none.
@@ -33,16 +35,30 @@ struct SettingsPaths {
 /// letters, with the name as stored there; nothing when the folder holds no such file.
 std::optional<QString> FindFileNamed(const QString& folder, const QString& name);
 
+/// What the first run's copy did.
+struct FirstRunCopy {
+    /// The second folder, when anything was copied into it.
+    std::optional<QString> copiedTo;
+    /// Why a file that neither folder holds was not copied, by its name ("rado.ini"): a phrase
+    /// that names the folder and the reason ("could not make the folder /home/u/.config/varno:
+    /// Permission denied").
+    QHash<QString, QString> problems;
+};
+
 /// The first run of an installed program: each of the two files that neither folder holds is
 /// copied from the defaults folder, when it is there, into the second folder (made when
-/// missing), whole or not at all. Gives the second folder when it copied anything.
-std::optional<QString> CopyInstalledDefaults(const SettingsFolders& folders);
+/// missing), whole or not at all.
+FirstRunCopy CopyInstalledDefaults(const SettingsFolders& folders);
 
 /// Finds "varno.ini" and then "rado.ini", each by itself, first in the executable's folder and
 /// then in the second folder, the name matched without regard to case and kept as stored.
-/// When one is missing it shows its message and gives nothing; the caller then ends the
-/// program without showing the window or writing anything.
+/// When one is missing it shows its message, sets `missing` to its name and gives nothing; the
+/// caller then ends the program without showing the window or writing anything.
 std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders,
-                                                 MessageBoxes& messages);
+                                                 MessageBoxes& messages, QString* missing = nullptr);
+
+/// Where the file `name` was looked for and why the first run did not put it there, for the
+/// status line and standard error beside the message of LocateSettingsFiles.
+QString MissingFileReason(const SettingsFolders& folders, const FirstRunCopy& copy, const QString& name);
 
 } // namespace varno

@@ -8,6 +8,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramEnd.h"
 #include "platform/WindowService.h"
+#include "platform/files/AtomicFile.h"
 #include "run/RunOwner.h"
 #include "settings/KeyPace.h"
 #include "settings/WindowSettings.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace varno {
 
@@ -260,13 +262,22 @@ void MainWindow::ShowPanel(QWidget* panel)
     }
 }
 
+void MainWindow::SayAlso(const QString& text)
+{
+    statusLine_->setText(text);
+    std::fprintf(stderr, "varno: %s\n", qPrintable(text));
+}
+
 bool MainWindow::Load()
 {
     context_->SetMoveDirection(QStringLiteral("right"));
 
-    const auto copiedTo = CopyInstalledDefaults(folders_);
-    const auto paths = LocateSettingsFiles(folders_, services_.messages);
+    const FirstRunCopy firstRun = CopyInstalledDefaults(folders_);
+    QString missing;
+    const auto paths = LocateSettingsFiles(folders_, services_.messages, &missing);
     if (!paths) {
+        // The legacy box names no folder and no reason; these lines do.
+        SayAlso(MissingFileReason(folders_, firstRun, missing));
         services_.programEnd.EndNow();
         return false;
     }
@@ -274,10 +285,20 @@ bool MainWindow::Load()
     context_->SetObjectListPath(paths->objectListPath);
     // A second varno on the same file would undo the first one's saves: the first one's
     // window comes to the front instead.
-    if (!instance_.TryClaim(paths->settingsPath)) {
+    switch (instance_.TryClaim(paths->settingsPath)) {
+    case InstanceLock::Claim::HeldByAnother:
         services_.windows.ActivateByTitle(MainWindowCaption());
         services_.programEnd.EndNow();
         return false;
+    case InstanceLock::Claim::NotTaken:
+        SayAlso(instance_.FailureText());
+        services_.messages.ShowMessage(instance_.FailureText());
+        break;
+    case InstanceLock::Claim::Ours:
+        // No other varno saves this file now, so a hidden new file beside it is a save that was
+        // killed midway.
+        RemoveLeftoverNewFiles(paths->settingsPath);
+        break;
     }
 
     SetOuterSize();
@@ -292,8 +313,8 @@ bool MainWindow::Load()
     runs_->StartUpSearch();
     // Said once, on the run that made the files, even over the start-up search's line; the
     // next search's "Found: " takes its place.
-    if (copiedTo)
-        statusLine_->setText(FirstRunNotice(*copiedTo));
+    if (firstRun.copiedTo)
+        statusLine_->setText(FirstRunNotice(*firstRun.copiedTo));
     show();
     LoadObjectList(*context_, objectNames_);
     return true;

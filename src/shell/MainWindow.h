@@ -83,6 +83,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    /// Puts a start-up problem in the status line and on standard error.
+    void SayAlso(const QString& text);
     /// Writes the window's place and the on-top choice to the settings file.
     void WriteWindowSettings();
     void BuildControls();

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace varno;
 using namespace varno::test;
 
@@ -128,9 +130,75 @@ private Q_SLOTS:
         // A user folder that cannot be made (a file holds its place) gets nothing.
         QTemporaryDir defaults;
         CreateFiles(defaults.path(), {QStringLiteral("varno.ini"), QStringLiteral("rado.ini")});
-        QVERIFY(!CopyInstalledDefaults({gone, exe.filePath(QStringLiteral("varno.ini/varno")), defaults.path()}));
-        QVERIFY(!CopyInstalledDefaults({gone, gone, QString()}));
+        QVERIFY(!CopyInstalledDefaults({gone, exe.filePath(QStringLiteral("varno.ini/varno")), defaults.path()}).copiedTo);
+        QVERIFY(!CopyInstalledDefaults({gone, gone, QString()}).copiedTo);
         QVERIFY(!QDir(gone).exists());
+    }
+
+    // A first run that cannot give the user the files says where it looked and why, naming the
+    // folder; the legacy box (LocateSettingsFiles) is left as it is.
+    void firstRunFailureNamesFolderAndReason_data()
+    {
+        QTest::addColumn<QString>("second");    // under a temporary home; empty: no HOME
+        QTest::addColumn<QStringList>("homeFiles"); // made in the home first; "/" ends a folder
+        QTest::addColumn<bool>("defaults");
+        QTest::addColumn<bool>("readOnlyHome");
+        QTest::addColumn<QString>("reason");    // "<home>" and "<defaults>" stand for the folders
+
+        QTest::newRow("no HOME") << QString() << QStringList{} << true << false
+                                 << QStringLiteral("varno.ini is not in <exe>, and HOME is not set, so there is no "
+                                                   "folder of yours (~/.config/varno) to copy it into.");
+        QTest::newRow("~/.config/varno is a file")
+            << QStringLiteral(".config/varno") << QStringList{QStringLiteral(".config/"), QStringLiteral(".config/varno")}
+            << true << false
+            << QStringLiteral("varno.ini is neither in <exe> nor in <home>/.config/varno, and <home>/.config/varno "
+                              "is a file, not a folder.");
+        QTest::newRow("~/.config is a file")
+            << QStringLiteral(".config/varno") << QStringList{QStringLiteral(".config")} << true << false
+            << QStringLiteral("varno.ini is neither in <exe> nor in <home>/.config/varno, and could not make the "
+                              "folder <home>/.config/varno: Not a directory.");
+        QTest::newRow("read-only home")
+            << QStringLiteral(".config/varno") << QStringList{} << true << true
+            << QStringLiteral("varno.ini is neither in <exe> nor in <home>/.config/varno, and could not make the "
+                              "folder <home>/.config/varno: Permission denied.");
+        QTest::newRow("no installed defaults")
+            << QStringLiteral(".config/varno") << QStringList{} << false << false
+            << QStringLiteral("varno.ini is neither in <exe> nor in <home>/.config/varno, and there are no "
+                              "installed defaults to copy (no folder <defaults>).");
+    }
+    void firstRunFailureNamesFolderAndReason()
+    {
+        QFETCH(QString, second);
+        QFETCH(QStringList, homeFiles);
+        QFETCH(bool, defaults);
+        QFETCH(bool, readOnlyHome);
+        QFETCH(QString, reason);
+        if (readOnlyHome && geteuid() == 0)
+            QSKIP("root writes every folder; the e2e test runs this as another user");
+        QTemporaryDir exe;
+        QTemporaryDir home;
+        QTemporaryDir installed;
+        CreateFiles(home.path(), homeFiles);
+        const QString defaultsFolder = defaults ? installed.path() : installed.filePath(QStringLiteral("gone"));
+        CreateFiles(installed.path(), {QStringLiteral("varno.ini"), QStringLiteral("rado.ini")});
+        if (readOnlyHome)
+            QVERIFY(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::ExeOwner));
+        const SettingsFolders folders{exe.path(), second.isEmpty() ? QString() : home.filePath(second), defaultsFolder};
+
+        const FirstRunCopy copy = CopyInstalledDefaults(folders);
+        EventLog log;
+        RecordingMessageBoxes boxes(log);
+        QString missing;
+        QVERIFY(!LocateSettingsFiles(folders, boxes, &missing));
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QVERIFY(!copy.copiedTo);
+        QCOMPARE(boxes.messages, QStringList{kSettingsMessage});
+        QCOMPARE(missing, QStringLiteral("varno.ini"));
+        QCOMPARE(MissingFileReason(folders, copy, missing),
+                 QString(reason).replace(QStringLiteral("<exe>"), exe.path())
+                     .replace(QStringLiteral("<home>"), home.path())
+                     .replace(QStringLiteral("<defaults>"), defaultsFolder));
     }
 
     void foldersOfThisProgram_data()
@@ -143,6 +211,7 @@ private Q_SLOTS:
         QTest::newRow("unset") << QByteArray("-") << home;
         QTest::newRow("empty") << QByteArray("") << home;
         QTest::newRow("relative is ignored") << QByteArray("conf") << home;
+        QTest::newRow("unset, and no HOME: none") << QByteArray("-") << QString();
     }
     void foldersOfThisProgram()
     {
@@ -154,7 +223,11 @@ private Q_SLOTS:
             qunsetenv("XDG_CONFIG_HOME");
         else
             qputenv("XDG_CONFIG_HOME", xdgConfigHome);
+        const QByteArray savedHome = qgetenv("HOME");
+        if (second.isEmpty())
+            qunsetenv("HOME");
         const SettingsFolders folders = SettingsFolders::ForThisProgram();
+        qputenv("HOME", savedHome);
         if (wasSet)
             qputenv("XDG_CONFIG_HOME", saved);
         else
@@ -211,7 +284,7 @@ private Q_SLOTS:
         }
         const QStringList before = QDir(second).entryList(QDir::Files);
 
-        const auto copiedTo = CopyInstalledDefaults({exe.path(), second, defaults.path()});
+        const auto copiedTo = CopyInstalledDefaults({exe.path(), second, defaults.path()}).copiedTo;
 
         QCOMPARE(copiedTo.has_value(), !copied.isEmpty());
         if (copiedTo)

@@ -177,6 +177,15 @@ QString SafeIniValue(const QString& value)
     return safe;
 }
 
+QString ReadBackIniValue(const QString& value)
+{
+    const QString safe = SafeIniValue(value);
+    qsizetype blanks = 0;
+    while (blanks < safe.size() && safe.at(blanks) == u' ')
+        ++blanks;
+    return safe.mid(blanks);
+}
+
 QStringList FileIniStore::ReadEntries(const QString& path, const QString& section, const QStringList& entries)
 {
     QStringList values(entries.size());
@@ -274,10 +283,20 @@ WriteOutcome CannotEncode(const TextEncoding& encoding, const QString& text)
                 .arg(text, encoding.Name())};
 }
 
+// Whether the file already says `value` for an entry that reads as `stored`: then its line
+// stays byte for byte (a NUL, the blanks after "=" and the spelling of a count all kept).
+bool SaysAlready(const QString& stored, const QString& value)
+{
+    return stored == value || stored == ReadBackIniValue(value);
+}
+
 // Sets the entries in order, each as if written on its own: an entry that is there is changed
-// where it stands (the first of its name), and the new ones follow the last entry of the
-// section's first occurrence, in their order. One pass over the lines for the whole batch.
-WriteOutcome SetEntries(Document& document, const QString& section, const IniStore::Entries& entries)
+// where it stands (the first of its name), unless it already reads as the value, and the new
+// ones follow the last entry of the section's first occurrence, in their order. A missing entry
+// already reads as empty, so an empty value adds no line: a list whose count is larger than
+// its entries costs what its entries cost. One pass over the lines for the whole batch; sets
+// `changed` when a line changes.
+WriteOutcome SetEntries(Document& document, const QString& section, const IniStore::Entries& entries, bool& changed)
 {
     std::vector<Line>& lines = document.lines;
     const TextEncoding& encoding = document.encoding;
@@ -309,12 +328,16 @@ WriteOutcome SetEntries(Document& document, const QString& section, const IniSto
             return CannotEncode(encoding, safe);
         const QByteArray key = FoldedName(entry);
         if (const auto line = existing.constFind(key); line != existing.cend()) {
-            Line& changed = lines[*line];
-            changed.text = changed.text.left(EqualsOf(changed.text) + 1) + *safeValue;
+            Line& there = lines[*line];
+            const qsizetype equals = EqualsOf(there.text);
+            if (SaysAlready(encoding.Decode(ValueBytesOf(there.text, equals)), value))
+                continue;
+            there.text = there.text.left(equals + 1) + *safeValue;
+            changed = true;
         } else if (const auto place = addedAt.constFind(key); place != addedAt.cend()) {
             Line& again = added[*place]; // keeps the name as first given
             again.text = again.text.left(again.text.indexOf('=') + 1) + *safeValue;
-        } else {
+        } else if (!safe.isEmpty()) {
             const std::optional<QByteArray> name = encoding.Encode(entry);
             if (!name)
                 return CannotEncode(encoding, entry);
@@ -324,6 +347,7 @@ WriteOutcome SetEntries(Document& document, const QString& section, const IniSto
     }
     if (added.empty())
         return {};
+    changed = true;
 
     const QByteArray& lineEnd = document.lineEnd;
     std::size_t at = lines.size();
@@ -379,10 +403,14 @@ WriteOutcome FileIniStore::WriteSections(const QString& path, const std::vector<
     if (!loaded.document)
         return loaded.problem;
     Document& document = *loaded.document;
+    bool changed = false;
     for (const auto& [section, entries] : sections) {
-        if (const WriteOutcome set = SetEntries(document, section, entries); !set)
+        if (const WriteOutcome set = SetEntries(document, section, entries, changed); !set)
             return set;
     }
+    // The file already says all of it: nothing to replace, and nothing a read-only file refuses.
+    if (!changed)
+        return {};
     return ReplaceFile(path, document.mark + document.encoding.FromWorkingForm(Joined(document)));
 }
 

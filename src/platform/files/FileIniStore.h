@@ -47,5 +47,8 @@ public:
 
 /// The form in which WriteEntry stores `value`: line breaks as blanks, no NUL.
 QString SafeIniValue(const QString& value);
+/// What ReadEntry gives for `value` once WriteEntry has stored it: SafeIniValue without
+/// leading blanks.
+QString ReadBackIniValue(const QString& value);
 
 } // namespace varno
