@@ -61,6 +61,10 @@ public:
     /// each is empty when the file, the section or the entry does not exist. Section and entry
     /// names are matched without regard to case.
     virtual QStringList ReadEntries(const QString& path, const QString& section, const QStringList& entries) = 0;
+    /// Every entry of one section (of all its occurrences) from one reading of the file, each
+    /// name once with the value of its first entry, names as stored, in the order of the file;
+    /// nothing when the file or the section does not exist.
+    virtual Entries ReadSection(const QString& path, const QString& section) = 0;
     /// Sets the entries of every section in order as WriteEntry does, all in one write: either
     /// all of them are on disk when the call returns or, when it fails, none, and the old file
     /// is left exactly as it was.

@@ -8,7 +8,7 @@ namespace varno {
 StoredList ReadBotScript(SettingsFile& file)
 {
     return ReadStoredList(
-        [&](const QStringList& entries) { return file.Read(settings::ScriptSection(), entries); },
+        [&] { return file.ReadSection(settings::ScriptSection()); },
         settings::LineCountEntry(), {settings::LinePrefix()});
 }
 

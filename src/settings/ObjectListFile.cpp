@@ -8,7 +8,7 @@ namespace varno {
 StoredList ReadObjectList(IniStore& ini, const QString& path)
 {
     return ReadStoredList(
-        [&](const QStringList& entries) { return ini.ReadEntries(path, settings::ObjectListSection(), entries); },
+        [&] { return ini.ReadSection(path, settings::ObjectListSection()); },
         settings::ObjectCountEntry(), {settings::ObjectPrefix()});
 }
 

@@ -75,6 +75,27 @@ QStringList SettingsFile::Read(const QString& section, const QStringList& entrie
     return values;
 }
 
+IniStore::Entries SettingsFile::ReadSection(const QString& section)
+{
+    IniStore::Entries entries = ini_.ReadSection(path_, section);
+    const auto unsaved = unsaved_.find(Folded(section));
+    if (unsaved == unsaved_.end())
+        return entries;
+    const Unsaved& changes = unsaved->second;
+    std::vector<bool> placed(changes.entries.size(), false);
+    for (auto& [name, value] : entries) {
+        if (const auto place = changes.places.constFind(Folded(name)); place != changes.places.cend()) {
+            value = ReadBackIniValue(changes.entries[*place].second);
+            placed[*place] = true;
+        }
+    }
+    for (std::size_t i = 0; i < changes.entries.size(); ++i) {
+        if (!placed[i])
+            entries.emplace_back(changes.entries[i].first, ReadBackIniValue(changes.entries[i].second));
+    }
+    return entries;
+}
+
 bool SettingsFile::Write(const QString& what, const QString& section, const IniStore::Entries& entries)
 {
     return WriteAll(what, section, entries, false);

@@ -27,6 +27,9 @@ public:
     /// The values of `entries` of `section`, in their order: as the file holds them, with the
     /// unsaved changes of that section over them.
     QStringList Read(const QString& section, const QStringList& entries);
+    /// Every entry of `section` as IniStore::ReadSection gives them, with the unsaved changes
+    /// of that section over them (a changed value in its place, a new entry at the end).
+    IniStore::Entries ReadSection(const QString& section);
 
     /// Writes the entries of `section`, together with every unsaved change, in one write. When
     /// it fails, the file is left as it was, the entries are kept as unsaved changes and a box

@@ -18,28 +18,72 @@ std::optional<qint64> ListCount(const QString& text)
     return whole < 0 ? 0 : static_cast<qint64>(whole);
 }
 
+namespace {
+
+// n of an entry named "prefix n" (the blank and decimal digits without a leading zero), when it
+// is one; `folded` and `foldedPrefix` (with its blank) are case-folded as the store matches names.
+qint64 ItemNumber(const QString& folded, const QString& foldedPrefix)
+{
+    if (!folded.startsWith(foldedPrefix))
+        return 0;
+    const QStringView digits = QStringView(folded).mid(foldedPrefix.size());
+    // More digits than the longest list has would only overflow.
+    if (digits.isEmpty() || digits.size() > 7 || digits.front() == u'0')
+        return 0;
+    qint64 n = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+} // namespace
+
+std::vector<QHash<qint64, QString>> PresentItems(const IniStore::Entries& entries, const QStringList& prefixes,
+                                                 qint64 count)
+{
+    std::vector<QHash<qint64, QString>> items(static_cast<std::size_t>(prefixes.size()));
+    QStringList foldedPrefixes;
+    for (const QString& prefix : prefixes)
+        foldedPrefixes << (prefix + u' ').toCaseFolded();
+    for (const auto& [name, value] : entries) {
+        const QString folded = name.toCaseFolded();
+        for (qsizetype p = 0; p < foldedPrefixes.size(); ++p) {
+            const qint64 n = ItemNumber(folded, foldedPrefixes[p]);
+            if (n >= 1 && n <= count) {
+                items[static_cast<std::size_t>(p)].insert(n, value);
+                break;
+            }
+        }
+    }
+    return items;
+}
+
 StoredList ReadStoredList(const SectionReader& read, const QString& countEntry, const QStringList& prefixes)
 {
     StoredList list;
-    list.countText = read({countEntry}).value(0);
+    const IniStore::Entries entries = read();
+    const QString foldedCount = countEntry.toCaseFolded();
+    for (const auto& [name, value] : entries) {
+        if (name.toCaseFolded() == foldedCount) {
+            list.countText = value;
+            break;
+        }
+    }
     const std::optional<qint64> count = ListCount(list.countText);
     if (!count) {
         list.tooLong = true;
         return list;
     }
-    QStringList names;
-    names.reserve(*count * prefixes.size());
-    for (qint64 n = 1; n <= *count; ++n) {
-        for (const QString& prefix : prefixes)
-            names << settings::ItemEntry(prefix, n);
-    }
-    const QStringList values = read(names);
-    list.columns.resize(static_cast<std::size_t>(prefixes.size()));
-    for (qsizetype column = 0; column < prefixes.size(); ++column) {
-        QStringList& items = list.columns[static_cast<std::size_t>(column)];
-        items.reserve(*count);
-        for (qsizetype at = column; at < values.size(); at += prefixes.size())
-            items << values[at];
+    const auto present = PresentItems(entries, prefixes, *count);
+    list.columns.reserve(present.size());
+    for (const auto& items : present) {
+        QStringList column(*count);
+        for (auto item = items.cbegin(); item != items.cend(); ++item)
+            column[item.key() - 1] = item.value();
+        list.columns.push_back(std::move(column));
     }
     return list;
 }

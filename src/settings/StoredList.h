@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/IniStore.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -31,11 +34,18 @@ struct StoredList {
     qsizetype Count() const { return columns.empty() ? 0 : columns.front().size(); }
 };
 
-/// Reads the values of entries of one section.
-using SectionReader = std::function<QStringList(const QStringList& entries)>;
+/// Reads every entry of one section (IniStore::ReadSection).
+using SectionReader = std::function<IniStore::Entries()>;
 
-/// The list of a section: its count first, then every item in one read.
+/// The list of a section, from one read of it: its count, then its items, each missing one
+/// empty. The work goes by the entries present, not by the count, so a count larger than the
+/// entries costs no more than they do (beyond the empty items of the list itself).
 StoredList ReadStoredList(const SectionReader& read, const QString& countEntry, const QStringList& prefixes);
+
+/// The items among `entries`, one table per prefix: the value of item n, for the n from 1 to
+/// `count` whose entry is there.
+std::vector<QHash<qint64, QString>> PresentItems(const IniStore::Entries& entries, const QStringList& prefixes,
+                                                 qint64 count);
 
 /// The box shown for a list whose count is too large: nothing of it is loaded.
 QString ListTooLongMessage(const QString& list, const QString& path, const QString& countEntry,

@@ -19,7 +19,7 @@ QString ListName()
 TeleMaticEntries LoadTeleMaticList(SettingsFile& file)
 {
     const QString section = settings::TeleMaticSection();
-    StoredList list = ReadStoredList([&](const QStringList& entries) { return file.Read(section, entries); },
+    StoredList list = ReadStoredList([&] { return file.ReadSection(section); },
                                      settings::LocationCountEntry(),
                                      {settings::LabelPrefix(), settings::LocationPrefix()});
     TeleMaticEntries entries;
@@ -35,11 +35,17 @@ TeleMaticEntries LoadTeleMaticList(SettingsFile& file)
 bool SaveTeleMaticList(SettingsFile& file, const QStringList& labels, const QStringList& locations)
 {
     const qsizetype count = labels.size();
+    // Only what the file does not say already: a list whose count is larger than its entries
+    // (an empty item reads as a missing entry) costs what its entries cost, not its count.
+    const auto stored = PresentItems(file.ReadSection(settings::TeleMaticSection()),
+                                     {settings::LabelPrefix(), settings::LocationPrefix()}, count);
     IniStore::Entries entries{{settings::LocationCountEntry(), settings::StoredCount(count)}};
-    entries.reserve(1 + 2 * static_cast<std::size_t>(count));
     for (qsizetype n = 1; n <= count; ++n) {
-        entries.emplace_back(settings::ItemEntry(settings::LabelPrefix(), n), labels[n - 1]);
-        entries.emplace_back(settings::ItemEntry(settings::LocationPrefix(), n), locations.value(n - 1));
+        const QString location = locations.value(n - 1);
+        if (labels[n - 1] != stored[0].value(n))
+            entries.emplace_back(settings::ItemEntry(settings::LabelPrefix(), n), labels[n - 1]);
+        if (location != stored[1].value(n))
+            entries.emplace_back(settings::ItemEntry(settings::LocationPrefix(), n), location);
     }
     return file.Write(QStringLiteral("the TeleMatic list"), settings::TeleMaticSection(), entries);
 }

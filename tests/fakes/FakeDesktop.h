@@ -222,6 +222,10 @@ public:
     {
         return files_.ReadEntries(path, section, entries);
     }
+    Entries ReadSection(const QString& path, const QString& section) override
+    {
+        return files_.ReadSection(path, section);
+    }
     WriteOutcome WriteSections(const QString& path, const std::vector<SectionEntries>& sections) override
     {
         ++writes;

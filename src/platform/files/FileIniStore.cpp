@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -232,6 +233,34 @@ QStringList FileIniStore::ReadEntries(const QString& path, const QString& sectio
             values[i] = values[first];
     }
     return values;
+}
+
+IniStore::Entries FileIniStore::ReadSection(const QString& path, const QString& section)
+{
+    Entries entries;
+    const FileRead read = ReadFile(path);
+    if (!read.bytes)
+        return entries;
+    const DecodedText text = DecodeText(*read.bytes);
+    const QByteArray foldedSection = FoldedName(section);
+    QSet<QByteArray> seen; // folded names: the first entry of a name wins
+    bool inSection = false;
+    ForEachLine(text.body, [&](QByteArrayView line, QByteArrayView) {
+        if (const auto name = SectionBytesOf(line)) {
+            inSection = FoldedName(text.encoding, *name) == foldedSection;
+            return;
+        }
+        const qsizetype equals = inSection ? EqualsOf(line) : -1;
+        if (equals < 0)
+            return;
+        const QByteArrayView name = Trimmed(line.first(equals));
+        const QByteArray key = FoldedName(text.encoding, name);
+        if (seen.contains(key))
+            return;
+        seen.insert(key);
+        entries.emplace_back(text.encoding.Decode(name), text.encoding.Decode(ValueBytesOf(line, equals)));
+    });
+    return entries;
 }
 
 namespace {

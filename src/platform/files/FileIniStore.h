@@ -42,6 +42,7 @@ namespace varno {
 class FileIniStore final : public IniStore {
 public:
     QStringList ReadEntries(const QString& path, const QString& section, const QStringList& entries) override;
+    Entries ReadSection(const QString& path, const QString& section) override;
     WriteOutcome WriteSections(const QString& path, const std::vector<SectionEntries>& sections) override;
 };
 
