@@ -192,7 +192,8 @@ FaultApp::FaultApp(const QByteArray& settings, const QString& display) : display
     Start(folder_.path(), {});
 }
 
-FaultApp::FaultApp(const QByteArray& settings, const QStringList& runAs)
+FaultApp::FaultApp(const QByteArray& settings, const QStringList& runAs,
+                   const std::function<void(const QString& folder)>& arrange)
 {
     // The program's folder inside ours, which the other user may enter but not change.
     const QString folder = folder_.filePath(QStringLiteral("readonly"));
@@ -209,6 +210,8 @@ FaultApp::FaultApp(const QByteArray& settings, const QStringList& runAs)
     const QString cookie = qEnvironmentVariable("XAUTHORITY");
     if (!cookie.isEmpty() && QFile::copy(cookie, folder_.filePath(QStringLiteral("Xauthority"))))
         mode(folder_.filePath(QStringLiteral("Xauthority")), 0644);
+    if (arrange)
+        arrange(folder);
     Start(folder, runAs);
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace varno::e2e {
@@ -71,8 +72,10 @@ public:
     /// On $DISPLAY, or on `display`.
     explicit FaultApp(const QByteArray& settings, const QString& display = {});
     /// Run through `runAs` (a command such as setpriv that starts the program as another
-    /// user), from a folder that it cannot write, with a settings file that it can.
-    FaultApp(const QByteArray& settings, const QStringList& runAs);
+    /// user), from a folder that it cannot write, with a settings file that it can; `arrange`,
+    /// when given, changes the folder (its path) after that and before the start.
+    FaultApp(const QByteArray& settings, const QStringList& runAs,
+             const std::function<void(const QString& folder)>& arrange = {});
     /// A second program in the folder of `first`, on the same settings file.
     explicit FaultApp(FaultApp& first);
     ~FaultApp();

@@ -4,6 +4,8 @@
 #include "fakes/SmallFileSystem.h"
 #include "widgets/Look.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -95,23 +97,53 @@ private Q_SLOTS:
     }
 
     // A second varno on the same settings file brings the first one's window to the front and
-    // ends before it shows a window or writes anything.
+    // ends before it shows a window or writes anything, and leaves the first one's new files
+    // alone; the start that holds the file removes those of a save killed midway.
     void secondInstanceRaisesTheFirst()
     {
         GuiFixture f(GuiFixture::TypicalFiles);
+        const QString leftover = f.folder.filePath(u".varno.ini.Kil1ed"_s);
+        const QString notOurs = f.folder.filePath(u".varno.ini.kept"_s);
+        WriteWhole(leftover, "half a save");
+        WriteWhole(notOurs, "someone's");
         QVERIFY(f.Start());
+        QVERIFY(!QFile::exists(leftover));
+        QVERIFY(QFile::exists(notOurs));
+        WriteWhole(leftover, "a save under way");
         FakeDesktop other;
         MainWindow second(other.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
         QVERIFY(!second.Load());
         QCOMPARE(other.programEnd.ends, 1);
         QVERIFY(!second.isVisible());
         QVERIFY(other.log.All().contains(u"activate "_s + MainWindowCaption()));
+        QVERIFY(QFile::exists(leftover));
 
         // Once the first has ended, a new one starts.
         f.window.reset();
         FakeDesktop next;
         MainWindow third(next.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
         QVERIFY(third.Load());
+    }
+
+    // A first run that cannot give the user the files shows the legacy box as it is, and puts
+    // the folder and the reason in the status line.
+    void firstRunFailureIsInTheStatusLine()
+    {
+        GuiFixture f(GuiFixture::TypicalFiles);
+        QFile::remove(f.SettingsPath());
+        QTemporaryDir defaults;
+        WriteWhole(defaults.filePath(u"varno.ini"_s), kSettings);
+        const QString config = f.secondFolder.filePath(u"varno"_s);
+        WriteWhole(config, "a file where the folder should be");
+        f.window = std::make_unique<MainWindow>(f.desktop.services(),
+                                           SettingsFolders{f.folder.path(), config, defaults.path()});
+        QVERIFY(!f.window->Load());
+        QCOMPARE(f.desktop.programEnd.ends, 1);
+        QCOMPARE(f.desktop.messages.messages,
+                 QStringList{u"VARNO.INI must be in the same folder that VARNO.EXE is in, or in your MAIN WINDOWS "
+                             "Directory!"_s});
+        QCOMPARE(f.Find<QLabel>("Label1")->text(),
+                 u"varno.ini is neither in %1 nor in %2, and %2 is a file, not a folder."_s.arg(f.folder.path(), config));
     }
 };
 
