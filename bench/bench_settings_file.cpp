@@ -1,6 +1,8 @@
 // Opening and saving long TeleMatic lists through the real panel and the real settings file:
 // the time the panel takes to open a list of N entries, the memory the open adds above
 // opening an empty list (peak resident size), and the time one more entry takes to save.
+// Last, a count that lies: 3 entries under a count of 999 999, which should cost what its
+// entries cost, not its count (beyond the empty rows of the list box).
 // Usage: bench_settings_file [ENTRIES ...]   (default 1000 10000 100000)
 #include "fakes/GuiFixture.h"
 #include "navigation/TeleMaticPanel.h"
@@ -49,10 +51,10 @@ void ResetPeak()
         refs.write("5");
 }
 
-QByteArray ListFile(int entries)
+QByteArray ListFile(int entries, int counted)
 {
     QByteArray file = "[Window]\r\nTop=1200\r\nLeft=1500\r\n\r\n[TeleMatic]\r\nNumberOfLocations= "
-                      + QByteArray::number(entries) + "\r\n";
+                      + QByteArray::number(counted) + "\r\n";
     for (int n = 1; n <= entries; ++n) {
         const QByteArray number = QByteArray::number(n);
         file += "Label " + number + "=Teleport place number " + number + "\r\nLocation " + number + "="
@@ -68,13 +70,16 @@ struct Figures {
     bool whole = false;
 };
 
-Figures Measure(int entries)
+// `counted`: the count the file gives, when it is not `entries`.
+Figures Measure(int entries, int counted = -1)
 {
+    if (counted < 0)
+        counted = entries;
     using namespace varno;
     Figures figures;
     test::GuiFixture h;
     h.desktop.windows.SetTitles({QStringLiteral("Active Worlds - AW at 32034N 32485E facing NW")});
-    h.WriteSettings(ListFile(entries));
+    h.WriteSettings(ListFile(entries, counted));
     h.host.show();
     auto* panel = new TeleMaticPanel(h.context, &h.host);
     panel->show();
@@ -98,11 +103,14 @@ Figures Measure(int entries)
         QCoreApplication::sendEvent(label, &enter);
     });
     const QByteArray saved = h.ReadSettings();
-    figures.whole = list->count() == entries + 1
-                    && saved.contains("NumberOfLocations= " + QByteArray::number(entries + 1) + "\r\n")
-                    && saved.endsWith("Label " + QByteArray::number(entries + 1) + "=One more\r\nLocation "
-                                      + QByteArray::number(entries + 1) + "=32034N 32485E 45\r\n")
-                    && h.desktop.messages.messages.size() == (entries == 0 ? 1 : 0);
+    figures.whole = list->count() == counted + 1
+                    && saved.contains("NumberOfLocations= " + QByteArray::number(counted + 1) + "\r\n")
+                    && saved.endsWith("Label " + QByteArray::number(counted + 1) + "=One more\r\nLocation "
+                                      + QByteArray::number(counted + 1) + "=32034N 32485E 45\r\n")
+                    && h.desktop.messages.messages.size() == (counted == 0 ? 1 : 0);
+    // A lying count adds the new entry's two lines and no line per counted item.
+    if (counted != entries)
+        figures.whole = figures.whole && saved.size() < ListFile(entries, counted).size() + 100;
     delete panel;
     return figures;
 }
@@ -134,6 +142,10 @@ int main(int argc, char* argv[])
                     figures.whole ? "" : "  NOT WHOLE");
         ok = ok && figures.whole;
     }
+    const Figures lying = Measure(3, 999999); // room for the one more entry
+    std::printf("3 under a count of 999999: open %.3f s, %.1f MB added, save %.3f s%s\n", lying.openSeconds,
+                lying.addedMb - empty.addedMb, lying.saveSeconds, lying.whole ? "" : "  NOT WHOLE");
+    ok = ok && lying.whole;
     if (!ok)
         std::fprintf(stderr, "bench_settings_file: a list was not loaded or saved whole\n");
     return ok ? 0 : 1;

@@ -33,7 +33,10 @@ namespace varno {
 /// leave it as it was.
 ///
 /// Writing stores the value with each line break (CR or LF) turned into a blank and NUL
-/// removed, so a value can never add or break lines of the file. Section and entry names that
+/// removed, so a value can never add or break lines of the file. An entry that already reads
+/// as the value (or as what the value reads back as) keeps its line byte for byte, a missing
+/// entry given an empty value adds no line (it reads as empty already), and a write that
+/// changes no line leaves the file untouched. Section and entry names that
 /// could not be read back as themselves (outer blanks, a line break, "]" in a section, "=" or a
 /// leading ";", "#" or "[" in an entry) are refused. The new file is written beside the old
 /// one, flushed to disk and renamed over it, so a write interrupted or failed at any point
