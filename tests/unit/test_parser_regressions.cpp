@@ -98,6 +98,34 @@ private Q_SLOTS:
         QVERIFY(store.WriteEntry(path, QStringLiteral("bba"), QStringLiteral("1B"), value));
         QCOMPARE(store.ReadEntry(path, QStringLiteral("bba"), QStringLiteral("1B")), value);
     }
+
+    // A name set twice in one write, first to a blank and then to nothing, left "a= " when
+    // written one by one (the file already read as empty) but "a=" in one write.
+    void nameSetTwiceInOneWrite_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("blank, then empty") << QStringList{QStringLiteral(" "), QString()};
+        QTest::newRow("empty, then a value, then empty") << QStringList{QString(), QStringLiteral("x"), QString()};
+        QTest::newRow("a value twice") << QStringList{QStringLiteral("  x"), QStringLiteral("x")};
+    }
+    void nameSetTwiceInOneWrite()
+    {
+        QFETCH(QStringList, values);
+        QTemporaryDir folder;
+        const QString batch = folder.filePath(QStringLiteral("batch.ini"));
+        const QString oneByOne = folder.filePath(QStringLiteral("one.ini"));
+        FileIniStore store;
+        IniStore::Entries entries;
+        for (const QString& value : values) {
+            entries.emplace_back(QStringLiteral("a"), value);
+            QVERIFY(store.WriteEntry(oneByOne, QStringLiteral("A"), QStringLiteral("a"), value));
+        }
+        QVERIFY(store.WriteEntries(batch, QStringLiteral("A"), entries));
+        QFile a(batch);
+        QFile b(oneByOne);
+        QCOMPARE(a.open(QIODevice::ReadOnly), b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestParserRegressions)

@@ -350,6 +350,7 @@ WriteOutcome SetEntries(Document& document, const QString& section, const IniSto
 
     std::vector<Line> added;
     QHash<QByteArray, std::size_t> addedAt; // folded name -> its place in `added`
+    QStringList addedValues;                  // the value of each added line
     for (const auto& [entry, value] : entries) {
         const QString safe = SafeIniValue(value);
         const std::optional<QByteArray> safeValue = encoding.Encode(safe);
@@ -364,14 +365,19 @@ WriteOutcome SetEntries(Document& document, const QString& section, const IniSto
             there.text = there.text.left(equals + 1) + *safeValue;
             changed = true;
         } else if (const auto place = addedAt.constFind(key); place != addedAt.cend()) {
+            // As if the earlier value were in the file already: the same rule as above.
+            if (SaysAlready(ReadBackIniValue(addedValues[*place]), value))
+                continue;
             Line& again = added[*place]; // keeps the name as first given
             again.text = again.text.left(again.text.indexOf('=') + 1) + *safeValue;
+            addedValues[*place] = value;
         } else if (!safe.isEmpty()) {
             const std::optional<QByteArray> name = encoding.Encode(entry);
             if (!name)
                 return CannotEncode(encoding, entry);
             addedAt.insert(key, added.size());
             added.push_back({*name + '=' + *safeValue, {}});
+            addedValues.push_back(value);
         }
     }
     if (added.empty())
