@@ -1,8 +1,8 @@
 // Opening and saving long TeleMatic lists through the real panel and the real settings file:
 // the time the panel takes to open a list of N entries, the memory the open adds above
 // opening an empty list (peak resident size), and the time one more entry takes to save.
-// Last, a count that lies: 3 entries under a count of 999 999, which should cost what its
-// entries cost, not its count (beyond the empty rows of the list box).
+// Last, a count that lies: 3 entries under a count of 999 999 (room for the one more), which
+// should cost what its entries cost, not its count (beyond the list view's layout of its rows).
 // Usage: bench_settings_file [ENTRIES ...]   (default 1000 10000 100000)
 #include "fakes/GuiFixture.h"
 #include "navigation/TeleMaticPanel.h"
@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 #include <chrono>
@@ -94,7 +94,7 @@ Figures Measure(int entries, int counted = -1)
     });
     figures.addedMb = double(StatusKb("VmHWM") - before) / 1024.0;
 
-    auto* list = panel->findChild<QListWidget*>(QStringLiteral("CoordsList"));
+    auto* list = panel->findChild<QListView*>(QStringLiteral("CoordsList"));
     auto* label = panel->findChild<QLineEdit*>(QStringLiteral("TMLabel"));
     panel->findChild<QPushButton*>(QStringLiteral("GetCoords"))->click();
     label->setText(QStringLiteral("One more"));
@@ -103,7 +103,7 @@ Figures Measure(int entries, int counted = -1)
         QCoreApplication::sendEvent(label, &enter);
     });
     const QByteArray saved = h.ReadSettings();
-    figures.whole = list->count() == counted + 1
+    figures.whole = list->model()->rowCount() == counted + 1
                     && saved.contains("NumberOfLocations= " + QByteArray::number(counted + 1) + "\r\n")
                     && saved.endsWith("Label " + QByteArray::number(counted + 1) + "=One more\r\nLocation "
                                       + QByteArray::number(counted + 1) + "=32034N 32485E 45\r\n")

@@ -17,7 +17,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 namespace varno {
@@ -51,7 +51,10 @@ TeleMaticPanel::TeleMaticPanel(AppContext& context, QWidget* parent)
     placeLabel_->setText(QStringLiteral("Text5"));
     placeLocation_ = AddControl<QLineEdit>(this, QStringLiteral("TMLocation"), {120, 600, 3735, 285});
     placeLocation_->setText(QStringLiteral("Text6"));
-    labelList_ = AddControl<QListWidget>(this, QStringLiteral("CoordsList"), {120, 960, 3735, 1590});
+    places_ = new PlaceListModel(this);
+    labelList_ = AddControl<QListView>(this, QStringLiteral("CoordsList"), {120, 960, 3735, 1590});
+    labelList_->setModel(places_);
+    labelList_->setModelColumn(PlaceListModel::LabelColumn);
     labelList_->setSelectionMode(QAbstractItemView::SingleSelection);
     // One line of text per entry: a long list is laid out without measuring every entry.
     labelList_->setUniformItemSizes(true);
@@ -64,14 +67,18 @@ TeleMaticPanel::TeleMaticPanel(AppContext& context, QWidget* parent)
         AddButton(this, QStringLiteral("Command10"), QStringLiteral("Quit Program"), {2805, 2640, 1065, 375});
 
     // Data only: never part of the visible layout.
-    locationList_ = new QListWidget(this);
+    locationList_ = new QListView(this);
     locationList_->setObjectName(QStringLiteral("CoordNum"));
+    locationList_->setModel(places_);
+    locationList_->setModelColumn(PlaceListModel::LocationColumn);
+    locationList_->setUniformItemSizes(true);
     locationList_->setVisible(false);
 
     placeLabel_->installEventFilter(this);
     placeLocation_->installEventFilter(this);
-    connect(labelList_, &QListWidget::itemSelectionChanged, this, &TeleMaticPanel::ShowSelectedPlace);
-    connect(labelList_, &QListWidget::itemDoubleClicked, this, &TeleMaticPanel::TeleportToSelectedPlace);
+    connect(labelList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TeleMaticPanel::ShowSelectedPlace);
+    connect(labelList_, &QAbstractItemView::doubleClicked, this, &TeleMaticPanel::TeleportToSelectedPlace);
     connect(getCurrentCoords, &QPushButton::clicked, this, &TeleMaticPanel::AddCurrentPlace);
     connect(deletePlace, &QPushButton::clicked, this, &TeleMaticPanel::DeleteSelectedPlace);
     connect(quit, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
@@ -86,30 +93,28 @@ void TeleMaticPanel::Opened()
 
 void TeleMaticPanel::EmptyList()
 {
-    labelList_->clear();
-    locationList_->clear();
+    places_->Clear();
 }
 
 int TeleMaticPanel::LocationCount() const
 {
-    return labelList_->count();
+    return places_->rowCount();
 }
 
 int TeleMaticPanel::SelectedEntry() const
 {
-    const QList<QListWidgetItem*> selected = labelList_->selectedItems();
-    return selected.isEmpty() ? -1 : labelList_->row(selected.first());
+    const QModelIndexList selected = labelList_->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TeleMaticPanel::SelectEntry(int index)
 {
-    labelList_->setCurrentRow(index);
+    labelList_->setCurrentIndex(places_->index(index, PlaceListModel::LabelColumn));
 }
 
 void TeleMaticPanel::AppendEntry(const QString& label, const QString& location)
 {
-    labelList_->addItem(label);
-    locationList_->addItem(location);
+    places_->Append(label, location);
 }
 
 void TeleMaticPanel::LoadTeleMatic()
@@ -120,10 +125,8 @@ void TeleMaticPanel::LoadTeleMatic()
     if (entries.tooLong) {
         context_.services.messages.ShowMessage(
             TeleMaticTooLongMessage(context_.Settings(), entries.countText));
-    } else if (!entries.labels.isEmpty()) {
-        // All items at once: added one by one, a long list would be laid out once per item.
-        labelList_->addItems(entries.labels);
-        locationList_->addItems(entries.locations);
+    } else if (entries.count > 0) {
+        places_->Reset(entries.count, std::move(entries.places));
     } else {
         context_.services.messages.ShowMessage(
             QStringLiteral("NO TELEPORT COORDS LOADED!!!     Your VARNO.INI file MUST be in your "
@@ -149,17 +152,8 @@ void TeleMaticPanel::SaveTeleMatic()
                 .arg(context_.SettingsPath()));
         return;
     }
-    const int count = LocationCount();
-    QStringList labels;
-    QStringList locations;
-    labels.reserve(count);
-    locations.reserve(count);
-    for (int n = 0; n < count; ++n) {
-        labels << labelList_->item(n)->text();
-        locations << locationList_->item(n)->text();
-    }
     // One write for the whole list: a save cut short cannot pair labels with other locations.
-    SaveTeleMaticList(context_.Settings(), labels, locations);
+    SaveTeleMaticList(context_.Settings(), LocationCount(), places_->Places());
 
     context_.services.loop.YieldOnce();
     labelList_->viewport()->update();
@@ -170,8 +164,8 @@ void TeleMaticPanel::ShowSelectedPlace()
     const int entry = SelectedEntry();
     if (entry < 0)
         return;
-    placeLocation_->setText(locationList_->item(entry)->text());
-    placeLabel_->setText(labelList_->item(entry)->text());
+    placeLocation_->setText(places_->Text(entry, PlaceListModel::LocationColumn));
+    placeLabel_->setText(places_->Text(entry, PlaceListModel::LabelColumn));
 }
 
 void TeleMaticPanel::TeleportToSelectedPlace()
@@ -179,7 +173,7 @@ void TeleMaticPanel::TeleportToSelectedPlace()
     const int entry = SelectedEntry();
     if (entry < 0)
         return;
-    const QString location = locationList_->item(entry)->text();
+    const QString location = places_->Text(entry, PlaceListModel::LocationColumn);
     // The key sender would refuse it after "{F10}" "t" "t", leaving the prompt to an "{ENTER}".
     if (!ParseKeyString(location)) {
         context_.services.messages.ShowMessage(
@@ -239,17 +233,16 @@ void TeleMaticPanel::DeleteSelectedPlace()
         placeLabel_->clear();
         placeLocation_->clear();
         // Unselected first: removing the current item would select and show its neighbour.
-        labelList_->setCurrentRow(-1);
+        labelList_->setCurrentIndex({});
         labelList_->clearSelection();
-        delete labelList_->takeItem(entry);
-        delete locationList_->takeItem(entry);
+        places_->Remove(entry);
         SaveTeleMatic();
     }
     context_.services.loop.YieldOnce();
     labelList_->viewport()->update();
 }
 
-void TeleMaticPanel::ConfirmEdit(QListWidget* list, QLineEdit* box)
+void TeleMaticPanel::ConfirmEdit(PlaceListModel::Column column, QLineEdit* box)
 {
     const int entry = SelectedEntry();
     if (entry < 0)
@@ -258,7 +251,7 @@ void TeleMaticPanel::ConfirmEdit(QListWidget* list, QLineEdit* box)
     const QString text = StoredTeleportText(box->text());
     if (text != box->text())
         box->setText(text);
-    list->item(entry)->setText(text);
+    places_->SetText(entry, column, text);
 
     // Saved before the yields, so that a panel switch inside them cannot empty the list first.
     SaveTeleMatic();
@@ -272,9 +265,9 @@ bool TeleMaticPanel::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == placeLabel_)
-                ConfirmEdit(labelList_, placeLabel_);
+                ConfirmEdit(PlaceListModel::LabelColumn, placeLabel_);
             else
-                ConfirmEdit(locationList_, placeLocation_);
+                ConfirmEdit(PlaceListModel::LocationColumn, placeLocation_);
             return true;
         }
     }

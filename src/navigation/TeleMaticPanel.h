@@ -1,16 +1,19 @@
 #pragma once
 
+#include "navigation/PlaceListModel.h"
+
 #include <QGroupBox>
 
 class QLineEdit;
-class QListWidget;
+class QListView;
 
 namespace varno {
 
 class AppContext;
 
 /// Frame3D4: the TeleMatic panel, the teleport list. CoordsList shows the labels; the hidden list
-/// CoordNum holds the locations, item i of one belonging to item i of the other.
+/// CoordNum holds the locations, item i of one belonging to item i of the other: both are views
+/// of one PlaceListModel.
 class TeleMaticPanel final : public QGroupBox {
     Q_OBJECT
 
@@ -37,8 +40,8 @@ private:
     void AddCurrentPlace();
     /// TMDelete: the selected entry removed, once the user confirms.
     void DeleteSelectedPlace();
-    /// The text of `box` becomes the selected entry's item of `list`, and the list is saved.
-    void ConfirmEdit(QListWidget* list, QLineEdit* box);
+    /// The text of `box` becomes the selected entry's label or location, and the list is saved.
+    void ConfirmEdit(PlaceListModel::Column column, QLineEdit* box);
 
     /// The number of entries; the two lists always hold this many items each.
     int LocationCount() const;
@@ -52,10 +55,12 @@ private:
     QLineEdit* placeLabel_ = nullptr;
     /// TMLocation: the selected entry's location, edited in place
     QLineEdit* placeLocation_ = nullptr;
+    /// The entries, behind both lists
+    PlaceListModel* places_ = nullptr;
     /// CoordsList: the labels of the entries
-    QListWidget* labelList_ = nullptr;
+    QListView* labelList_ = nullptr;
     /// CoordNum: the hidden list of the entries' locations, in step with the labels
-    QListWidget* locationList_ = nullptr;
+    QListView* locationList_ = nullptr;
     /// The file's list was too long to load; it is never saved over.
     bool listRefused_ = false;
 };

@@ -61,10 +61,9 @@ std::vector<QHash<qint64, QString>> PresentItems(const IniStore::Entries& entrie
     return items;
 }
 
-StoredList ReadStoredList(const SectionReader& read, const QString& countEntry, const QStringList& prefixes)
+PresentList ReadPresentList(const IniStore::Entries& entries, const QString& countEntry, const QStringList& prefixes)
 {
-    StoredList list;
-    const IniStore::Entries entries = read();
+    PresentList list;
     const QString foldedCount = countEntry.toCaseFolded();
     for (const auto& [name, value] : entries) {
         if (name.toCaseFolded() == foldedCount) {
@@ -77,10 +76,20 @@ StoredList ReadStoredList(const SectionReader& read, const QString& countEntry, 
         list.tooLong = true;
         return list;
     }
-    const auto present = PresentItems(entries, prefixes, *count);
-    list.columns.reserve(present.size());
-    for (const auto& items : present) {
-        QStringList column(*count);
+    list.count = *count;
+    list.items = PresentItems(entries, prefixes, *count);
+    return list;
+}
+
+StoredList ReadStoredList(const SectionReader& read, const QString& countEntry, const QStringList& prefixes)
+{
+    const PresentList present = ReadPresentList(read(), countEntry, prefixes);
+    StoredList list;
+    list.countText = present.countText;
+    list.tooLong = present.tooLong;
+    list.columns.reserve(present.items.size());
+    for (const auto& items : present.items) {
+        QStringList column(present.count);
         for (auto item = items.cbegin(); item != items.cend(); ++item)
             column[item.key() - 1] = item.value();
         list.columns.push_back(std::move(column));

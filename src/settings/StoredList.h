@@ -37,6 +37,19 @@ struct StoredList {
 /// Reads every entry of one section (IniStore::ReadSection).
 using SectionReader = std::function<IniStore::Entries()>;
 
+/// A list as the entries of its section give it: the count and, one table per prefix, the items
+/// whose entry is there (item n under key n, from 1 to the count). Costs what the entries cost,
+/// whatever the count says.
+struct PresentList {
+    QString countText;
+    bool tooLong = false;
+    qint64 count = 0;
+    std::vector<QHash<qint64, QString>> items;
+};
+
+/// The list of a section, from one read of it, as its entries give it.
+PresentList ReadPresentList(const IniStore::Entries& entries, const QString& countEntry, const QStringList& prefixes);
+
 /// The list of a section, from one read of it: its count, then its items, each missing one
 /// empty. The work goes by the entries present, not by the count, so a count larger than the
 /// entries costs no more than they do (beyond the empty items of the list itself).

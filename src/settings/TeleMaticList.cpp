@@ -5,6 +5,8 @@
 #include "settings/SettingsLayout.h"
 #include "settings/StoredList.h"
 
+#include <algorithm>
+
 namespace varno {
 
 namespace {
@@ -18,32 +20,56 @@ QString ListName()
 
 TeleMaticEntries LoadTeleMaticList(SettingsFile& file)
 {
-    const QString section = settings::TeleMaticSection();
-    StoredList list = ReadStoredList([&] { return file.ReadSection(section); },
-                                     settings::LocationCountEntry(),
-                                     {settings::LabelPrefix(), settings::LocationPrefix()});
+    const PresentList list = ReadPresentList(file.ReadSection(settings::TeleMaticSection()),
+                                             settings::LocationCountEntry(),
+                                             {settings::LabelPrefix(), settings::LocationPrefix()});
     TeleMaticEntries entries;
     entries.tooLong = list.tooLong;
     entries.countText = list.countText;
-    if (!list.tooLong) {
-        entries.labels = std::move(list.columns[0]);
-        entries.locations = std::move(list.columns[1]);
+    if (list.tooLong)
+        return entries;
+    entries.count = list.count;
+    std::vector<qint64> numbers;
+    for (const auto& items : list.items) {
+        for (auto item = items.cbegin(); item != items.cend(); ++item)
+            numbers.push_back(item.key());
     }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    entries.places.reserve(numbers.size());
+    for (const qint64 n : numbers)
+        entries.places.push_back({n, list.items[0].value(n), list.items[1].value(n)});
     return entries;
 }
 
-bool SaveTeleMaticList(SettingsFile& file, const QStringList& labels, const QStringList& locations)
+bool SaveTeleMaticList(SettingsFile& file, qint64 count, const std::vector<TeleMaticPlace>& places)
 {
-    const qsizetype count = labels.size();
-    // Only what the file does not say already: a list whose count is larger than its entries
-    // (an empty item reads as a missing entry) costs what its entries cost, not its count.
+    // Only what the file does not say already, looked at only where the list or the file holds
+    // a text: an entry that is empty in both stays as it is (an empty item reads as a missing
+    // entry), so a count larger than the entries costs what its entries cost, not its count.
     const auto stored = PresentItems(file.ReadSection(settings::TeleMaticSection()),
                                      {settings::LabelPrefix(), settings::LocationPrefix()}, count);
+    std::vector<qint64> numbers;
+    numbers.reserve(places.size() + std::size_t(stored[0].size() + stored[1].size()));
+    for (const TeleMaticPlace& place : places)
+        numbers.push_back(place.number);
+    for (const auto& items : stored) {
+        for (auto item = items.cbegin(); item != items.cend(); ++item)
+            numbers.push_back(item.key());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+
     IniStore::Entries entries{{settings::LocationCountEntry(), settings::StoredCount(count)}};
-    for (qsizetype n = 1; n <= count; ++n) {
-        const QString location = locations.value(n - 1);
-        if (labels[n - 1] != stored[0].value(n))
-            entries.emplace_back(settings::ItemEntry(settings::LabelPrefix(), n), labels[n - 1]);
+    auto place = places.cbegin();
+    for (const qint64 n : numbers) {
+        while (place != places.cend() && place->number < n)
+            ++place;
+        const bool held = place != places.cend() && place->number == n;
+        const QString label = held ? place->label : QString();
+        const QString location = held ? place->location : QString();
+        if (label != stored[0].value(n))
+            entries.emplace_back(settings::ItemEntry(settings::LabelPrefix(), n), label);
         if (location != stored[1].value(n))
             entries.emplace_back(settings::ItemEntry(settings::LocationPrefix(), n), location);
     }

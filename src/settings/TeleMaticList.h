@@ -3,15 +3,26 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace varno {
 
 class SettingsFile;
 
-/// The teleport list of section "TeleMatic": the labels and the locations, item i of one
-/// belonging to item i of the other.
+/// One teleport entry the list holds text for: its number n (from 1, as "Label n" and
+/// "Location n" name it) with its label and location.
+struct TeleMaticPlace {
+    qint64 number = 0;
+    QString label;
+    QString location;
+};
+
+/// The teleport list of section "TeleMatic": `count` entries, of which `places` are the ones the
+/// file holds an entry for, by ascending number; every other entry is an empty label and location.
+/// So a count far above the entries costs what the entries cost.
 struct TeleMaticEntries {
-    QStringList labels;
-    QStringList locations;
+    qint64 count = 0;
+    std::vector<TeleMaticPlace> places;
     /// True when the file's count is more than varno can hold: nothing was loaded.
     bool tooLong = false;
     /// The count as stored, for the message about a list that is too long.
@@ -21,10 +32,12 @@ struct TeleMaticEntries {
 /// The list as the file holds it, with an unsaved save of it over the file.
 TeleMaticEntries LoadTeleMaticList(SettingsFile& file);
 
-/// Writes "NumberOfLocations" and every label and location in one write; when it fails the
-/// file says why and keeps the list as an unsaved change (see SettingsFile). Whether it was
-/// saved. `labels` and `locations` have the same length, at most kMaxListEntries.
-bool SaveTeleMaticList(SettingsFile& file, const QStringList& labels, const QStringList& locations);
+/// Writes "NumberOfLocations" as `count` and, in one write, every label and location that differs
+/// from the file: entries 1 to `count`, those in `places` (ascending numbers, each at most
+/// `count`, at most kMaxListEntries) with their texts and every other one empty. When it fails
+/// the file says why and keeps the list as an unsaved change (see SettingsFile). Whether it was
+/// saved.
+bool SaveTeleMaticList(SettingsFile& file, qint64 count, const std::vector<TeleMaticPlace>& places);
 
 /// The box shown when the file's list is too long to load.
 QString TeleMaticTooLongMessage(const SettingsFile& file, const QString& countText);

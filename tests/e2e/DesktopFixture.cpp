@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -129,14 +129,15 @@ void DesktopFixture::Click(const QString& name)
 void DesktopFixture::DoubleClickRow(const QString& listName, int row)
 {
     QueueClick([this, listName, row] {
-        auto* list = window_->findChild<QListWidget*>(listName);
-        if (!list || !list->item(row)) {
+        auto* list = window_->findChild<QListView*>(listName);
+        const QModelIndex item = list ? list->model()->index(row, list->modelColumn()) : QModelIndex();
+        if (!item.isValid()) {
             missing_ << listName;
             return;
         }
         // As a mouse gives it: press, release, double-click, release.
         QWidget* viewport = list->viewport();
-        const QPoint centre = list->visualItemRect(list->item(row)).center();
+        const QPoint centre = list->visualRect(item).center();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, centre);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre);

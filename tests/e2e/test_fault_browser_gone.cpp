@@ -11,7 +11,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 
@@ -193,14 +193,14 @@ private Q_SLOTS:
         auto* panel = desktop_->Open<TeleMaticPanel>();
         panel->show();
         panel->Opened();
-        auto* list = panel->findChild<QListWidget*>(QStringLiteral("CoordsList"));
-        QCOMPARE(list->count(), 1);
+        auto* list = panel->findChild<QListView*>(QStringLiteral("CoordsList"));
+        QCOMPARE(list->model()->rowCount(), 1);
         ArrangeDecoy();
         PeerWindow browser({kBrowser});
         QVERIFY(browser.IsReady());
 
         KillWhen kill = KillAfterKeys(browser, killAfterKeys);
-        const QPoint entry = list->visualItemRect(list->item(0)).center();
+        const QPoint entry = list->visualRect(list->model()->index(0, 0)).center();
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry);

@@ -7,7 +7,7 @@
 #include "widgets/Look.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -71,9 +71,10 @@ private:
         void DoubleClickEntry()
         {
             desktop.windows.UserFocuses(desktop.windows.OwnHandle());
-            auto* list = Get<QListWidget>(QStringLiteral("CoordsList"));
-            list->setCurrentRow(0);
-            Q_EMIT list->itemDoubleClicked(list->item(0));
+            auto* list = Get<QListView>(QStringLiteral("CoordsList"));
+            const QModelIndex first = list->model()->index(0, 0);
+            list->setCurrentIndex(first);
+            Q_EMIT list->doubleClicked(first);
         }
         /// Opens the entry's panel and fills its fields.
         void Open(const QString& entry)

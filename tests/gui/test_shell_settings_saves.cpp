@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -56,7 +56,7 @@ private Q_SLOTS:
         f.desktop.windows.SetTitles({u"Active Worlds - AW at 32034N 32485E facing NW"_s});
         QVERIFY(f.Start());
         QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
-        QCOMPARE(f.Find<QListWidget>("CoordsList")->count(), 1);
+        QCOMPARE(f.Find<QListView>("CoordsList")->model()->rowCount(), 1);
         f.desktop.messages.messages.clear();
 
         if (realDisk)

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,12 +40,33 @@ QByteArray Replaced(QByteArray text, const QByteArray& line, const QByteArray& b
     return text.replace(line, by);
 }
 
-QStringList Items(const QListWidget* list)
+// Row `row` of a list, in the column the list shows.
+QModelIndex Row(const QListView* list, int row)
+{
+    return list->model()->index(row, list->modelColumn());
+}
+
+int Rows(const QListView* list)
+{
+    return list->model()->rowCount();
+}
+
+QString Text(const QListView* list, int row)
+{
+    return Row(list, row).data().toString();
+}
+
+QStringList Items(const QListView* list)
 {
     QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
+    for (int i = 0; i < Rows(list); ++i)
+        items << Text(list, i);
     return items;
+}
+
+bool NothingSelected(const QListView* list)
+{
+    return list->selectionModel()->selectedIndexes().isEmpty();
 }
 
 // The panel over the fakes, shown and active, with the browser behind an unrelated window.
@@ -67,7 +88,7 @@ struct Tele : GuiFixture {
     void ClickEntry(int row)
     {
         QTest::mouseClick(labelList->viewport(), Qt::LeftButton, {},
-                          labelList->visualItemRect(labelList->item(row)).center());
+                          labelList->visualRect(Row(labelList, row)).center());
     }
     // As a mouse gives it: press, release, double-click, release.
     void DoubleClickAt(const QPoint& point)
@@ -77,7 +98,7 @@ struct Tele : GuiFixture {
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
     }
-    void DoubleClickEntry(int row) { DoubleClickAt(labelList->visualItemRect(labelList->item(row)).center()); }
+    void DoubleClickEntry(int row) { DoubleClickAt(labelList->visualRect(Row(labelList, row)).center()); }
     void Retype(QLineEdit* box, const QString& text, Qt::Key key = Qt::Key_Return,
                 Qt::KeyboardModifiers modifiers = {})
     {
@@ -89,8 +110,8 @@ struct Tele : GuiFixture {
     TeleMaticPanel& panel = *GuiFixture::Open<TeleMaticPanel>();
     QLineEdit* placeLabel = panel.findChild<QLineEdit*>(u"TMLabel"_s);
     QLineEdit* placeLocation = panel.findChild<QLineEdit*>(u"TMLocation"_s);
-    QListWidget* labelList = panel.findChild<QListWidget*>(u"CoordsList"_s);
-    QListWidget* locationList = panel.findChild<QListWidget*>(u"CoordNum"_s);
+    QListView* labelList = panel.findChild<QListView*>(u"CoordsList"_s);
+    QListView* locationList = panel.findChild<QListView*>(u"CoordNum"_s);
     QPushButton* getCurrentCoords = panel.findChild<QPushButton*>(u"GetCoords"_s);
     QPushButton* deletePlace = panel.findChild<QPushButton*>(u"TMDelete"_s);
 };
@@ -131,8 +152,8 @@ private Q_SLOTS:
         QCOMPARE(t.Locations(), (QStringList{u"1N 2E"_s, u"3S 4W 90"_s, u"5N 6E"_s}));
 
         t.panel.EmptyList();
-        QCOMPARE(t.labelList->count(), 0);
-        QCOMPARE(t.locationList->count(), 0);
+        QCOMPARE(Rows(t.labelList), 0);
+        QCOMPARE(Rows(t.locationList), 0);
     }
 
     void load_data()
@@ -190,12 +211,12 @@ private Q_SLOTS:
         QCOMPARE(t.Locations(), locations);
         QCOMPARE(t.Messages(), notice ? QStringList{kNoEntries} : QStringList());
         if (labels.isEmpty()) {
-            QVERIFY(t.labelList->selectedItems().isEmpty());
+            QVERIFY(NothingSelected(t.labelList));
             QCOMPARE(t.placeLabel->text(), u"Text5"_s);
             QCOMPARE(t.placeLocation->text(), u"Text6"_s);
         } else {
-            QCOMPARE(t.labelList->currentRow(), 0);
-            QVERIFY(t.labelList->item(0)->isSelected());
+            QCOMPARE(t.labelList->currentIndex().row(), 0);
+            QVERIFY(t.labelList->selectionModel()->isSelected(Row(t.labelList, 0)));
             QCOMPARE(t.placeLabel->text(), labels.first());
             QCOMPARE(t.placeLocation->text(), locations.first());
         }
@@ -207,7 +228,7 @@ private Q_SLOTS:
         Tele t;
         t.panel.Opened();
         QCOMPARE(t.Messages(), QStringList{kNoEntries});
-        QCOMPARE(t.labelList->count(), 0);
+        QCOMPARE(Rows(t.labelList), 0);
     }
 
     void selectingShowsEntry()
@@ -217,7 +238,7 @@ private Q_SLOTS:
         t.ClickEntry(2);
         QCOMPARE(t.placeLabel->text(), u"Pier"_s);
         QCOMPARE(t.placeLocation->text(), u"5N 6E"_s);
-        t.labelList->setCurrentRow(1); // a selection by code shows its entry too
+        t.labelList->setCurrentIndex(Row(t.labelList, 1)); // a selection by code shows its entry too
         QCOMPARE(t.placeLabel->text(), u"Mall"_s);
         QCOMPARE(t.placeLocation->text(), u"3S 4W 90"_s);
     }
@@ -255,8 +276,8 @@ private Q_SLOTS:
 
         QCOMPARE(t.Labels().last(), u"12-21-1996  14:03:07"_s);
         QCOMPARE(t.Locations().last(), location);
-        QCOMPARE(t.labelList->count(), 4);
-        QVERIFY(t.labelList->item(3)->isSelected());
+        QCOMPARE(Rows(t.labelList), 4);
+        QVERIFY(t.labelList->selectionModel()->isSelected(Row(t.labelList, 3)));
         QCOMPARE(t.placeLabel->text(), u"12-21-1996  14:03:07"_s);
         QCOMPARE(t.placeLocation->text(), location);
         QTRY_VERIFY(t.placeLabel->hasFocus());
@@ -281,8 +302,8 @@ private Q_SLOTS:
         t.Open(kThree);
         t.desktop.windows.SetTitles(titles);
         QTest::mouseClick(t.getCurrentCoords, Qt::LeftButton);
-        QCOMPARE(t.labelList->count(), 3);
-        QCOMPARE(t.locationList->count(), 3);
+        QCOMPARE(Rows(t.labelList), 3);
+        QCOMPARE(Rows(t.locationList), 3);
         QCOMPARE(t.Messages(), QStringList());
     }
 
@@ -321,10 +342,10 @@ private Q_SLOTS:
         }
         Tele t;
         t.Open(file);
-        QCOMPARE(t.labelList->count(), 100000);
-        QCOMPARE(t.locationList->count(), 100000);
-        QCOMPARE(t.locationList->item(32767)->text(), u"32768N 0E"_s);
-        QCOMPARE(t.labelList->item(99999)->text(), u"Place 100000"_s);
+        QCOMPARE(Rows(t.labelList), 100000);
+        QCOMPARE(Rows(t.locationList), 100000);
+        QCOMPARE(Text(t.locationList, 32767), u"32768N 0E"_s);
+        QCOMPARE(Text(t.labelList, 99999), u"Place 100000"_s);
 
         QTest::mouseClick(t.getCurrentCoords, Qt::LeftButton);
         t.Retype(t.placeLabel, u"Tower"_s);
@@ -340,7 +361,7 @@ private Q_SLOTS:
         const QByteArray file = "[TeleMatic]\nNumberOfLocations= 5000000\nLabel 1=Home\nLocation 1=1N 2E\n";
         Tele t;
         t.Open(file);
-        QCOMPARE(t.labelList->count(), 0);
+        QCOMPARE(Rows(t.labelList), 0);
         QCOMPARE(t.Messages().size(), 1);
         QVERIFY2(t.Messages().front().contains(u"\"5000000\""_s), qPrintable(t.Messages().front()));
 
@@ -411,7 +432,7 @@ private Q_SLOTS:
         const QByteArray by = label ? "Label 2=Market" : "Location 2=Market";
         QCOMPARE(t.ReadSettings(), Replaced(kThree, line, by));
         QCOMPARE(label ? t.Labels().at(1) : t.Locations().at(1), u"Market"_s);
-        QCOMPARE(t.labelList->count(), 3);
+        QCOMPARE(Rows(t.labelList), 3);
         QTRY_VERIFY(t.labelList->hasFocus());
     }
 
@@ -453,7 +474,7 @@ private Q_SLOTS:
         }
         QCOMPARE(t.Labels(), (QStringList{u"Home"_s, u"Pier"_s}));
         QCOMPARE(t.Locations(), (QStringList{u"1N 2E"_s, u"5N 6E"_s}));
-        QVERIFY(t.labelList->selectedItems().isEmpty());
+        QVERIFY(NothingSelected(t.labelList));
         QCOMPARE(t.placeLabel->text(), QString());
         QCOMPARE(t.placeLocation->text(), QString());
         // The old third entry stays behind the new count.
@@ -484,7 +505,7 @@ private Q_SLOTS:
                  QByteArray("[TeleMatic]\nNumberOfLocations= 0\nLabel 1=A\nLocation 1=1N 1E\n"));
         t.panel.Opened();
         QCOMPARE(t.Messages(), QStringList{kNoEntries});
-        QCOMPARE(t.labelList->count(), 0);
+        QCOMPARE(Rows(t.labelList), 0);
     }
 
     // Right after a delete no entry is selected: Enter, Delete and a double-click do nothing.
@@ -500,7 +521,7 @@ private Q_SLOTS:
         t.Retype(t.placeLabel, u"Nobody"_s);
         t.Retype(t.placeLocation, u"9N 9E"_s, Qt::Key_Enter, Qt::KeypadModifier);
         QTest::mouseClick(t.deletePlace, Qt::LeftButton);
-        const QRect last = t.labelList->visualItemRect(t.labelList->item(1));
+        const QRect last = t.labelList->visualRect(Row(t.labelList, 1));
         t.DoubleClickAt(last.center() + QPoint(0, 5 * last.height())); // below the entries
 
         QCOMPARE(t.Labels(), (QStringList{u"Mall"_s, u"Pier"_s}));

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 #include <fcntl.h>
@@ -88,6 +89,24 @@ public:
 private:
     FileIniStore files_;
 };
+
+// The label of entry n of a loaded list, held from now on when it was not.
+QString& LabelOf(TeleMaticEntries& list, qint64 n)
+{
+    auto place = std::find_if(list.places.begin(), list.places.end(),
+                              [n](const TeleMaticPlace& p) { return p.number >= n; });
+    if (place == list.places.end() || place->number != n)
+        place = list.places.insert(place, TeleMaticPlace{n, {}, {}});
+    return place->label;
+}
+
+QStringList Labels(const TeleMaticEntries& list)
+{
+    QStringList labels;
+    for (const TeleMaticPlace& place : list.places)
+        labels << QString::number(place.number) + u'=' + place.label;
+    return labels;
+}
 
 } // namespace
 
@@ -253,18 +272,18 @@ private Q_SLOTS:
         RecordingMessageBoxes boxes(log);
         SettingsFile file(ini, boxes, path_);
         TeleMaticEntries list = LoadTeleMaticList(file);
-        QCOMPARE(list.labels.size(), 2);
-        list.labels[1] = QStringLiteral("Pier");
-        QVERIFY(SaveTeleMaticList(file, list.labels, list.locations));
+        QCOMPARE(list.count, 2);
+        LabelOf(list, 2) = QStringLiteral("Pier");
+        QVERIFY(SaveTeleMaticList(file, list.count, list.places));
         QCOMPARE(ReadWhole(path_), after);
         // Saved once more unchanged, the file is not even written again.
         const ino_t inode = StatOf(path_).st_ino;
-        QVERIFY(SaveTeleMaticList(file, list.labels, list.locations));
+        QVERIFY(SaveTeleMaticList(file, list.count, list.places));
         QCOMPARE(StatOf(path_).st_ino, inode);
     }
 
-    // A count far above the entries present: the list holds the counted (empty) items, as the
-    // file means, but reading and saving it cost what its three entries cost: the save hands
+    // A count far above the entries present: the list counts the (empty) items, as the file
+    // means, but holds, reads and saves only what its three entries cost: the save hands
     // the store only the count and the one changed entry, and the file grows by no line.
     void lyingCountCostsItsEntries()
     {
@@ -276,20 +295,19 @@ private Q_SLOTS:
         RecordingMessageBoxes boxes(log);
         SettingsFile file(ini, boxes, path_);
         TeleMaticEntries list = LoadTeleMaticList(file);
-        QCOMPARE(list.labels.size(), 1000000);
-        QCOMPARE(list.labels.mid(0, 4), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()}));
-        QCOMPARE(list.locations.back(), QString());
+        QCOMPARE(list.count, 1000000);
+        QCOMPARE(Labels(list), (QStringList{QStringLiteral("1=a"), QStringLiteral("2=b"), QStringLiteral("3=c")}));
+        QCOMPARE(list.places.back().location, QStringLiteral("3N 3W"));
 
-        list.labels[1] = QStringLiteral("Pier");
-        QVERIFY(SaveTeleMaticList(file, list.labels, list.locations));
+        LabelOf(list, 2) = QStringLiteral("Pier");
+        QVERIFY(SaveTeleMaticList(file, list.count, list.places));
         QCOMPARE(ini.written, std::size_t(2));
         QCOMPARE(ReadWhole(path_), QByteArray(before).replace("Label 2=b", "Label 2=Pier"));
 
         // An entry the user empties is still written empty: the file must not keep the old text.
-        list.labels[2].clear();
-        list.labels.removeLast(); // and the list shortened by one
-        list.locations.removeLast();
-        QVERIFY(SaveTeleMaticList(file, list.labels, list.locations));
+        LabelOf(list, 3).clear();
+        --list.count; // and the list shortened by one
+        QVERIFY(SaveTeleMaticList(file, list.count, list.places));
         QCOMPARE(ini.written, std::size_t(2 + 2));
         QCOMPARE(ReadWhole(path_), QByteArray(before).replace("Label 2=b", "Label 2=Pier").replace("Label 3=c", "Label 3=")
                                        .replace("=1000000", "= 999999"));
