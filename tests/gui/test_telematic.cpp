@@ -354,6 +354,62 @@ private Q_SLOTS:
         QCOMPARE(t.Messages(), QStringList());
     }
 
+    // A count far above its entries: the list shows every counted row (the rows between the
+    // entries empty), and adding, deleting and saving go as in any list, the save writing the
+    // count and only the entries that change.
+    void lyingCountActsAsItsRows()
+    {
+        const QByteArray file = Replaced(kThree, "NumberOfLocations= 3", "NumberOfLocations=1000000");
+        Tele t;
+        t.Open(file);
+        QCOMPARE(Rows(t.labelList), 1000000);
+        QCOMPARE(Rows(t.locationList), 1000000);
+        QCOMPARE(Text(t.labelList, 2), u"Pier"_s);
+        QCOMPARE(Text(t.locationList, 2), u"5N 6E"_s);
+        QCOMPARE(Text(t.labelList, 3), QString());
+        QCOMPARE(Text(t.locationList, 999999), QString());
+        QCOMPARE(t.placeLabel->text(), u"Home"_s);
+        QCOMPARE(t.Messages(), QStringList());
+
+        t.ClickEntry(1);
+        t.desktop.messages.nextAnswers.push_back(Answer::Yes);
+        QTest::mouseClick(t.deletePlace, Qt::LeftButton);
+        QCOMPARE(Rows(t.labelList), 999999);
+        QCOMPARE(Rows(t.locationList), 999999);
+        QCOMPARE(Text(t.labelList, 1), u"Pier"_s);
+        QCOMPARE(Text(t.locationList, 1), u"5N 6E"_s);
+        QCOMPARE(Text(t.labelList, 2), QString());
+        QVERIFY(NothingSelected(t.labelList));
+        // The old third entry is now an empty row inside the count: written empty.
+        const QByteArray deleted = Replaced(Replaced(Replaced(Replaced(Replaced(file,
+            "NumberOfLocations=1000000", "NumberOfLocations= 999999"),
+            "Label 2=Mall", "Label 2=Pier"), "Location 2=3S 4W 90", "Location 2=5N 6E"),
+            "Label 3=Pier", "Label 3="), "Location 3=5N 6E", "Location 3=");
+        QCOMPARE(t.ReadSettings(), deleted);
+
+        QTest::mouseClick(t.getCurrentCoords, Qt::LeftButton);
+        QCOMPARE(Rows(t.labelList), 1000000);
+        QVERIFY(t.labelList->selectionModel()->isSelected(Row(t.labelList, 999999)));
+        QCOMPARE(Text(t.locationList, 999999), u"32034N 32485E 45"_s);
+        // The list has scrolled down to the new entry.
+        QVERIFY(t.labelList->viewport()->rect().contains(t.labelList->visualRect(Row(t.labelList, 999999))));
+        t.Retype(t.placeLabel, u"Tower"_s);
+        QCOMPARE(Text(t.labelList, 999999), u"Tower"_s);
+        const QByteArray added =
+            Replaced(Replaced(deleted, "NumberOfLocations= 999999", "NumberOfLocations= 1000000"), "Location 3=\n",
+                     "Location 3=\nLabel 1000000=Tower\nLocation 1000000=32034N 32485E 45\n");
+        QCOMPARE(t.ReadSettings(), added);
+
+        // A row between the entries is an entry like any other: retyped, it is saved as typed.
+        t.labelList->scrollTo(Row(t.labelList, 500000));
+        t.ClickEntry(500000);
+        QCOMPARE(t.placeLabel->text(), QString());
+        t.Retype(t.placeLocation, u"9N 9E"_s);
+        QCOMPARE(t.ReadSettings(), Replaced(added, "Location 1000000=32034N 32485E 45\n",
+                                            "Location 1000000=32034N 32485E 45\nLocation 500001=9N 9E\n"));
+        QCOMPARE(t.Messages(), QStringList());
+    }
+
     // A count above what varno holds: nothing is loaded, a box says so, and no save goes over
     // the list in the file.
     void tooLongListIsRefused()
