@@ -149,6 +149,17 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         write.entry = Name(input);
         write.value = QString::fromStdString(input.ConsumeRandomLengthString(48));
     }
+    // Callers spell a section one way. Written with two spellings, the one that ends up in a
+    // new header depends on which write first adds a line (a write of an empty value adds
+    // none), which the grouped writes below cannot follow.
+    for (Write& write : writes) {
+        for (const Write& first : writes) {
+            if (first.section.compare(write.section, Qt::CaseInsensitive) == 0) {
+                write.section = first.section;
+                break;
+            }
+        }
+    }
 
     const QString& path = FilePath();
     {
@@ -246,6 +257,18 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             it = bySection.insert(bySection.end(), {write.section, {}});
         it->second.emplace_back(write.entry, write.value);
     }
+    // A section the file lacks gets its header at the first write that adds a line, and a
+    // write of an empty value adds none: the grouped writes follow that order.
+    const auto firstLine = [&](const QString& section) {
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            if (writes[i].section == section && !SafeIniValue(writes[i].value).isEmpty())
+                return i;
+        }
+        return writes.size();
+    };
+    std::stable_sort(bySection.begin(), bySection.end(), [&](const auto& a, const auto& b) {
+        return firstLine(a.first) < firstLine(b.first);
+    });
     for (const auto& [section, entries] : bySection)
         FUZZ_CHECK(store.WriteEntries(path, section, entries), "WriteEntries failed");
     FUZZ_CHECK(FileBytes(path) == oneByOne, "writes by section gave another file:\n%s\n-----\n%s",
