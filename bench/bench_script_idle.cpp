@@ -18,7 +18,9 @@
 #include "platform/qt/QtEventLoop.h"
 #include "platform/WindowService.h"
 #include "run/AppContext.h"
+#include "run/PanelContext.h"
 #include "run/RunOwner.h"
+#include "widgets/WidgetLinkDisplay.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,6 +52,7 @@ public:
     QString TitleText(WindowHandle, int capacity) override { return kBrowser.left(capacity - 1); }
     bool Withdrawn(WindowHandle) override { return false; }
     bool ActivateByTitle(const QString& title) override { return title == kBrowser; }
+    bool ActivateWindow(WindowHandle window) override { return window != 0; }
     void SetTopmost(WindowHandle, bool) override {}
 };
 
@@ -120,10 +123,10 @@ struct Bench {
     QWidget host;
     QComboBox* windowList = new QComboBox(&host);
     QLabel* statusLine = new QLabel(&host);
-    BrowserLink link{windows, keys, loop, messages, windowList, statusLine};
+    WidgetLinkDisplay linkDisplay{windowList, statusLine};
     Services services{windows, keys, ini, clipboard, messages, loop, clock, programEnd};
-    RunOwner runs{services, link, running};
-    AppContext context{services, link, running, runs};
+    PanelContext panelContext{services, linkDisplay, running};
+    AppContext& context = panelContext.context;
     ScriptPanel* panel = nullptr;
 
     Bench()

@@ -1,6 +1,7 @@
 #include "browser_link/BrowserLink.h"
 
 #include "browser_link/KeyRuns.h"
+#include "browser_link/LinkDisplay.h"
 #include "browser_link/MainWindowCaption.h"
 #include "browser_link/SendKeyString.h"
 #include "browser_link/TitleReadout.h"
@@ -8,9 +9,6 @@
 #include "platform/KeySender.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WindowService.h"
-
-#include <QComboBox>
-#include <QLabel>
 
 #include <algorithm>
 
@@ -78,9 +76,8 @@ bool PassesTest(Test test, const QString& entry)
 } // namespace
 
 BrowserLink::BrowserLink(WindowService& windows, KeySender& keys, EventLoop& loop,
-                         MessageBoxes& messages, QComboBox* windowList, QLabel* statusLine)
-    : windows_(windows), keys_(keys), loop_(loop), messages_(messages), windowList_(windowList),
-      statusLine_(statusLine)
+                         MessageBoxes& messages, LinkDisplay& display)
+    : windows_(windows), keys_(keys), loop_(loop), messages_(messages), display_(display)
 {
 }
 
@@ -95,8 +92,10 @@ void BrowserLink::ListTopLevelWindows()
         if (const qsizetype terminator = title.indexOf(QChar(u'\0')); terminator >= 0)
             title.truncate(terminator);
         title.truncate(length);
-        if (!title.isEmpty())
-            windowList_->addItem(title, windows_.Withdrawn(window));
+        if (!title.isEmpty()) {
+            listed_.push_back({title, window, windows_.Withdrawn(window)});
+            display_.AddToWindowList(title);
+        }
         window = windows_.NextWindow(window);
         loop_.YieldOnce();
     }
@@ -105,24 +104,26 @@ void BrowserLink::ListTopLevelWindows()
 bool BrowserLink::LocateBrowser(SearchVariant variant, const std::function<void()>& sendF11)
 {
     const VariantRules rules = RulesOf(variant);
-    windowList_->clear();
+    listed_.clear();
+    display_.ClearWindowList();
     ListTopLevelWindows();
     browserTitle_.clear();
+    browserWindow_ = 0;
 
     // A window nobody can see (never mapped, say) cannot take the focus: it wins only when no
     // visible window passes the test.
-    const auto withdrawn = [this](int index) { return windowList_->itemData(index).toBool(); };
     bool visibleMatch = false;
-    for (int index = 0; index < windowList_->count() && !visibleMatch; ++index)
-        visibleMatch = !withdrawn(index) && PassesTest(rules.test, windowList_->itemText(index));
+    for (std::size_t index = 0; index < listed_.size() && !visibleMatch; ++index)
+        visibleMatch = !listed_[index].withdrawn && PassesTest(rules.test, listed_[index].title);
 
-    for (int index = 0; index < windowList_->count(); ++index) {
-        const QString entry = windowList_->itemText(index);
-        if (rules.test == Test::StartUp && entry == u"AlphaWorld") {
+    // The walk yields, and a handler inside it may search again: the list is copied.
+    const std::vector<Listed> listed = listed_;
+    for (const Listed& entry : listed) {
+        if (rules.test == Test::StartUp && entry.title == u"AlphaWorld") {
             // The older browser's window: bring it up and send it the key that switches it.
-            browserTitle_ = TrimTrailingBlanks(entry);
+            browserTitle_ = TrimTrailingBlanks(entry.title);
             // A window gone since the walk gets no key: F11 would land in whatever is in front.
-            const bool activated = windows_.ActivateByTitle(browserTitle_);
+            const bool activated = windows_.ActivateWindow(entry.window);
             loop_.YieldOnce();
             browserTitle_.clear();
             if (activated && sendF11)
@@ -132,24 +133,54 @@ bool BrowserLink::LocateBrowser(SearchVariant variant, const std::function<void(
             loop_.YieldOnce();
             continue;
         }
-        if (!PassesTest(rules.test, entry) || (visibleMatch && withdrawn(index)))
+        if (!PassesTest(rules.test, entry.title) || (visibleMatch && entry.withdrawn))
             continue;
-        browserTitle_ = TrimTrailingBlanks(entry);
+        browserTitle_ = TrimTrailingBlanks(entry.title);
+        browserWindow_ = entry.window;
         if (rules.yieldInsideMatch)
             loop_.YieldOnce();
-        statusLine_->setText(QStringLiteral("Found: ") + browserTitle_);
+        display_.ShowStatus(QStringLiteral("Found: ") + browserTitle_);
     }
+    if (browserTitle_.isEmpty())
+        browserWindow_ = 0;
 
     if (rules.yieldAfterScan)
         loop_.YieldOnce();
     if (!rules.activates)
         return !browserTitle_.isEmpty();
+    return ActivateFound(variant);
+}
 
+bool BrowserLink::LocateAgain(SearchVariant variant, WindowHandle window)
+{
+    const VariantRules rules = RulesOf(variant);
+    // The title as the window has it now: a browser retitles itself whenever the avatar moves.
+    const int length = window != 0 ? std::clamp(windows_.TitleLength(window), 0, kMaxTitleLength) : 0;
+    QString title = length > 0 ? windows_.TitleText(window, length + 1) : QString();
+    if (const qsizetype terminator = title.indexOf(QChar(u'\0')); terminator >= 0)
+        title.truncate(terminator);
+    browserTitle_.clear();
+    browserWindow_ = 0;
+    if (!title.isEmpty() && PassesTest(rules.test, title)) {
+        browserTitle_ = TrimTrailingBlanks(title);
+        browserWindow_ = window;
+        display_.ShowStatus(QStringLiteral("Found: ") + browserTitle_);
+    }
+    if (rules.yieldAfterScan)
+        loop_.YieldOnce();
+    if (!rules.activates)
+        return !browserTitle_.isEmpty();
+    return ActivateFound(variant);
+}
+
+bool BrowserLink::ActivateFound(SearchVariant variant)
+{
+    const VariantRules rules = RulesOf(variant);
     // An empty title would match an untitled window, and a window that vanished since the
     // walk cannot take keys: both count as no browser, so no key goes to another window.
-    const bool found = !browserTitle_.isEmpty() && windows_.ActivateByTitle(browserTitle_);
+    const bool found = browserWindow_ != 0 && windows_.ActivateWindow(browserWindow_);
     if (!found) {
-        const bool leftBehind = !browserTitle_.isEmpty()
+        const bool leftBehind = browserWindow_ != 0
                                 && windows_.LastActivationFailure() == ActivationFailure::NotBroughtToFront;
         if (!rules.notFoundMessage.isEmpty())
             messages_.ShowMessage(leftBehind ? kNotInFrontMessage : rules.notFoundMessage);
@@ -186,9 +217,14 @@ void BrowserLink::SendRightRun()
     varno::SendRightRun(keys_, keyRunCount_);
 }
 
-bool BrowserLink::Activate(const QString& title)
+bool BrowserLink::Activate(WindowHandle window)
 {
-    return windows_.ActivateByTitle(title);
+    return window != 0 && windows_.ActivateWindow(window);
+}
+
+void BrowserLink::ShowStatus(const QString& text)
+{
+    display_.ShowStatus(text);
 }
 
 void BrowserLink::ActivateMainWindow()

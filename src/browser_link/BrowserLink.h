@@ -1,20 +1,19 @@
 #pragma once
 
 #include "platform/KeySender.h"
+#include "platform/WindowService.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
-
-class QComboBox;
-class QLabel;
+#include <vector>
 
 namespace varno {
 
 class EventLoop;
+class LinkDisplay;
 class MessageBoxes;
-class WindowService;
 
 /// The callers of the browser search; each has its own title test, not-found action and settle.
 enum class SearchVariant {
@@ -34,16 +33,17 @@ enum class SearchVariant {
 /// variant, and the shared values that the browser link owns.
 class BrowserLink final {
 public:
-    /// `windowList` is the hidden Combo_ListItem and `statusLine` the main window's Label1.
+    /// `display` shows the window list and the status line (the main window's hidden
+    /// Combo_ListItem and Label1).
     BrowserLink(WindowService& windows, KeySender& keys, EventLoop& loop, MessageBoxes& messages,
-                QComboBox* windowList, QLabel* statusLine);
+                LinkDisplay& display);
     BrowserLink(const BrowserLink&) = delete;
     BrowserLink& operator=(const BrowserLink&) = delete;
 
     /// The title of the browser found by the last search, trailing blanks removed.
     const QString& BrowserTitle() const { return browserTitle_; }
-    /// Gives back the title of a search made before another search of a run's own.
-    void RestoreBrowserTitle(const QString& title) { browserTitle_ = title; }
+    /// The window whose title BrowserTitle() is; 0 when the last search found none.
+    WindowHandle BrowserWindow() const { return browserWindow_; }
     /// The repeat count of the key runs (SendUpRun and the others).
     qint16 KeyRunCount() const { return keyRunCount_; }
     void SetKeyRunCount(qint16 count) { keyRunCount_ = count; }
@@ -56,6 +56,10 @@ public:
     /// search sends its "{F11}" through `sendF11` when one is given. A window that nobody can
     /// see passes no test while a visible one does.
     bool LocateBrowser(SearchVariant variant, const std::function<void()>& sendF11 = {});
+    /// The search of `variant` narrowed to `window`, the one a run activated before: its
+    /// title as it is now must pass the variant's test; then it is activated by its handle
+    /// and settles as the variant says. No other window is looked at.
+    bool LocateAgain(SearchVariant variant, WindowHandle window);
 
     /// Sends a key string, with wait unless told otherwise. Runs send through RunOwner, which
     /// looks at the outcome.
@@ -67,17 +71,31 @@ public:
     void SendRightRun();
     /// Brings the main window back to the front by its caption.
     void ActivateMainWindow();
-    /// Brings the window of that title to the front; false when it could not be.
-    bool Activate(const QString& title);
+    /// Brings that window to the front with the focus; false when it could not be.
+    bool Activate(WindowHandle window);
+    /// Why the last activation gave false.
+    ActivationFailure LastActivationFailure() const { return windows_.LastActivationFailure(); }
+    /// Writes a line into the status line (Label1).
+    void ShowStatus(const QString& text);
 
 private:
+    struct Listed {
+        QString title;
+        WindowHandle window = 0;
+        bool withdrawn = false;
+    };
+
+    /// Activates the found window and waits as `variant` says; on failure the variant's message.
+    bool ActivateFound(SearchVariant variant);
+
     WindowService& windows_;
     KeySender& keys_;
     EventLoop& loop_;
     MessageBoxes& messages_;
-    QComboBox* windowList_;
-    QLabel* statusLine_;
+    LinkDisplay& display_;
+    std::vector<Listed> listed_;
     QString browserTitle_;
+    WindowHandle browserWindow_ = 0;
     qint16 keyRunCount_ = 0;
 };
 

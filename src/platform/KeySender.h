@@ -13,6 +13,9 @@ struct SendOutcome {
         FocusLeft,    ///< the keyboard focus left the window the last activation brought up
         ModifierHeld, ///< a modifier the user held did not come up in time
         WindowGone,   ///< that window no longer exists
+        WindowHidden, ///< that window was unmapped or minimised
+        NotInFront,   ///< the desktop did not bring that window back to the front
+        UserInput,    ///< the user pressed a key or button of their own
         Malformed,    ///< not a key string the sender can type; nothing went out
     };
 
@@ -21,7 +24,8 @@ struct SendOutcome {
     int keysSent = 0;
     /// FocusLeft: the title of the window that has the focus now, empty when none can be had.
     QString focusTitle;
-    /// FocusLeft: the focus is in a window of this very program (a click on its controls).
+    /// FocusLeft: the focus is in a window of this very program (a click on its controls), or
+    /// the sender gave way to a click or key of the user's in it; the rest may be sent later.
     bool focusInOwnProgram = false;
 
     bool Delivered() const { return result == Result::Delivered; }

@@ -11,8 +11,9 @@ using WindowHandle = std::uint64_t;
 
 /// Why an activation gave false.
 enum class ActivationFailure {
-    NoSuchWindow,     ///< no window has the title any more, or it cannot take the focus
-    NotBroughtToFront ///< the window is there and was asked for, but the desktop left it behind
+    NoSuchWindow,      ///< no window has the title any more, or it cannot take the focus
+    NotBroughtToFront, ///< the window is there and was asked for, but the desktop left it behind
+    Hidden             ///< the window is there but withdrawn: unmapped and not minimised
 };
 
 /// The desktop's window system, as far as the browser link and the main window need it.
@@ -41,7 +42,10 @@ public:
     /// Brings the top-level window titled exactly `title` to the front with the keyboard focus.
     /// False when no such window exists any more or it could not be activated.
     virtual bool ActivateByTitle(const QString& title) = 0;
-    /// Why the last ActivateByTitle gave false; only meaningful right after one did.
+    /// Brings that very window to the front with the keyboard focus, whatever its title is now
+    /// (a minimised one comes back); false when it is gone, withdrawn or was left behind.
+    virtual bool ActivateWindow(WindowHandle window) = 0;
+    /// Why the last ActivateByTitle or ActivateWindow gave false; only meaningful right after one did.
     virtual ActivationFailure LastActivationFailure() const { return ActivationFailure::NoSuchWindow; }
     /// Keeps the window above all ordinary windows (on) or returns it among them (off),
     /// without moving or resizing it.

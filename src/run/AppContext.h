@@ -43,7 +43,8 @@ public:
     /// The settings file at SettingsPath(), through which the panels write it.
     SettingsFile& Settings() { return settingsFile_; }
 
-    /// Ends the program at once, as every "Quit Program" button does.
+    /// Ends the program, as every "Quit Program" button does: at once, or once the unit of keys
+    /// in flight has ended.
     void QuitProgram();
 
 private:

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace varno {
 
@@ -17,8 +18,22 @@ namespace {
 const QColor kWorkingRed{255, 0, 0};
 const QColor kIdleGreen{0, 255, 0};
 
-// How often one key string may give the focus back to its window after clicks on our own.
-constexpr int kMaxReclaims = 5;
+// Clicks into our own window take the focus back without limit, as long as keys get through
+// between them; this many in a row with no key between is a loop, not a user.
+constexpr int kMaxReclaimsWithoutProgress = 100;
+
+SendOutcome::Result WhyNotActivated(ActivationFailure failure)
+{
+    switch (failure) {
+    case ActivationFailure::Hidden:
+        return SendOutcome::Result::WindowHidden;
+    case ActivationFailure::NotBroughtToFront:
+        return SendOutcome::Result::NotInFront;
+    case ActivationFailure::NoSuchWindow:
+        break;
+    }
+    return SendOutcome::Result::WindowGone;
+}
 
 } // namespace
 
@@ -29,10 +44,17 @@ Run::Run(RunOwner& owner, QString name, const RunLook* look)
 
 bool Run::LocateBrowser(SearchVariant variant)
 {
+    if (window_ != 0)
+        return owner_.link_.LocateAgain(variant, window_);
     if (!owner_.link_.LocateBrowser(variant))
         return false;
-    target_ = owner_.link_.BrowserTitle();
+    window_ = owner_.link_.BrowserWindow();
     return true;
+}
+
+bool Run::Failed() const
+{
+    return failure_.has_value() || owner_.ending_;
 }
 
 bool Run::Send(const KeyUnit& unit)
@@ -43,6 +65,19 @@ bool Run::Send(const KeyUnit& unit)
         owner_.RunWaitingActions(*this);
     if (Failed())
         return false;
+    // Everything the unit holds goes out before the program may end (EndAfterUnit).
+    const bool outerUnit = !owner_.inUnit_;
+    owner_.inUnit_ = true;
+    const bool sent = SendSteps(unit);
+    if (outerUnit) {
+        owner_.inUnit_ = false;
+        owner_.EndIfAsked();
+    }
+    return sent && !Failed();
+}
+
+bool Run::SendSteps(const KeyUnit& unit)
+{
     // An action that waited for a tool run adds its keys to the run's; a one-go action plans
     // its keys unit by unit.
     if ((owner_.runningWaiting_ && keysPlanned_ > 0) || (!drainsBeforeUnits_ && !owner_.runningWaiting_))
@@ -68,7 +103,11 @@ bool Run::Send(const KeyUnit& unit)
 bool Run::SendKeys(const QString& keys, bool wait)
 {
     QString rest = keys;
-    for (int reclaims = 0;; ++reclaims) {
+    for (int idleReclaims = 0;;) {
+        if (owner_.userTookOver_) {
+            failure_ = SendOutcome::Failed(SendOutcome::Result::UserInput, 0);
+            return false;
+        }
         const SendOutcome outcome = owner_.link_.Send(rest, wait);
         keysSent_ += outcome.keysSent;
         if (!countsLines_)
@@ -79,19 +118,39 @@ bool Run::SendKeys(const QString& keys, bool wait)
         // back to its window and goes on where the string was cut. Any other window is the
         // user's, and the run stops without taking the focus back.
         const bool ownWindow = outcome.result == SendOutcome::Result::FocusLeft && outcome.focusInOwnProgram;
-        if (ownWindow && !target_.isEmpty() && reclaims < kMaxReclaims) {
-            const std::optional<QString> after = KeysAfter(rest, outcome.keysSent);
-            if (after && owner_.link_.Activate(target_)) {
-                if (outcome.keysSent > 0)
-                    rest = *after;
-                if (rest.isEmpty())
-                    return true;
-                continue;
-            }
+        const std::optional<QString> after = ownWindow ? KeysAfter(rest, outcome.keysSent) : std::nullopt;
+        idleReclaims = outcome.keysSent > 0 ? 0 : idleReclaims + 1;
+        if (!after || window_ == 0 || idleReclaims > kMaxReclaimsWithoutProgress) {
+            failure_ = outcome;
+            return false;
         }
-        failure_ = outcome;
+        if (!TakeFocusBack(outcome))
+            return false;
+        if (outcome.keysSent > 0)
+            rest = *after;
+        if (rest.isEmpty())
+            return true;
+    }
+}
+
+bool Run::TakeFocusBack(const SendOutcome& outcome)
+{
+    // The click (or key) waits in the event queue: Stop, CW or a mode act now, between two
+    // keys, and a Stop takes effect at the end of the unit.
+    owner_.services_.loop.YieldOnce();
+    if (owner_.userTookOver_) {
+        failure_ = SendOutcome::Failed(SendOutcome::Result::UserInput, 0);
         return false;
     }
+    if (owner_.ending_)
+        return false;
+    if (owner_.link_.Activate(window_))
+        return true;
+    SendOutcome why = outcome;
+    why.result = WhyNotActivated(owner_.link_.LastActivationFailure());
+    why.keysSent = 0;
+    failure_ = why;
+    return false;
 }
 
 bool Run::StopRequested() const
@@ -219,11 +278,44 @@ void RunOwner::StartUpSearch()
 void RunOwner::Own(Run& run, const std::function<void(Run&)>& body)
 {
     current_ = &run;
+    userTookOver_ = false;
     body(run);
     // Actions that came during the last unit still act, unless the keys stopped getting through.
     RunWaitingActions(run);
     current_ = nullptr;
+    if (ending_)
+        return;
     Report(run);
+    const QStringList refusals = std::exchange(refusalsAfterRun_, {});
+    for (const QString& refusal : refusals)
+        services_.messages.ShowMessage(refusal);
+}
+
+void RunOwner::EndAfterUnit(std::function<void()> end)
+{
+    RequestStop();
+    if (inUnit_) {
+        pendingEnd_ = std::move(end);
+        return;
+    }
+    ending_ = true;
+    end();
+}
+
+void RunOwner::EndIfAsked()
+{
+    if (!pendingEnd_)
+        return;
+    ending_ = true;
+    std::exchange(pendingEnd_, {})();
+}
+
+void RunOwner::UserTookOver()
+{
+    if (!current_)
+        return;
+    userTookOver_ = true;
+    RequestStop();
 }
 
 void RunOwner::RunWaitingActions(Run& run)
@@ -236,23 +328,19 @@ void RunOwner::RunWaitingActions(Run& run)
         waiting_.pop_front();
         if (run.Failed())
             continue; // nothing more is typed
-        // The action finds and activates its own window; the run goes on in its own after it.
-        const QString target = run.target_;
-        const QString title = link_.BrowserTitle();
+        // The action's search looks at the run's window alone (Run::LocateBrowser).
         action(run);
-        if (!run.Failed() && !target.isEmpty() && run.target_ != target)
-            link_.Activate(target);
-        run.target_ = target;
-        link_.RestoreBrowserTitle(title);
     }
     runningWaiting_ = false;
 }
 
 void RunOwner::RefuseBusy()
 {
-    services_.messages.ShowMessage(
-        QStringLiteral("varno is still typing for %1. Wait until it has finished, then try again.")
-            .arg(BusyWith()));
+    const QString text =
+        QStringLiteral("varno is still typing for %1. Wait until it has finished, then try again.").arg(BusyWith());
+    link_.ShowStatus(text);
+    if (!refusalsAfterRun_.contains(text))
+        refusalsAfterRun_ << text;
 }
 
 void RunOwner::Report(Run& run)
@@ -278,6 +366,15 @@ QString RunOwner::FailureMessage(const SendOutcome& outcome, int keysSent, int k
         break;
     case SendOutcome::Result::WindowGone:
         why = QStringLiteral("The browser window went away");
+        break;
+    case SendOutcome::Result::WindowHidden:
+        why = QStringLiteral("The browser window was minimised or hidden");
+        break;
+    case SendOutcome::Result::NotInFront:
+        why = QStringLiteral("The desktop did not bring the browser back to the front");
+        break;
+    case SendOutcome::Result::UserInput:
+        why = QStringLiteral("You pressed a key or button");
         break;
     case SendOutcome::Result::Malformed:
     case SendOutcome::Result::Delivered:

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -40,6 +41,9 @@ public:
     Run& operator=(const Run&) = delete;
 
     /// The browser search of `variant`; the window it activates is the one the run types into.
+    /// Every later search of the run (a closing teleport, CW or Pick between units) looks at
+    /// that window alone, by its handle: whatever its title has become, the run never types
+    /// into a second window.
     bool LocateBrowser(SearchVariant variant);
     /// Sends the unit whole, unless the run has failed; false when it failed now or before.
     /// Actions waiting for the run (CW, Pick) act before it.
@@ -48,8 +52,8 @@ public:
     /// The user asked the run to stop (or the run asked itself, as the script's END does).
     bool StopRequested() const;
     void RequestStop();
-    /// The keys stopped getting through: nothing more may be sent.
-    bool Failed() const { return failure_.has_value(); }
+    /// The keys stopped getting through, or the program ends: nothing more may be sent.
+    bool Failed() const;
     /// Neither a stop request nor a failure.
     bool GoOn() const { return !StopRequested() && !Failed(); }
 
@@ -69,7 +73,11 @@ public:
 private:
     friend class RunOwner;
     Run(RunOwner& owner, QString name, const RunLook* look);
+    bool SendSteps(const KeyUnit& unit);
     bool SendKeys(const QString& keys, bool wait);
+    /// After a click or key in our own window: the focus back to the run's window, once the
+    /// events have been handled. False when the run must stop; `failure_` then says why.
+    bool TakeFocusBack(const SendOutcome& outcome);
 
     RunOwner& owner_;
     QString name_;
@@ -77,7 +85,8 @@ private:
     bool holdsRunningState_ = false;
     /// A tool run lets waiting actions act before each unit; a one-go action only after it.
     bool drainsBeforeUnits_ = false;
-    QString target_;
+    /// The window the run's first search activated; 0 before it.
+    WindowHandle window_ = 0;
     int keysSent_ = 0;
     int keysPlanned_ = 0;
     bool countsLines_ = false;
@@ -96,6 +105,8 @@ public:
 
     /// A run is admitted and not yet ended.
     bool Busy() const { return current_ != nullptr; }
+    /// A unit of keys is being typed (a teleport, a chat line): the program may not end now.
+    bool InUnit() const { return inUnit_; }
     /// The name of the admitted run ("Straight Line"), empty when none is.
     QString BusyWith() const;
     bool StopRequested() const { return stopRequested_; }
@@ -120,6 +131,14 @@ public:
     /// The start-up search, its "{F11}" sent as a run of its own.
     void StartUpSearch();
 
+    /// The program ends (Quit Program, the window's close, a terminating signal): `end` runs
+    /// once the unit in flight has ended whole, at once when none is; the run sends nothing
+    /// after it, neither closing keys nor a message.
+    void EndAfterUnit(std::function<void()> end);
+    /// The user pressed a key or button of their own during a run: it stops at once, inside a
+    /// unit too, without closing keys and without taking the focus back.
+    void UserTookOver();
+
     /// The message that says why a run stopped and how far it got.
     static QString FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned);
 
@@ -134,8 +153,12 @@ private:
     void Own(Run& run, const std::function<void(Run&)>& body);
     /// Runs the actions that waited for a unit to end.
     void RunWaitingActions(Run& run);
+    /// The busy message: in the status line at once and, so that it holds no run up, in a box
+    /// once the run has ended.
     void RefuseBusy();
     void Report(Run& run);
+    /// Runs the program's end asked for during the unit that has just ended.
+    void EndIfAsked();
 
     Services services_;
     BrowserLink& link_;
@@ -143,6 +166,12 @@ private:
     Run* current_ = nullptr;
     bool stopRequested_ = false;
     bool runningWaiting_ = false;
+    bool inUnit_ = false;
+    bool userTookOver_ = false;
+    /// The program's end, asked for inside a unit; once run, nothing more is typed.
+    std::function<void()> pendingEnd_;
+    bool ending_ = false;
+    QStringList refusalsAfterRun_;
     std::deque<std::pair<QString, std::function<void(Run&)>>> waiting_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/WindowService.h"
 #include "platform/files/AtomicFile.h"
+#include "run/PanelContext.h"
 #include "run/RunOwner.h"
 #include "settings/KeyPace.h"
 #include "settings/WindowSettings.h"
@@ -21,6 +22,7 @@
 #include "widgets/ClickLabel.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
+#include "widgets/WidgetLinkDisplay.h"
 #include "widgets/WorkingNotice.h"
 
 #include <QCloseEvent>
@@ -114,10 +116,9 @@ MainWindow::MainWindow(Services services, SettingsFolders folders, QWidget* pare
     statusLine_->setAutoFillBackground(true);
     PlaceTwips(statusLine_, 45, 4140, 4470, 225);
 
-    link_ = std::make_unique<BrowserLink>(services_.windows, services_.keys, services_.loop,
-                                          services_.messages, windowList_, statusLine_);
-    runs_ = std::make_unique<RunOwner>(services_, *link_, *this);
-    context_ = std::make_unique<AppContext>(services_, *link_, *this, *runs_);
+    linkDisplay_ = std::make_unique<WidgetLinkDisplay>(windowList_, statusLine_);
+    panelContext_ = std::make_unique<PanelContext>(services_, *linkDisplay_, *this);
+    context_ = &panelContext_->context;
 
     BuildControls();
     ConnectPanelSwitches();
@@ -160,7 +161,7 @@ void MainWindow::BuildControls()
 
 void MainWindow::ConnectPanelSwitches()
 {
-    connect(runs_.get(), &RunOwner::Progress, workingNotice_, &WorkingNotice::ShowProgress);
+    connect(&Runs(), &RunOwner::Progress, workingNotice_, &WorkingNotice::ShowProgress);
     connect(aboutPanel_->OnTopSwitch(), &ClickLabel::clicked, this, &MainWindow::SwitchOnTop);
 
     // The lists of a panel never built are empty already.
@@ -310,7 +311,7 @@ bool MainWindow::Load()
     workingNotice_->raise();
 
     SetOuterSize();
-    runs_->StartUpSearch();
+    Runs().StartUpSearch();
     // Said once, on the run that made the files, even over the start-up search's line; the
     // next search's "Found: " takes its place.
     if (firstRun.copiedTo)
@@ -426,10 +427,29 @@ void MainWindow::changeEvent(QEvent* event)
         KeepOnTop();
 }
 
+BrowserLink& MainWindow::Link()
+{
+    return panelContext_->link;
+}
+
+RunOwner& MainWindow::Runs()
+{
+    return panelContext_->runs;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    WriteWindowSettings();
-    services_.programEnd.EndNow();
+    // A unit in flight (a teleport, a chat line) is typed to its end first; then the window
+    // closes as always, and the run types nothing more.
+    if (Runs().InUnit()) {
+        event->ignore();
+        Runs().EndAfterUnit([this] { close(); });
+        return;
+    }
+    Runs().EndAfterUnit([this] {
+        WriteWindowSettings();
+        services_.programEnd.EndNow();
+    });
     event->accept();
 }
 

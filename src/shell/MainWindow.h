@@ -22,6 +22,8 @@ namespace varno {
 
 class AboutPanel;
 class BrowserLink;
+class PanelContext;
+class WidgetLinkDisplay;
 class FloorBuilderPanel;
 class MoveToCoordsPanel;
 class RunOwner;
@@ -59,8 +61,8 @@ public:
     void OnKeyPaceRead(std::function<void(const KeyPacing&)> apply) { applyKeyPace_ = std::move(apply); }
 
     AppContext& Context() { return *context_; }
-    BrowserLink& Link() { return *link_; }
-    RunOwner& Runs() { return *runs_; }
+    BrowserLink& Link();
+    RunOwner& Runs();
 
     void EnterRunningState() override;
     void LeaveRunningState() override;
@@ -117,9 +119,9 @@ private:
     QComboBox* windowList_ = nullptr;
     /// Label1: the status line at the foot, "Found: " and the browser's title
     QLabel* statusLine_ = nullptr;
-    std::unique_ptr<BrowserLink> link_;
-    std::unique_ptr<RunOwner> runs_;
-    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<WidgetLinkDisplay> linkDisplay_;
+    std::unique_ptr<PanelContext> panelContext_;
+    AppContext* context_ = nullptr;
 
     /// Command22: "Zuzozev Ore - Avatar Control", opens the script panel
     QPushButton* scriptButton_ = nullptr;

@@ -58,9 +58,8 @@ Services DesktopFixture::services()
 }
 
 DesktopFixture::PanelHost::PanelHost(DesktopFixture& desktop, QSize size)
-    : windowList(new QComboBox(&host)), statusLine(new QLabel(&host)),
-      link(desktop.Windows(), desktop.Keys(), desktop.loop_, desktop.messages_, windowList, statusLine),
-      runs(desktop.services(), link, running), context(desktop.services(), link, running, runs)
+    : windowList(new QComboBox(&host)), statusLine(new QLabel(&host)), linkDisplay(windowList, statusLine),
+      panelContext(desktop.services(), linkDisplay, running)
 {
     windowList->setObjectName(QStringLiteral("Combo_ListItem"));
     statusLine->setObjectName(QStringLiteral("Label1"));

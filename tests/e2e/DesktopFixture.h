@@ -102,10 +102,12 @@ public:
         QWidget host;
         QComboBox* windowList;
         QLabel* statusLine;
-        BrowserLink link;
+        WidgetLinkDisplay linkDisplay;
         test::RecordingRunningState running;
-        RunOwner runs;
-        AppContext context;
+        PanelContext panelContext;
+        BrowserLink& link = panelContext.link;
+        RunOwner& runs = panelContext.runs;
+        AppContext& context = panelContext.context;
     };
     /// A new host with no panel on it yet, in place of the one before.
     PanelHost& OpenHost(QSize size = QSize(400, 400))

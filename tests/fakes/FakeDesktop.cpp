@@ -105,8 +105,11 @@ std::optional<SendOutcome> ScriptedWindowService::KeyRefusal() const
 {
     if (!keyTarget)
         return std::nullopt;
-    if (*keyTarget == 0 || (*keyTarget != OwnHandle() && !Find(*keyTarget)))
+    const FakeWindow* target = Find(*keyTarget);
+    if (*keyTarget == 0 || (*keyTarget != OwnHandle() && !target))
         return SendOutcome::Failed(SendOutcome::Result::WindowGone, 0);
+    if (target && target->withdrawn)
+        return SendOutcome::Failed(SendOutcome::Result::WindowHidden, 0);
     if (activeWindow == *keyTarget)
         return std::nullopt;
     SendOutcome outcome = SendOutcome::Failed(SendOutcome::Result::FocusLeft, 0);
@@ -146,6 +149,35 @@ bool ScriptedWindowService::ActivateByTitle(const QString& title)
     return false;
 }
 
+bool ScriptedWindowService::ActivateWindow(WindowHandle window)
+{
+    const FakeWindow* found = Find(window);
+    const QString title = window == OwnHandle() ? MainWindowCaption() : found ? found->title : QString();
+    log_.Add(QStringLiteral("activate ") + TrimTrailingBlanks(title));
+    lastFailure_ = ActivationFailure::NoSuchWindow;
+    keyTarget = 0;
+    if (window == OwnHandle()) {
+        activeTitle = title;
+        activeWindow = window;
+        keyTarget = window;
+        return true;
+    }
+    if (!found || refuseActivation.contains(title))
+        return false;
+    if (found->withdrawn) {
+        lastFailure_ = ActivationFailure::Hidden;
+        return false;
+    }
+    if (ignoreActivation.contains(title)) {
+        lastFailure_ = ActivationFailure::NotBroughtToFront;
+        return false;
+    }
+    activeTitle = title;
+    activeWindow = window;
+    keyTarget = window;
+    return true;
+}
+
 void ScriptedWindowService::SetTopmost(WindowHandle window, bool on)
 {
     topmostCalls.emplace_back(window, on);
@@ -180,7 +212,7 @@ SendOutcome RecordingKeySender::SendKeys(const KeyStrokes& strokes, bool wait)
     }
     if (!wait)
         presses += total;
-    sent.push_back({keys, wait});
+    sent.push_back({keys, wait, windows ? windows->activeWindow : 0});
     log_.Add((wait ? QStringLiteral("keys ") : QStringLiteral("keys! ")) + keys);
     if (onSend)
         onSend(static_cast<int>(sent.size()));

@@ -47,7 +47,7 @@ struct FakeWindow {
     QString title;
     /// When set, TitleText gives this instead of `title` (a title that changed between queries).
     std::optional<QString> titleAtSecondQuery;
-    /// Never mapped: nobody can see it, and it cannot take the focus.
+    /// Never mapped (or unmapped since): nobody can see it, and it cannot take the focus.
     bool withdrawn = false;
 };
 
@@ -93,6 +93,8 @@ public:
     QString TitleText(WindowHandle window, int capacity) override;
     bool Withdrawn(WindowHandle window) override;
     bool ActivateByTitle(const QString& title) override;
+    /// Logs "activate" and the window's title as it is now, as ActivateByTitle does.
+    bool ActivateWindow(WindowHandle window) override;
     ActivationFailure LastActivationFailure() const override { return lastFailure_; }
     void SetTopmost(WindowHandle window, bool on) override;
 
@@ -114,6 +116,8 @@ public:
     struct Sent {
         QString keys;
         bool wait;
+        /// The window that had the focus as the string went in.
+        WindowHandle window = 0;
     };
     /// The strings that went out whole.
     std::vector<Sent> sent;

@@ -27,9 +27,8 @@ QByteArray ReadWhole(const QString& path)
 }
 
 GuiFixture::GuiFixture(Files files)
-    : windowList(new QComboBox(&host)), statusLine(new QLabel(&host)),
-      link(desktop.windows, desktop.keys, desktop.loop, desktop.messages, windowList, statusLine),
-      runs(desktop.services(), link, running), context(desktop.services(), link, running, runs)
+    : windowList(new QComboBox(&host)), statusLine(new QLabel(&host)), linkDisplay(windowList, statusLine),
+      panelContext(desktop.services(), linkDisplay, running)
 {
     windowList->setObjectName(QStringLiteral("Combo_ListItem"));
     statusLine->setObjectName(QStringLiteral("Label1"));

@@ -3,8 +3,10 @@
 #include "browser_link/BrowserLink.h"
 #include "fakes/FakeDesktop.h"
 #include "run/AppContext.h"
+#include "run/PanelContext.h"
 #include "run/RunOwner.h"
 #include "shell/MainWindow.h"
+#include "widgets/WidgetLinkDisplay.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -121,10 +123,12 @@ struct GuiFixture {
     QWidget host;
     QComboBox* windowList;
     QLabel* statusLine;
-    BrowserLink link;
+    WidgetLinkDisplay linkDisplay;
     RecordingRunningState running;
-    RunOwner runs;
-    AppContext context;
+    PanelContext panelContext;
+    BrowserLink& link = panelContext.link;
+    RunOwner& runs = panelContext.runs;
+    AppContext& context = panelContext.context;
     std::unique_ptr<MainWindow> window;
 
 private:

@@ -200,9 +200,18 @@ bool X11WindowService::ActivateByTitle(const QString& title)
         target = trimmedMatch;
     if (target == 0)
         return false;
+    return ActivateWindow(target);
+}
 
+bool X11WindowService::ActivateWindow(WindowHandle window)
+{
+    Display* display = connection_.Native();
+    const x11::Atoms& atoms = connection_.Atoms();
+    connection_.SetKeyTarget(0);
+    lastFailure_ = ActivationFailure::NoSuchWindow;
+    const auto target = static_cast<Window>(window);
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, target, &attributes) == 0)
+    if (target == 0 || XGetWindowAttributes(display, target, &attributes) == 0)
         return false; // gone since the walk
     const bool ewmh = x11::WindowManagerSupports(display, atoms, atoms.netActiveWindow);
     const bool viewable = attributes.map_state == IsViewable;
@@ -211,8 +220,10 @@ bool X11WindowService::ActivateByTitle(const QString& title)
     // cannot be focused.
     if (!viewable) {
         const long state = WmStateOf(display, atoms, target);
-        if (!ewmh || (state != kNormalState && state != kIconicState))
+        if (!ewmh || (state != kNormalState && state != kIconicState)) {
+            lastFailure_ = ActivationFailure::Hidden;
             return false;
+        }
     }
 
     // A real time stamp: window managers (mutter among them) distrust a request stamped 0.
