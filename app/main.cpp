@@ -2,8 +2,10 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/TerminationSignals.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11WindowService.h"
+#include "run/RunOwner.h"
 #include "shell/MainWindow.h"
 #include "shell/ProductInfo.h"
 #include "widgets/Look.h"
@@ -110,6 +112,12 @@ int main(int argc, char* argv[])
     messages.SetParent(&window);
     QApplication::setWindowIcon(window.windowIcon());
     window.OnKeyPaceRead([&keys](const KeyPacing& pace) { keys.SetPacing(pace); });
+    // The window repaints and answers the window manager while a long string is typed.
+    keys.SetBetweenKeys([&loop] { return loop.YieldHoldingInput(); });
+    // A terminating signal lets the unit of keys in flight end whole, then ends the program.
+    TerminationSignalWatch signalWatch([&window](int signal) {
+        window.Runs().EndAfterUnit([signal] { termination_signals::EndBy(signal); });
+    });
     if (!window.Load())
         return 0;
     return QApplication::exec();

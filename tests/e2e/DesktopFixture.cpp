@@ -26,7 +26,9 @@ bool WithWindowManager()
 
 SendOutcome ObservedKeySender::SendKeys(const KeyStrokes& keys, bool wait)
 {
+    typing = true;
     const SendOutcome taken = keys_.SendKeys(keys, wait);
+    typing = false;
     lastSent = std::chrono::steady_clock::now();
     ++sends;
     sent << keys.text;
@@ -42,6 +44,7 @@ DesktopFixture::DesktopFixture(Time time) : time_(time), connection_(X11Connecti
     windows_ = std::make_unique<X11WindowService>(*connection_);
     keys_ = std::make_unique<X11KeySender>(*connection_);
     observed_ = std::make_unique<ObservedKeySender>(*keys_);
+    keys_->SetBetweenKeys([this] { return loop_.YieldHoldingInput(); });
 }
 
 DesktopFixture::~DesktopFixture()
@@ -104,13 +107,24 @@ QAbstractButton* DesktopFixture::Button(const QString& name) const
 void DesktopFixture::QueueClick(std::function<void()> click)
 {
     ++clicksQueued_;
-    QTimer::singleShot(0, window_.get(), [this, click = std::move(click)] {
+    AtYield([this, click = std::move(click)] {
         lastClick_ = std::chrono::steady_clock::now();
         // As a click of the user's mouse: the window manager gives our window the focus.
         windows_->ActivateByTitle(MainWindowCaption());
         click();
         lastReturn_ = std::chrono::steady_clock::now();
         ++clicksReturned_;
+    });
+}
+
+void DesktopFixture::AtYield(std::function<void()> action)
+{
+    QTimer::singleShot(0, window_.get(), [this, action = std::move(action)]() mutable {
+        // Inside a string the window handles no input: the click comes at the next yield.
+        if (observed_->typing)
+            AtYield(std::move(action));
+        else
+            action();
     });
 }
 
@@ -166,7 +180,7 @@ void DesktopFixture::ClickAfterSend(int sends, const QString& button)
         if (!*armed || sofar < sends)
             return;
         *armed = false;
-        QTimer::singleShot(0, window_.get(), [this, button] { ClickAsUser(button); });
+        AtYield([this, button] { ClickAsUser(button); });
     };
 }
 
@@ -175,7 +189,7 @@ void DesktopFixture::ClickWhen(std::function<bool()> ready, const QString& butto
     auto* poll = new QTimer(window_.get());
     poll->setInterval(kPollMs);
     QObject::connect(poll, &QTimer::timeout, window_.get(), [this, poll, ready = std::move(ready), button] {
-        if (!ready())
+        if (observed_->typing || !ready())
             return;
         poll->stop();
         poll->deleteLater();

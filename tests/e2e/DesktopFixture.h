@@ -54,6 +54,9 @@ public:
 
     int sends = 0;
     QStringList sent;
+    /// A string is being typed: the program's window gets passes of its event loop that handle
+    /// no input, and a click of the fixture's waits for the next yield, as the user's would.
+    bool typing = false;
     std::chrono::steady_clock::time_point lastSent{};
     /// Called after each key string has been taken, with the number of strings so far.
     std::function<void(int)> onSent;
@@ -154,6 +157,8 @@ public:
     /// the event loop (and so from inside a run's yields).
     void ClickWhen(std::function<bool()> ready, const QString& button);
 
+    /// Runs `action` from the event loop at its next pass outside a string of keys.
+    void AtYield(std::function<void()> action);
     /// Waits until every click queued so far has returned: the handler, and with it the run
     /// it started, has ended. False after `timeoutMs`.
     bool WaitForClicks(int timeoutMs = 30000);

@@ -39,7 +39,7 @@ private Q_SLOTS:
             probe_.UserKey(qPrintable(name), false);
     }
 
-    void signalInTheMiddleOfARunHoldsNothing_data()
+    void signalInTheMiddleOfARunEndsTheLineAndHoldsNothing_data()
     {
         QTest::addColumn<QByteArray>("say");
         QTest::addColumn<int>("signal");
@@ -52,7 +52,7 @@ private Q_SLOTS:
         QTest::newRow("between two key strings, SIGTERM") << QByteArray("+(short)") << SIGTERM << true;
     }
 
-    void signalInTheMiddleOfARunHoldsNothing()
+    void signalInTheMiddleOfARunEndsTheLineAndHoldsNothing()
     {
         QFETCH(QByteArray, say);
         QFETCH(int, signal);
@@ -74,8 +74,10 @@ private Q_SLOTS:
         QVERIFY2(probe_.ModifiersDown().isEmpty(), qPrintable(probe_.ModifiersDown().join(u' ')));
         QVERIFY(!probe_.KeyboardMapHas("eacute"));
         const auto received = browser.Keys().size();
-        if (!betweenStrings)
-            QVERIFY2(received < 100, qPrintable(QString::number(received))); // cut short, not finished
+        // The chat line in flight ends whole, with its Enter, before the signal ends the program;
+        // the next line never starts.
+        QCOMPARE(browser.Keys().constLast(), QStringLiteral("Return"));
+        QCOMPARE(browser.Keys().count(QStringLiteral("Return")), 1);
         QTest::qWait(50);
         QCOMPARE(browser.Keys().size(), received);
         // What arrived carried the modifiers the string asked for: none went missing midway.

@@ -5,6 +5,7 @@
 // Prints "sent" or "refused" per string; the exit status is 0 when every string was sent.
 
 #include "browser_link/SendKeyString.h"
+#include "platform/x11/TerminationSignals.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11WindowService.h"
@@ -24,6 +25,10 @@ int main(int argc, char** argv)
     }
     X11WindowService windows(*connection);
     X11KeySender keys(*connection);
+    // A terminating signal cuts the string short at the next key; the keys come up, then the
+    // signal ends the program.
+    termination_signals::Catch();
+    keys.SetBetweenKeys([] { return termination_signals::Caught() != 0; });
     bool wait = true;
     bool allSent = true;
     for (int i = 1; i < argc; ++i) {
@@ -43,6 +48,8 @@ int main(int argc, char** argv)
             }
         } else {
             const bool sent = SendKeyString(keys, QString::fromUtf8(argv[i]), wait).Delivered();
+            if (const int signal = termination_signals::Caught(); signal != 0)
+                termination_signals::EndBy(signal);
             std::puts(sent ? "sent" : "refused");
             std::fflush(stdout);
             allSent = allSent && sent;

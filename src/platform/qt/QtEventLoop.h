@@ -3,6 +3,7 @@
 #include "platform/EventLoop.h"
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 class QEventLoop;
@@ -19,6 +20,14 @@ inline constexpr std::chrono::microseconds kYieldDelay{250};
 /// The event loop of the running Qt application.
 class QtEventLoop final : public EventLoop {
 public:
+    QtEventLoop();
+    ~QtEventLoop() override;
+
+    /// A pass inside a string of keys: the windows repaint and answer the window manager (its
+    /// pings), but no user input, timer or socket notifier is handled; the user's input waits
+    /// for the next yield. True when a key or button press of the user's is waiting.
+    bool YieldHoldingInput();
+
     void YieldOnce() override;
     void DelayYields(int yields) override;
     void Pause(double seconds, const std::function<bool()>& interrupted = {}) override;
@@ -28,7 +37,12 @@ private:
     /// Sleeps in a nested event loop for at most `wait`, or until WakeUp.
     void WaitAtMost(std::chrono::nanoseconds wait);
 
+    /// Hands the input held by YieldHoldingInput to its receivers, in order.
+    void DeliverHeldInput();
+
     std::vector<QEventLoop*> waits_;
+    class InputHold;
+    std::unique_ptr<InputHold> hold_;
 };
 
 } // namespace varno

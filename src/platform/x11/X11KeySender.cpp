@@ -1,6 +1,7 @@
 #include "platform/x11/X11KeySender.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeyPlan.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11ServerGrab.h"
 #include "platform/x11/X11Support.h"
@@ -8,12 +9,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -45,94 +43,11 @@ constexpr std::chrono::milliseconds kUserModifierPoll{10};
 // How long a receiver may take to read its queue before a waiting send gives up on hearing
 // back from it.
 constexpr std::chrono::milliseconds kReceiverWait{1000};
-
-// A send that a terminating signal interrupts releases its keys first, then ends the process.
-std::atomic<bool> sendInProgress{false};
-std::atomic<int> deferredSignal{0};
-
-extern "C" void OnTerminatingSignal(int signal)
-{
-    if (sendInProgress.load()) {
-        deferredSignal.store(signal);
-        return;
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-void InstallSignalHandlers()
-{
-    static const bool installed = [] {
-        for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-            struct sigaction previous {};
-            if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL)
-                continue; // someone else handles it; leave theirs alone
-            struct sigaction action {};
-            action.sa_handler = OnTerminatingSignal;
-            sigemptyset(&action.sa_mask);
-            sigaction(signal, &action, nullptr);
-        }
-        return true;
-    }();
-    (void)installed;
-}
-
-void EndIfSignalled()
-{
-    const int signal = deferredSignal.exchange(0);
-    if (signal == 0)
-        return;
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-KeySym NamedKeySym(NamedKey key)
-{
-    switch (key) {
-    case NamedKey::Up: return XK_Up;
-    case NamedKey::Down: return XK_Down;
-    case NamedKey::Left: return XK_Left;
-    case NamedKey::Right: return XK_Right;
-    case NamedKey::PageUp: return XK_Prior;
-    case NamedKey::PageDown: return XK_Next;
-    case NamedKey::Home: return XK_Home;
-    case NamedKey::End: return XK_End;
-    case NamedKey::Insert: return XK_Insert;
-    case NamedKey::Delete: return XK_Delete;
-    case NamedKey::Enter: return XK_Return;
-    case NamedKey::Tab: return XK_Tab;
-    case NamedKey::Escape: return XK_Escape;
-    case NamedKey::Backspace: return XK_BackSpace;
-    case NamedKey::Break: return XK_Break;
-    case NamedKey::CapsLock: return XK_Caps_Lock;
-    case NamedKey::Help: return XK_Help;
-    case NamedKey::NumLock: return XK_Num_Lock;
-    case NamedKey::PrintScreen: return XK_Print;
-    case NamedKey::ScrollLock: return XK_Scroll_Lock;
-    case NamedKey::Add: return XK_KP_Add;
-    case NamedKey::Subtract: return XK_KP_Subtract;
-    case NamedKey::Multiply: return XK_KP_Multiply;
-    case NamedKey::Divide: return XK_KP_Divide;
-    default:
-        break;
-    }
-    const int function = static_cast<int>(key) - static_cast<int>(NamedKey::F1);
-    return function >= 0 && function < 16 ? XK_F1 + function : NoSymbol;
-}
-
-// The keysyms that type a character, the usual one first: Latin-1 keysyms are the code
-// points themselves, a few legacy ones stand for others, the rest have Unicode keysyms.
-std::vector<KeySym> CharacterKeySyms(char32_t character)
-{
-    std::vector<KeySym> keysyms;
-    if ((character >= 0x20 && character <= 0x7e) || (character >= 0xa0 && character <= 0xff))
-        keysyms.push_back(character);
-    else if (character == U'€')
-        keysyms.push_back(XK_EuroSign);
-    if (character >= 0x100 && character <= 0x10ffff)
-        keysyms.push_back(0x01000000 | character);
-    return keysyms;
-}
+// While a waiting send types, the program's window is given a pass of its event loop this
+// often, and a long pause is slept in slices of this length between such passes: it repaints
+// and answers the window manager's pings through a string of any length and pace.
+constexpr std::chrono::milliseconds kAliveEvery{5};
+constexpr std::chrono::milliseconds kAliveSlice{10};
 
 /// Takes the next event; a keyboard-map change updates Xlib's copy of the map at once (the
 /// caller reloads its own). Whether it was one.
@@ -145,73 +60,18 @@ bool TakeEvent(Display* display, XEvent& event)
     return true;
 }
 
-/// One key of the plan: a keycode of the map, or a keysym to put on a borrowed keycode.
-struct Stroke {
-    KeyCode code = 0;
-    KeySym borrow = NoSymbol;
-    unsigned modifiers = 0; // real modifier bits held while the key is pressed
-    int repeat = 1;
-};
-
-std::optional<std::vector<Stroke>> Plan(const std::vector<KeyStroke>& actions,
-                                        const x11::Keyboard& keyboard)
-{
-    std::vector<Stroke> plan;
-    plan.reserve(actions.size());
-    // A lock key in the string toggles its modifier for the keys after it, as it does for
-    // the user's own keys: those keys are chosen for the lock as it will be by then.
-    unsigned locked = keyboard.LockedModifiers();
-    for (const KeyStroke& action : actions) {
-        Stroke stroke;
-        stroke.repeat = action.repeat;
-        if (action.modifiers & Shift)
-            stroke.modifiers |= ShiftMask;
-        if (action.modifiers & Ctrl)
-            stroke.modifiers |= ControlMask;
-        if (action.modifiers & Alt) {
-            if (keyboard.AltBit() == 0)
-                return std::nullopt;
-            stroke.modifiers |= keyboard.AltBit();
-        }
-        const std::vector<KeySym> keysyms = action.kind == KeyStroke::Kind::Named
-                                                ? std::vector<KeySym>{NamedKeySym(action.key)}
-                                                : CharacterKeySyms(action.character);
-        if (keysyms.empty() || keysyms.front() == NoSymbol)
-            return std::nullopt;
-        for (KeySym keysym : keysyms) {
-            if (const auto choice = keyboard.Find(keysym, locked)) {
-                stroke.code = choice->code;
-                stroke.modifiers |= choice->levelModifiers;
-                break;
-            }
-        }
-        if (stroke.code == 0)
-            stroke.borrow = keysyms.front();
-        for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
-            if ((stroke.modifiers & bit) && keyboard.ModifierKey(bit) == 0)
-                return std::nullopt;
-        }
-        if (stroke.repeat % 2 != 0)
-            locked ^= keyboard.LockBit(keysyms.front());
-        if (stroke.repeat > 0)
-            plan.push_back(stroke);
-    }
-    return plan;
-}
-
-/// One run of a plan. Whatever it pressed or borrowed it gives back when it ends, on every
-/// path, before a deferred terminating signal is let through.
-class Run final {
+/// The typing of one plan. Whatever it pressed or borrowed it gives back when it ends, on
+/// every path.
+class PlanTyping final {
 public:
-    Run(Display* display, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait,
-        std::function<bool()> focusOnTarget)
+    PlanTyping(Display* display, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait,
+               std::function<bool()> focusOnTarget, const std::function<bool()>& betweenKeys)
         : display_(display), keyboard_(keyboard), pacing_(pacing), wait_(wait),
-          focusOnTarget_(std::move(focusOnTarget))
+          focusOnTarget_(std::move(focusOnTarget)), betweenKeys_(betweenKeys)
     {
-        sendInProgress.store(true);
     }
 
-    ~Run()
+    ~PlanTyping()
     {
         ReleaseAll();
         RestoreBorrowed();
@@ -219,23 +79,22 @@ public:
             XSync(display_, False);
         else
             XFlush(display_);
-        sendInProgress.store(false);
-        EndIfSignalled();
     }
 
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
+    PlanTyping(const PlanTyping&) = delete;
+    PlanTyping& operator=(const PlanTyping&) = delete;
 
-    bool Execute(const std::vector<Stroke>& plan)
+    bool Execute(const std::vector<x11::PlannedKey>& plan)
     {
         spare_ = keyboard_.SpareKeycodes();
         // Borrow before the first key: a receiver that is busy with a burst of keys when the
         // map changes (Wine) loses keys on the changed keycodes.
-        const auto firstBorrowed = std::find_if(plan.begin(), plan.end(), [](const Stroke& s) { return s.code == 0; });
+        const auto firstBorrowed =
+            std::find_if(plan.begin(), plan.end(), [](const x11::PlannedKey& key) { return key.code == 0; });
         if (firstBorrowed != plan.end() && BorrowedFor(plan, static_cast<std::size_t>(firstBorrowed - plan.begin())) == 0)
             return false;
         for (std::size_t index = 0; index < plan.size(); ++index) {
-            Stroke stroke = plan[index];
+            x11::PlannedKey stroke = plan[index];
             if (stroke.code == 0) {
                 stroke.code = BorrowedFor(plan, index);
                 if (stroke.code == 0)
@@ -258,17 +117,19 @@ public:
 
     /// Why the last Execute gave up, and how many keys of the plan went out.
     SendOutcome::Result Refusal() const { return refusal_; }
+    /// The string gave way to the program's own window (betweenKeys asked for it).
+    bool GaveWay() const { return gaveWay_; }
     int Presses() const { return presses_; }
 
     /// Waits out a modifier the user holds (it would ride along on every key): false when it
     /// stays down beyond kUserModifierWait or a terminating signal came.
-    bool UserModifiersReleased() const
+    bool UserModifiersReleased()
     {
         const auto start = Clock::now();
         while (UserHoldsModifier()) {
-            if (Clock::now() - start >= kUserModifierWait || deferredSignal.load() != 0)
+            if (Clock::now() - start >= kUserModifierWait)
                 return false;
-            x11::SleepFor(kUserModifierPoll);
+            Wait(kUserModifierPoll);
         }
         return true;
     }
@@ -295,10 +156,13 @@ public:
 private:
     bool MayGoOn()
     {
-        if (deferredSignal.load() != 0)
-            return false;
         if (!wait_)
             return true; // a queued send does not look back
+        KeepAlive();
+        if (gaveWay_) {
+            refusal_ = SendOutcome::Result::FocusLeft;
+            return false;
+        }
         if (!UserModifiersReleased()) {
             refusal_ = SendOutcome::Result::ModifierHeld;
             return false;
@@ -359,14 +223,46 @@ private:
     void Pause(std::chrono::microseconds length)
     {
         if (wait_ || borrowing_)
-            x11::SleepFor(length);
+            Wait(length);
         else
             owedDelay_ += length;
     }
 
+    /// Sleeps for `length`, the program's window kept alive meanwhile in a waiting send.
+    void Wait(std::chrono::microseconds length)
+    {
+        if (!wait_ || !betweenKeys_) {
+            x11::SleepFor(length);
+            return;
+        }
+        const auto end = Clock::now() + length;
+        for (;;) {
+            KeepAlive();
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now());
+            if (left.count() <= 0)
+                return;
+            x11::SleepFor(std::min<std::chrono::microseconds>(left, kAliveSlice));
+        }
+    }
+
+    /// A pass of the program's event loop when the last was kAliveEvery ago. No user input is
+    /// handled there; a click or key of the user's makes the string give way at the next key,
+    /// so that the program can handle it.
+    void KeepAlive()
+    {
+        if (!wait_ || !betweenKeys_)
+            return;
+        const auto now = Clock::now();
+        if (now - lastAlive_ < kAliveEvery)
+            return;
+        lastAlive_ = now;
+        if (betweenKeys_())
+            gaveWay_ = true;
+    }
+
     // The borrowed keycode for the stroke at `index`; when none holds its keysym yet, the free
     // keycodes are mapped afresh to the next keysyms the plan borrows.
-    KeyCode BorrowedFor(const std::vector<Stroke>& plan, std::size_t index)
+    KeyCode BorrowedFor(const std::vector<x11::PlannedKey>& plan, std::size_t index)
     {
         const KeySym keysym = plan[index].borrow;
         if (const auto found = borrowed_.find(keysym); found != borrowed_.end())
@@ -374,7 +270,7 @@ private:
         if (spare_.empty())
             return 0;
         if (!borrowed_.empty())
-            x11::SleepFor(kRemapSettle); // the receiver still reads keys of the old mapping
+            Wait(kRemapSettle); // the receiver still reads keys of the old mapping
         borrowed_.clear();
         borrowing_ = true;
         for (std::size_t next = index; next < plan.size() && borrowed_.size() < spare_.size(); ++next) {
@@ -386,7 +282,7 @@ private:
             borrowed_.emplace(plan[next].borrow, code);
         }
         XSync(display_, False);
-        x11::SleepFor(kRemapSettle);
+        Wait(kRemapSettle);
         return borrowed_.at(keysym);
     }
 
@@ -394,7 +290,7 @@ private:
     {
         if (!borrowing_)
             return;
-        x11::SleepFor(kRemapSettle + presses_ * kClearDelayPerKey);
+        Wait(kRemapSettle + presses_ * kClearDelayPerKey);
         for (KeyCode code : spare_) {
             KeySym none[2] = {NoSymbol, NoSymbol};
             XChangeKeyboardMapping(display_, code, 2, none, 1);
@@ -406,6 +302,9 @@ private:
     KeyPacing pacing_;
     bool wait_;
     std::function<bool()> focusOnTarget_;
+    const std::function<bool()>& betweenKeys_;
+    Clock::time_point lastAlive_{};
+    bool gaveWay_ = false;
     std::vector<KeyCode> pressed_;
     std::vector<KeyCode> spare_;
     std::map<KeySym, KeyCode> borrowed_;
@@ -443,7 +342,6 @@ X11KeySender::X11KeySender(X11Connection& connection)
     xtest_ = XTestQueryExtension(connection.Native(), &event, &error, &major, &minor) != 0;
     if (!xtest_)
         std::fputs("varno: the X server lacks the XTEST extension, so no key can be sent\n", stderr);
-    InstallSignalHandlers();
 }
 
 X11KeySender::~X11KeySender() = default;
@@ -470,7 +368,7 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     if (!keyboard_->Usable())
         return SendOutcome::Failed(Result::Malformed, 0);
     keyboard_->ReadState();
-    const auto plan = Plan(keys.strokes, *keyboard_);
+    const auto plan = x11::PlanKeys(keys.strokes, *keyboard_);
     if (!plan)
         return SendOutcome::Failed(Result::Malformed, 0);
 
@@ -482,24 +380,41 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     if (!focusOnTarget())
         return FocusRefusal(0);
 
+    // The passes of the event loop between keys handle no key string of their own; one that
+    // came anyway would press keys into the middle of this one.
+    if (sending_)
+        return SendOutcome::Failed(Result::Malformed, 0);
+    sending_ = true;
     bool sent = false;
+    bool gaveWay = false;
     Result refusal = Result::Malformed;
     int presses = 0;
     {
-        Run run(display, *keyboard_, pacing_, wait, focusOnTarget);
-        if (!run.UserModifiersReleased())
+        PlanTyping typing(display, *keyboard_, pacing_, wait, focusOnTarget, betweenKeys_);
+        if (!typing.UserModifiersReleased()) {
+            sending_ = false;
             return SendOutcome::Failed(Result::ModifierHeld, 0);
-        sent = run.Execute(*plan);
-        refusal = run.Refusal();
-        presses = run.Presses();
-        run.ReleaseAll();
+        }
+        sent = typing.Execute(*plan);
+        refusal = typing.Refusal();
+        gaveWay = typing.GaveWay();
+        presses = typing.Presses();
+        typing.ReleaseAll();
         // Before borrowed keycodes are cleared: a receiver may look a key up only when it
         // handles it, and then finds the keycode empty.
         if (sent && wait)
             WaitForReceiver();
     }
+    sending_ = false;
     if (sent)
         return SendOutcome::AllSent(presses);
+    if (gaveWay) {
+        // The user clicked or typed into our own window: the program handles it, then the
+        // rest of the string goes on.
+        SendOutcome outcome = SendOutcome::Failed(Result::FocusLeft, presses);
+        outcome.focusInOwnProgram = true;
+        return outcome;
+    }
     if (refusal == Result::FocusLeft)
         return FocusRefusal(presses);
     return SendOutcome::Failed(refusal, presses);

@@ -3,6 +3,7 @@
 #include "platform/KeySender.h"
 #include "platform/KeyPacing.h"
 
+#include <functional>
 #include <memory>
 
 namespace varno {
@@ -21,6 +22,10 @@ public:
 
     SendOutcome SendKeys(const KeyStrokes& keys, bool wait) override;
     void SetPacing(KeyPacing pacing) { pacing_ = pacing; }
+    /// Called between the keys of a waiting send, every few milliseconds of its pauses: the
+    /// program's window repaints and answers the desktop there. True makes the string give way
+    /// (FocusLeft in our own program), so that a click or key of the user's is handled.
+    void SetBetweenKeys(std::function<bool()> betweenKeys) { betweenKeys_ = std::move(betweenKeys); }
     /// Releases every key that XTest still holds down in the server: a sender killed outright
     /// (SIGKILL, an out-of-memory kill) leaves the keys it had pressed held, and every key the
     /// user types afterwards comes out modified. The server drops an XTest release of a key that
@@ -41,6 +46,8 @@ private:
     bool xtest_ = false;
     KeyPacing pacing_ = kPacedKeys;
     unsigned long pingToken_ = 0;
+    std::function<bool()> betweenKeys_;
+    bool sending_ = false;
 };
 
 } // namespace varno
