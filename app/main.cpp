@@ -2,6 +2,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/OwnWindowWatch.h"
 #include "platform/x11/TerminationSignals.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11WindowService.h"
@@ -120,5 +121,8 @@ int main(int argc, char* argv[])
     });
     if (!window.Load())
         return 0;
+    // Without its window no Stop can reach varno: it ends as on a close, once the unit in
+    // flight has ended.
+    OwnWindowWatch windowWatch(window.winId(), [&window] { window.close(); });
     return QApplication::exec();
 }

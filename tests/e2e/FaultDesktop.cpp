@@ -301,6 +301,15 @@ WindowHandle FaultApp::WaitForMessageBox()
     return 0;
 }
 
+void FaultApp::DestroyWindow(WindowHandle window)
+{
+    OwnDisplay own(display_);
+    if (own.display == nullptr || window == 0)
+        return;
+    XDestroyWindow(own.display, static_cast<Window>(window));
+    XSync(own.display, False);
+}
+
 void FaultApp::CloseWindow(WindowHandle window)
 {
     OwnDisplay own(display_);

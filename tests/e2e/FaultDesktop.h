@@ -90,6 +90,9 @@ public:
     /// Asks a window of the program to close, as its close box does (a message box with only
     /// OK takes it as OK).
     void CloseWindow(WindowHandle window);
+    /// Destroys a window of the program from another client, as xkill -id or a broken window
+    /// manager may.
+    void DestroyWindow(WindowHandle window);
     /// The settings file as it is on disk now.
     QByteArray Settings() const;
     /// Clicks the main window at a point given in twips from its top left corner inside.

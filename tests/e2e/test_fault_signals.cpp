@@ -2,8 +2,10 @@
 // (SIGTERM, SIGINT, SIGHUP): whatever it had pressed or borrowed on the X server is given back
 // first, so no key stays held (XQueryKeymap). SIGKILL, while Shift is down for a capital: no
 // handler runs and the key stays held in the X server, and the next start of the program lets
-// go of it, so the user's next key arrives unmodified.
+// go of it, so the user's next key arrives unmodified. A handled signal, the window manager's
+// close and the main window destroyed by another client all let the unit in flight end whole.
 
+#include "DesktopFixture.h"
 #include "FaultDesktop.h"
 #include "PeerWindow.h"
 
@@ -13,6 +15,12 @@ using namespace varno;
 using namespace varno::e2e;
 
 namespace {
+
+QStringList TeleportKeys(const QString& place)
+{
+    return QStringList{QStringLiteral("F10"), QStringLiteral("t"), QStringLiteral("t")} + Characters(place) +
+           QStringList{QStringLiteral("Return")};
+}
 
 const QString kScriptBrowser = QStringLiteral("Active Worlds - Script at 1N 2E facing N");
 const QString kCapitalsBrowser = QStringLiteral("Active Worlds - Capitals at 1N 2E facing N");
@@ -87,6 +95,36 @@ private Q_SLOTS:
                     QVERIFY2(key == key.toUpper(), qPrintable(key));
             }
         }
+    }
+
+    // The real program: closed by the window manager inside a teleport, and its window
+    // destroyed by another client; either way the unit in flight ends whole, and nothing more
+    // is typed.
+    void theProgramEndsAfterTheUnit_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::newRow("the window manager's close") << false;
+        QTest::newRow("the main window destroyed") << true;
+    }
+    void theProgramEndsAfterTheUnit()
+    {
+        QFETCH(bool, destroyed);
+        PeerWindow browser({kScriptBrowser});
+        QVERIFY(browser.IsReady());
+        FaultApp app("[Window]\nTop=300\nLeft=300\nAlwaysOnTop=NO\n\n[BOTScript]\nNumberOfLines=2\n"
+                     "BSLine 1=GOTO 10N 20W\nBSLine 2=WAIT 30\n");
+        QVERIFY2(app.WaitForMainWindow(), qPrintable(app.Errors()));
+        app.StartScript();
+        QVERIFY2(Eventually([&] { return browser.Keys().contains(QStringLiteral("F10")); }, 8000),
+                 qPrintable(browser.Keys().join(u' ') + app.Errors()));
+        if (destroyed)
+            app.DestroyWindow(app.MainWindow());
+        else
+            app.CloseWindow(app.MainWindow());
+        QVERIFY2(app.Process().waitForFinished(8000), qPrintable(browser.Keys().join(u' ')));
+        QCOMPARE(app.Process().exitStatus(), QProcess::NormalExit);
+        QTest::qWait(100);
+        QCOMPARE(browser.Keys(), TeleportKeys(QStringLiteral("10N 20W")));
     }
 
     void nextStartReleasesTheShiftOfAKilledRun()
