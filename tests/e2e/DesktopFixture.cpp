@@ -229,6 +229,18 @@ void DesktopFixture::WriteSettings(const QByteArray& text)
     test::WriteWhole(SettingsPath(), text);
 }
 
+void DesktopCase::PointerClick(const QString& name)
+{
+    const QPoint centre = desktop->ScreenCentreOf(name);
+    probe.UserClick(centre.x(), centre.y());
+}
+
+bool DesktopCase::RetitleBrowser(const QString& title)
+{
+    browser->Command(QStringLiteral("title ") + title);
+    return Eventually([&] { return desktop->Windows().TitleText(browser->Window(), 200) == title; });
+}
+
 QByteArray SettingsWith(const QByteArray& sections)
 {
     return "[Window]\nTop=600\nLeft=600\nAlwaysOnTop=NO\n\n" + sections;

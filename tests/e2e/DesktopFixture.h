@@ -215,6 +215,11 @@ struct DesktopCase {
     bool Start(const PeerWindow::Options& peer, const QByteArray& settings);
     /// Empties the peer's key log and the window's records.
     void Clear();
+    /// A pointer click on the main window's control, as the user's mouse makes it.
+    void PointerClick(const QString& name);
+    /// Gives the peer that title and waits until the server shows it: the peer takes its
+    /// commands in its own time, and a run must not read the title before. False on time out.
+    bool RetitleBrowser(const QString& title);
     /// What a test left behind that it must not: held modifiers and shown messages, as text;
     /// empty when there is nothing.
     QString Leftovers();

@@ -31,12 +31,6 @@ private:
     DesktopCase case_;
     std::unique_ptr<PeerWindow> notes_;
 
-    /// A pointer click on the control, as the user's mouse makes it.
-    void PointerClick(const QString& name)
-    {
-        const QPoint centre = case_.desktop->ScreenCentreOf(name);
-        case_.probe.UserClick(centre.x(), centre.y());
-    }
     void OpenStraightLine(const QString& mode, const QString& count, const QString& step)
     {
         case_.desktop->Click(QStringLiteral("SLButton"));
@@ -51,15 +45,6 @@ private:
         case_.desktop->Click(QStringLiteral("Command6"));
         QVERIFY(case_.desktop->WaitForClicks());
         case_.desktop->SetText(QStringLiteral("Text2"), target);
-    }
-
-    /// The peer takes its commands in its own time: the run must not read the title before.
-    void RetitleBrowser(const QString& title)
-    {
-        case_.browser->Command(QStringLiteral("title ") + title);
-        QVERIFY(Eventually([&] {
-            return case_.desktop->Windows().TitleText(case_.browser->Window(), 200) == title;
-        }));
     }
 
 private Q_SLOTS:
@@ -80,7 +65,7 @@ private Q_SLOTS:
     {
         case_.Clear();
         notes_->ClearLog();
-        RetitleBrowser(PracticeBrowserTitle());
+        QVERIFY(case_.RetitleBrowser(PracticeBrowserTitle()));
     }
 
     void cleanup()
@@ -140,7 +125,7 @@ private Q_SLOTS:
             const auto once = [&](const QString& button) {
                 if (!clicked->contains(button)) {
                     *clicked << button;
-                    PointerClick(button);
+                    case_.PointerClick(button);
                 }
             };
             if (last == u"{UP 20}")
@@ -181,7 +166,7 @@ private Q_SLOTS:
         QFETCH(QString, position);
         QFETCH(QString, target);
         QFETCH(QStringList, walk);
-        RetitleBrowser(QStringLiteral("Active Worlds - Practice at %1 facing N").arg(position));
+        QVERIFY(case_.RetitleBrowser(QStringLiteral("Active Worlds - Practice at %1 facing N").arg(position)));
         OpenMover(target);
         case_.desktop->Click(QStringLiteral("Command12"));
         QVERIFY(case_.desktop->WaitForClicks());

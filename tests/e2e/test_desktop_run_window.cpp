@@ -39,19 +39,6 @@ class TestDesktopRunWindow final : public QObject {
 private:
     DesktopCase case_;
 
-    /// A pointer click on the control, as the user's mouse makes it.
-    void PointerClick(const QString& name)
-    {
-        const QPoint centre = case_.desktop->ScreenCentreOf(name);
-        case_.probe.UserClick(centre.x(), centre.y());
-    }
-    void RetitleBrowser(const QString& title)
-    {
-        case_.browser->Command(QStringLiteral("title ") + title);
-        QVERIFY(Eventually([&] {
-            return case_.desktop->Windows().TitleText(case_.browser->Window(), 200) == title;
-        }));
-    }
     void OpenStraightLine()
     {
         case_.desktop->Click(QStringLiteral("SLButton"));
@@ -77,7 +64,7 @@ private Q_SLOTS:
     void init()
     {
         case_.Clear();
-        RetitleBrowser(PracticeBrowserTitle());
+        QVERIFY(case_.RetitleBrowser(PracticeBrowserTitle()));
     }
 
     void cleanup()
@@ -97,7 +84,7 @@ private Q_SLOTS:
             if (sends != 2)
                 return;
             namesake.Command(QStringLiteral("raise"));
-            PointerClick(QStringLiteral("Status"));
+            case_.PointerClick(QStringLiteral("Status"));
         };
         case_.desktop->Click(QStringLiteral("Command_Ok"));
         QVERIFY(case_.desktop->WaitForClicks());
@@ -117,7 +104,7 @@ private Q_SLOTS:
                 return;
             case_.browser->Command(QStringLiteral("title Active Worlds - Practice at 32040N 32485E facing E"));
             QTest::qWait(50);
-            PointerClick(QStringLiteral("CW"));
+            case_.PointerClick(QStringLiteral("CW"));
         };
         case_.desktop->Click(QStringLiteral("Command_Ok"));
         QVERIFY(case_.desktop->WaitForClicks());
@@ -199,7 +186,7 @@ private Q_SLOTS:
         case_.desktop->Keys().onSent = [this, clicked](int) {
             if (!*clicked && case_.desktop->Keys().sent.last() == u"{F10}") {
                 *clicked = true;
-                PointerClick(QStringLiteral("Command10"));
+                case_.PointerClick(QStringLiteral("Command10"));
             }
         };
         case_.desktop->DoubleClickRow(QStringLiteral("CoordsList"), 0);
