@@ -84,6 +84,8 @@ bool DesktopFixture::Start(const QByteArray& settings)
     test::WriteWhole(executableFolder_.filePath(QStringLiteral("rado.ini")),
                "[ObjectList]\nNumberOfObjects=2\nOB 1=floor01.rwx\nOB 2=wall02.rwx\n");
     window_ = std::make_unique<MainWindow>(services(), SettingsFolders{executableFolder_.path(), secondFolder_.path()});
+    // As main() does: the pace of section "Keys" reaches the real key sender.
+    window_->OnKeyPaceRead([this](const KeyPacing& pace) { keys_->SetPacing(pace); });
     if (!window_->Load())
         return false;
     return QTest::qWaitForWindowExposed(window_.get());

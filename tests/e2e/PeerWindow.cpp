@@ -1,6 +1,7 @@
 #include "PeerWindow.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -228,6 +229,45 @@ void XProbe::UserClick(int x, int y)
     XTestFakeButtonEvent(display_, 1, True, 30);
     XTestFakeButtonEvent(display_, 1, False, 30);
     XSync(display_, False);
+}
+
+int XProbe::PingAnswerMs(WindowHandle window, int timeoutMs)
+{
+    const Window root = DefaultRootWindow(display_);
+    const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display_, "_NET_WM_PING", False);
+    // The client answers by sending the message on to the root window (Qt, for those who
+    // select StructureNotify or SubstructureRedirect there).
+    XSelectInput(display_, root, StructureNotifyMask);
+    static long token = 1000;
+    const long mine = ++token;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = mine;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+    QElapsedTimer clock;
+    clock.start();
+    int answered = -1;
+    while (answered < 0 && clock.elapsed() < timeoutMs) {
+        while (XPending(display_) > 0) {
+            XEvent reply;
+            XNextEvent(display_, &reply);
+            if (reply.type == ClientMessage && reply.xclient.message_type == protocols
+                && static_cast<Atom>(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == mine)
+                answered = static_cast<int>(clock.elapsed());
+        }
+        if (answered < 0)
+            QThread::msleep(5);
+    }
+    XSelectInput(display_, root, NoEventMask);
+    XSync(display_, False);
+    return answered;
 }
 
 void XProbe::UserFocuses(WindowHandle window)

@@ -106,6 +106,10 @@ public:
     /// Whether any keycode carries `keysymName` now.
     bool KeyboardMapHas(const char* keysymName);
 
+    /// Sends the window a _NET_WM_PING, as a window manager does to see whether it hangs, and
+    /// waits up to `timeoutMs` for the answer; the milliseconds it took, or -1 without one.
+    int PingAnswerMs(WindowHandle window, int timeoutMs);
+
 private:
     _XDisplay* display_;
 };

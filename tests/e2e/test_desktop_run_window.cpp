@@ -138,8 +138,9 @@ private Q_SLOTS:
         QCOMPARE(case_.desktop->TextOf(QStringLiteral("MVStatus")), QStringLiteral("No browser: teleport skipped"));
     }
 
-    // Stop clicked with the pointer a few keys into a slow chat line: the click is handled
-    // within a key or two, the line ends whole with its Enter, and no line follows.
+    // Stop clicked with the pointer a few keys into a slow chat line: the window answers the
+    // window manager's ping meanwhile, the click is handled within a key or two, the line ends
+    // whole with its Enter, and no line follows.
     void aStopIsSeenInsideAStringAndTheLineEndsWhole()
     {
         case_.desktop->Click(QStringLiteral("Command22"));
@@ -153,13 +154,17 @@ private Q_SLOTS:
         });
         const QPoint stop = case_.desktop->ScreenCentreOf(QStringLiteral("Command19"));
         PeerWindow* browser = case_.browser.get();
+        const WindowHandle window = case_.desktop->Window().winId();
         Steady::time_point clicked{};
-        // The user's click comes from outside, while the line is being typed.
-        std::thread user([browser, stop, &clicked] {
+        int pingMs = -1;
+        // The window manager's ping and the user's click come from outside, while the line is
+        // being typed.
+        std::thread user([browser, window, stop, &clicked, &pingMs] {
             const auto deadline = Steady::now() + 8s;
             while (browser->Keys().size() < 5 && Steady::now() < deadline)
                 std::this_thread::sleep_for(20ms);
             XProbe probe;
+            pingMs = probe.PingAnswerMs(window, 2000);
             clicked = Steady::now();
             probe.UserClick(stop.x(), stop.y());
         });
@@ -170,11 +175,34 @@ private Q_SLOTS:
         QVERIFY(ended);
         QTRY_COMPARE_WITH_TIMEOUT(case_.desktop->TextOf(QStringLiteral("Label18")), QStringLiteral("Ready......"), 5000);
 
+        QVERIFY2(pingMs >= 0 && pingMs < 500, qPrintable(QString::number(pingMs)));
         QVERIFY(handled != Steady::time_point{});
         const auto seenAfter = std::chrono::duration_cast<std::chrono::milliseconds>(handled - clicked);
         // A key takes 100 ms here; the whole line, 3 s.
         QVERIFY2(seenAfter < 700ms, qPrintable(QString::number(seenAfter.count())));
         QCOMPARE(case_.browser->Keys(), Characters(kLongLine) + QStringList{QStringLiteral("Return")});
+    }
+
+    // The browser unmapped in the middle of a run: the stop says so, not that the focus went
+    // to whichever window got it next (ours, under a window manager).
+    void theBrowserUnmappedMidRunIsSaidSo()
+    {
+        OpenStraightLine();
+        case_.desktop->Keys().onSent = [this](int sends) {
+            if (sends == 2)
+                case_.browser->Command(QStringLiteral("unmap"));
+        };
+        case_.desktop->Click(QStringLiteral("Command_Ok"));
+        QVERIFY(case_.desktop->WaitForClicks());
+        case_.browser->Command(QStringLiteral("map"));
+        QVERIFY(Eventually([this] { return case_.probe.Viewable(case_.browser->Window()); }));
+
+        QCOMPARE(case_.desktop->TextOf(QStringLiteral("Status")), QStringLiteral("Stopped"));
+        const QStringList messages = case_.desktop->Messages().messages;
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(u"The browser window was minimised or hidden: stopped after "),
+                 qPrintable(messages.first()));
+        case_.desktop->Messages().messages.clear();
     }
 
     // Last: the program ends here, and the fixture's run owner types nothing more after it.

@@ -429,6 +429,10 @@ SendOutcome X11KeySender::FocusRefusal(int keysSent)
     const bool targetGone = target && (*target == 0 || XGetWindowAttributes(display, *target, &attributes) == 0);
     if (targetGone)
         return SendOutcome::Failed(SendOutcome::Result::WindowGone, keysSent);
+    // Unmapped or minimised, the browser lost the focus to whichever window came next (ours
+    // too): that is what happened, not a click there.
+    if (target && attributes.map_state != IsViewable)
+        return SendOutcome::Failed(SendOutcome::Result::WindowHidden, keysSent);
     SendOutcome outcome = SendOutcome::Failed(SendOutcome::Result::FocusLeft, keysSent);
     if (const Window focused = x11::FocusedClient(display, atoms); focused != 0) {
         outcome.focusTitle = x11::WindowTitle(display, atoms, focused);
