@@ -148,9 +148,12 @@ private Q_SLOTS:
         auto* start = case_.desktop->Find<QAbstractButton>(QStringLiteral("Command19"));
         QVERIFY(start);
         Steady::time_point handled{};
-        const auto connection = connect(start, &QAbstractButton::clicked, this, [&handled] {
-            if (handled == Steady::time_point{})
+        qsizetype keysWhenHandled = -1;
+        const auto connection = connect(start, &QAbstractButton::clicked, this, [&] {
+            if (handled == Steady::time_point{}) {
                 handled = Steady::now();
+                keysWhenHandled = case_.browser->Keys().size();
+            }
         });
         const QPoint stop = case_.desktop->ScreenCentreOf(QStringLiteral("Command19"));
         PeerWindow* browser = case_.browser.get();
@@ -175,11 +178,17 @@ private Q_SLOTS:
         QVERIFY(ended);
         QTRY_COMPARE_WITH_TIMEOUT(case_.desktop->TextOf(QStringLiteral("Label18")), QStringLiteral("Ready......"), 5000);
 
-        QVERIFY2(pingMs >= 0 && pingMs < 500, qPrintable(QString::number(pingMs)));
+        // Held until the string had ended, the ping would wait for most of the 3 s line.
+        QVERIFY2(pingMs >= 0 && pingMs < 1500, qPrintable(QString::number(pingMs)));
         QVERIFY(handled != Steady::time_point{});
         const auto seenAfter = std::chrono::duration_cast<std::chrono::milliseconds>(handled - clicked);
-        // A key takes 100 ms here; the whole line, 3 s.
-        QVERIFY2(seenAfter < 700ms, qPrintable(QString::number(seenAfter.count())));
+        // A key takes 100 ms here; the whole line, 3 s. The keys are typed on the same thread
+        // as the click is handled, so counting them holds on a loaded machine where a time
+        // bound would not: a click held until the string's end would see every letter typed.
+        QVERIFY2(keysWhenHandled >= 0 && keysWhenHandled < kLongLine.size() - 10,
+                 qPrintable(QStringLiteral("%1 keys typed when the click was handled, %2 ms after it")
+                                .arg(keysWhenHandled)
+                                .arg(seenAfter.count())));
         QCOMPARE(case_.browser->Keys(), Characters(kLongLine) + QStringList{QStringLiteral("Return")});
     }
 
