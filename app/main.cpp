@@ -1,11 +1,7 @@
+#include "platform/Backend.h"
 #include "platform/files/FileIniStore.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
-#include "platform/x11/X11Connection.h"
-#include "platform/x11/OwnWindowWatch.h"
-#include "platform/x11/TerminationSignals.h"
-#include "platform/x11/X11KeySender.h"
-#include "platform/x11/X11WindowService.h"
 #include "run/RunOwner.h"
 #include "shell/MainWindow.h"
 #include "shell/ProductInfo.h"
@@ -14,11 +10,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -41,31 +34,6 @@ void ParseCommandLine(int argc, char* argv[])
     }
 }
 
-// One line when no X server can be reached: varno drives X11 windows, also in a Wayland session
-// (through Xwayland), and Qt would otherwise abort with a page of platform plugin text.
-bool CanReachXDisplay()
-{
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (wayland != nullptr && *wayland != '\0')
-            std::fputs("varno: no X display (DISPLAY is not set): varno drives the browser's X11 "
-                       "windows, and this Wayland session offers no Xwayland\n",
-                       stderr);
-        else
-            std::fputs("varno: no X display (DISPLAY is not set); it drives the browser's X11 "
-                       "windows, so start it on a desktop, or try it with: xvfb-run -a varno\n",
-                       stderr);
-        return false;
-    }
-    if (!varno::X11Connection::CanReach()) {
-        std::fprintf(stderr, "varno: cannot reach the X display %s (DISPLAY); it drives the "
-                             "browser's X11 windows and needs one\n", display);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -76,31 +44,16 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(ProgramVersion());
     if (argc > 1) // with no arguments there is nothing to answer
         ParseCommandLine(argc, argv);
-    if (!CanReachXDisplay())
+    auto backend = Backend::Prepare();
+    if (!backend)
         return 1;
-    // Only X11 is driven for real: the browser runs under Wine, whose windows are X11 windows.
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // Reading the font configuration (a few milliseconds of files and parsing, needed for
-    // the first text) does not wait for the display: it runs beside Qt's set-up of the display.
-    std::thread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
-    fontConfiguration.join();
     // Every window's font, message boxes too; and a control built before it gets its window's
     // font would otherwise lay out its text once in the desktop's font, loading that as well.
     QApplication::setFont(DialogFont());
     // No application display name: Qt would append it to every window title on X11.
-
-    auto x11 = X11Connection::Open();
-    if (!x11) {
-        std::fputs("varno: cannot open the X display named by DISPLAY\n", stderr);
+    if (!backend->Open())
         return 1;
-    }
-    X11WindowService windows(*x11);
-    X11KeySender keys(*x11);
-    // An earlier run killed in the middle of a key string may have left a modifier held, and
-    // the user's keys would come out modified; nobody types into varno while it starts.
-    if (const int released = keys.ReleaseKeysLeftHeld(); released > 0)
-        std::fprintf(stderr, "varno: released %d key(s) that an earlier run left held\n", released);
     FileIniStore ini;
     QtClipboard clipboard;
     QtMessageBoxes messages;
@@ -108,21 +61,20 @@ int main(int argc, char* argv[])
     SystemClock clock;
     ExitProgramEnd programEnd;
 
-    MainWindow window({windows, keys, ini, clipboard, messages, loop, clock, programEnd},
+    MainWindow window({backend->Windows(), backend->Keys(), ini, clipboard, messages, loop, clock, programEnd},
                  SettingsFolders::ForThisProgram());
     messages.SetParent(&window);
     QApplication::setWindowIcon(window.windowIcon());
-    window.OnKeyPaceRead([&keys](const KeyPacing& pace) { keys.SetPacing(pace); });
-    // The window repaints and answers the window manager while a long string is typed.
-    keys.SetBetweenKeys([&loop] { return loop.YieldHoldingInput(); });
-    // A terminating signal lets the unit of keys in flight end whole, then ends the program.
-    TerminationSignalWatch signalWatch([&window](int signal) {
-        window.Runs().EndAfterUnit([signal] { termination_signals::EndBy(signal); });
-    });
+    window.OnKeyPaceRead([&backend](const KeyPacing& pace) { backend->SetPacing(pace); });
+    // The window repaints and answers the desktop while a long string is typed.
+    backend->SetBetweenKeys([&loop] { return loop.YieldHoldingInput(); });
+    // A request to end the program lets the unit of keys in flight end whole, then ends it.
+    const auto endWatch = backend->WatchEndRequests(
+        [&window](std::function<void()> end) { window.Runs().EndAfterUnit(std::move(end)); });
     if (!window.Load())
         return 0;
     // Without its window no Stop can reach varno: it ends as on a close, once the unit in
     // flight has ended.
-    OwnWindowWatch windowWatch(window.winId(), [&window] { window.close(); });
+    const auto windowWatch = backend->WatchOwnWindow(window.winId(), [&window] { window.close(); });
     return QApplication::exec();
 }

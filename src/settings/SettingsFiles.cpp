@@ -1,6 +1,7 @@
 #include "settings/SettingsFiles.h"
 
 #include "platform/MessageBoxes.h"
+#include "platform/files/SystemFolders.h"
 #include "settings/SettingsLayout.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <filesystem>
 #include <system_error>
@@ -41,18 +43,12 @@ QString JoinPath(const QString& folder, const QString& name)
 
 SettingsFolders SettingsFolders::ForThisProgram()
 {
-    // The XDG rules: an unset, empty or relative XDG_CONFIG_HOME means ~/.config.
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config)) {
-        // Without HOME, Qt's home is the root folder, which is nobody's configuration folder.
-        const QString home = qEnvironmentVariable("HOME");
-        config = home.isEmpty() || QDir::isRelativePath(home) ? QString() : JoinPath(home, QStringLiteral(".config"));
-    }
     // The build gives the way from the installed executable's folder to the installed samples
     // (../share/varno), so an installed tree may be moved as a whole.
     const QString exeFolder = QCoreApplication::applicationDirPath();
-    return {exeFolder, config.isEmpty() ? QString() : JoinPath(config, QStringLiteral("varno")),
-            QDir::cleanPath(JoinPath(exeFolder, QStringLiteral(VARNO_DEFAULTS_FROM_BINDIR)))};
+    return {exeFolder, UserSettingsFolder(),
+            QDir::cleanPath(JoinPath(exeFolder, QStringLiteral(VARNO_DEFAULTS_FROM_BINDIR))),
+            SystemSettingsFolder()};
 }
 
 std::optional<QString> FindFileNamed(const QString& folder, const QString& name)
@@ -76,10 +72,12 @@ std::optional<QString> FindFileNamed(const QString& folder, const QString& name)
 
 namespace {
 
-/// `name` in the executable's folder, else in the second folder.
+/// `name` in the executable's folder, else in the system folder, else in the second folder.
 std::optional<QString> FindSettingsFile(const SettingsFolders& folders, const QString& name)
 {
     if (auto path = FindFileNamed(folders.executableFolder, name))
+        return path;
+    if (auto path = FindFileNamed(folders.systemFolder, name))
         return path;
     return FindFileNamed(folders.secondFolder, name);
 }
@@ -167,10 +165,15 @@ std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders,
 
 QString MissingFileReason(const SettingsFolders& folders, const FirstRunCopy& copy, const QString& name)
 {
-    const QString where = folders.secondFolder.isEmpty()
-                              ? QStringLiteral("%1 is not in %2").arg(name, folders.executableFolder)
-                              : QStringLiteral("%1 is neither in %2 nor in %3")
-                                    .arg(name, folders.executableFolder, folders.secondFolder);
+    QStringList searched{folders.executableFolder};
+    for (const QString& folder : {folders.systemFolder, folders.secondFolder}) {
+        if (!folder.isEmpty())
+            searched << folder;
+    }
+    const QString last = searched.takeLast();
+    const QString where = searched.isEmpty()
+                              ? QStringLiteral("%1 is not in %2").arg(name, last)
+                              : QStringLiteral("%1 is neither in %2 nor in %3").arg(name, searched.join(QStringLiteral(", ")), last);
     const QString why = copy.problems.value(name);
     return why.isEmpty() ? where + u'.' : where + QStringLiteral(", and ") + why + u'.';
 }

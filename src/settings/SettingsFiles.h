@@ -14,12 +14,15 @@ struct SettingsFolders {
     /// The folder of the running executable.
     QString executableFolder;
     /// The user's configuration folder, $XDG_CONFIG_HOME/varno, or ~/.config/varno when that
-    /// variable is unset, empty or relative: the second folder, writable by its user. Empty when
-    /// there is none (no HOME either).
+    /// variable is unset, empty or relative (%APPDATA%\varno on Windows): the second folder,
+    /// writable by its user. Empty when there is none (no HOME either).
     QString secondFolder;
     /// The installed sample files, copied into the second folder on a first run; empty (or a
     /// folder that does not exist, as beside a plain build) when there are none.
     QString defaultsFolder = {};
+    /// A folder of the system searched between the two (the Windows directory on Windows);
+    /// empty elsewhere.
+    QString systemFolder = {};
 
     /// The folders of this program on this machine.
     static SettingsFolders ForThisProgram();
@@ -50,10 +53,11 @@ struct FirstRunCopy {
 /// missing), whole or not at all.
 FirstRunCopy CopyInstalledDefaults(const SettingsFolders& folders);
 
-/// Finds "varno.ini" and then "rado.ini", each by itself, first in the executable's folder and
-/// then in the second folder, the name matched without regard to case and kept as stored.
-/// When one is missing it shows its message, sets `missing` to its name and gives nothing; the
-/// caller then ends the program without showing the window or writing anything.
+/// Finds "varno.ini" and then "rado.ini", each by itself, first in the executable's folder,
+/// then in the system folder and last in the second folder, the name matched without regard
+/// to case and kept as stored. When one is missing it shows its message, sets `missing` to its
+/// name and gives nothing; the caller then ends the program without showing the window or
+/// writing anything.
 std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders,
                                                  MessageBoxes& messages, QString* missing = nullptr);
 

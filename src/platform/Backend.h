@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/KeyPacing.h"
+#include "platform/WindowService.h"
+
+#include <functional>
+#include <memory>
+
+namespace varno {
+
+class KeySender;
+
+/// The desktop the program drives (X11 or Windows, whichever backend the build links), set
+/// up in two steps around Qt's application object.
+class Backend {
+public:
+    /// Before the application object: nothing, having said why in one line on stderr, when
+    /// there is no desktop to drive. Chooses Qt's platform.
+    static std::unique_ptr<Backend> Prepare();
+
+    Backend() = default;
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+    virtual ~Backend() = default;
+
+    /// After the application object: connects to the desktop; false (said on stderr) when
+    /// that fails.
+    virtual bool Open() = 0;
+    /// The window service and the key sender; only after a successful Open.
+    virtual WindowService& Windows() = 0;
+    virtual KeySender& Keys() = 0;
+    /// The pace of every key sent from now on.
+    virtual void SetPacing(const KeyPacing& pacing) = 0;
+    /// Called between the keys of a waiting send, every few milliseconds of its pauses: the
+    /// program's window repaints and answers the desktop there. True makes the string give way
+    /// (FocusLeft in our own program), so that a click or key of the user's is handled.
+    virtual void SetBetweenKeys(std::function<bool()> betweenKeys) = 0;
+
+    /// What a Watch… call watches, for as long as it lives.
+    class Watch {
+    public:
+        virtual ~Watch() = default;
+    };
+    /// Hands a request from outside to end the program (a terminating signal) to `onRequest`
+    /// from the event loop, with the call that then ends the program as the request asked.
+    virtual std::unique_ptr<Watch> WatchEndRequests(std::function<void(std::function<void()> end)> onRequest) = 0;
+    /// Calls `onDestroyed` when another client destroys `window`, the program's main window.
+    virtual std::unique_ptr<Watch> WatchOwnWindow(WindowHandle window, std::function<void()> onDestroyed) = 0;
+};
+
+} // namespace varno

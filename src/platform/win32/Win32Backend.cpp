@@ -1,0 +1,55 @@
+#include "platform/Backend.h"
+
+#include "platform/win32/Win32KeySender.h"
+#include "platform/win32/Win32KeyTarget.h"
+#include "platform/win32/Win32WindowService.h"
+
+#include <cstdio>
+
+namespace varno {
+
+namespace {
+
+class Win32Backend final : public Backend {
+public:
+    bool Open() override
+    {
+        windows_ = std::make_unique<Win32WindowService>(keyTarget_);
+        keys_ = std::make_unique<Win32KeySender>(keyTarget_);
+        // An earlier run ended in the middle of a key may have left a modifier held, and the
+        // user's keys would come out modified; nobody types into varno while it starts.
+        if (const int released = keys_->ReleaseKeysLeftHeld(); released > 0)
+            std::fprintf(stderr, "varno: released %d key(s) that an earlier run left held\n", released);
+        return true;
+    }
+
+    WindowService& Windows() override { return *windows_; }
+    KeySender& Keys() override { return *keys_; }
+    void SetPacing(const KeyPacing& pacing) override { keys_->SetPacing(pacing); }
+    void SetBetweenKeys(std::function<bool()>) override {}
+
+    std::unique_ptr<Watch> WatchEndRequests(std::function<void(std::function<void()>)>) override
+    {
+        return std::make_unique<Watch>();
+    }
+
+    std::unique_ptr<Watch> WatchOwnWindow(WindowHandle, std::function<void()>) override
+    {
+        return std::make_unique<Watch>();
+    }
+
+private:
+    win32::KeyTarget keyTarget_;
+    std::unique_ptr<Win32WindowService> windows_;
+    std::unique_ptr<Win32KeySender> keys_;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> Backend::Prepare()
+{
+    // Windows always has its desktop; Qt's own "windows" platform is the default there.
+    return std::make_unique<Win32Backend>();
+}
+
+} // namespace varno

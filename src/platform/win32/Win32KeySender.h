@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/KeyPacing.h"
+#include "platform/KeySender.h"
+
+namespace varno {
+
+namespace win32 {
+class KeyTarget;
+} // namespace win32
+
+/// Keystrokes through SendInput into the foreground window: virtual keys (with their scan
+/// codes) where the receiver's keyboard layout has the key, the character itself
+/// (KEYEVENTF_UNICODE) where it has none.
+class Win32KeySender final : public KeySender {
+public:
+    explicit Win32KeySender(win32::KeyTarget& keyTarget);
+
+    SendOutcome SendKeys(const KeyStrokes& keys, bool wait) override;
+    void SetPacing(KeyPacing pacing) { pacing_ = pacing; }
+    /// Releases the modifier keys that Windows still holds down: a sender ended in the
+    /// middle of a key leaves its modifier held, and every key the user types afterwards
+    /// comes out modified. Gives the number of keys released.
+    int ReleaseKeysLeftHeld();
+
+private:
+    SendOutcome FocusRefusal(int keysSent) const;
+
+    win32::KeyTarget& keyTarget_;
+    KeyPacing pacing_ = kPacedKeys;
+};
+
+} // namespace varno

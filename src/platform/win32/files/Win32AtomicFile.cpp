@@ -1,0 +1,148 @@
+#include "platform/files/AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <windows.h>
+// windows.h names ReplaceFileW so; ours is the one declared in AtomicFile.h.
+#undef ReplaceFile
+
+namespace varno {
+
+namespace {
+
+// The system's own words for the error, without the line break FormatMessage ends them with.
+QString SystemText(DWORD code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString message = length > 0 ? QString::fromWCharArray(text, static_cast<int>(length)).trimmed()
+                                 : QStringLiteral("Windows error %1").arg(code);
+    LocalFree(text);
+    return message;
+}
+
+WriteOutcome Failed(DWORD code)
+{
+    using Failure = WriteOutcome::Failure;
+    Failure failure = Failure::Other;
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        failure = Failure::NoSpace;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        failure = Failure::NoPermission;
+        break;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        failure = Failure::FolderMissing;
+        break;
+    default:
+        break;
+    }
+    return {failure, SystemText(code)};
+}
+
+std::wstring Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Hidden by its leading dot from varno's own search, and never named like a settings file.
+std::wstring SpareName(const QString& folder, const QString& name, const wchar_t* suffix)
+{
+    static const char16_t letters[] = u"abcdefghijklmnopqrstuvwxyz0123456789";
+    QString random;
+    for (int i = 0; i < 6; ++i)
+        random += QChar(letters[QRandomGenerator::global()->bounded(36)]);
+    return Native(folder + QStringLiteral("/.") + name + u'.' + random) + suffix;
+}
+
+bool WriteAll(HANDLE file, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<qsizetype>(left, 1 << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, data, chunk, &written, nullptr))
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+WriteOutcome ReplaceFile(const QString& path, const QByteArray& bytes)
+{
+    // A link keeps pointing at the settings file: the file it names is the one replaced.
+    const QFileInfo link(path);
+    const QString target = link.isSymLink() && !link.canonicalFilePath().isEmpty() ? link.canonicalFilePath() : path;
+    const QFileInfo info(target);
+    const std::wstring targetName = Native(info.absoluteFilePath());
+    const QString folder = info.absolutePath();
+
+    const DWORD attributes = GetFileAttributesW(targetName.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    // A file its owner made read-only stays as it is, as on the other systems.
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
+        return Failed(ERROR_ACCESS_DENIED);
+
+    // Written through the system's cache to the disk, so that the rename never lands a file
+    // whose contents are still only in memory.
+    std::wstring temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = SpareName(folder, info.fileName(), L"");
+        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            return Failed(GetLastError());
+    }
+    if (file == INVALID_HANDLE_VALUE)
+        return Failed(ERROR_FILE_EXISTS);
+
+    const auto giveUp = [&](DWORD code) {
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        DeleteFileW(temporary.c_str());
+        return Failed(code);
+    };
+    if (!WriteAll(file, bytes) || !FlushFileBuffers(file))
+        return giveUp(GetLastError());
+    const HANDLE written = file;
+    file = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(written))
+        return giveUp(GetLastError());
+
+    if (!exists) {
+        if (!MoveFileExW(temporary.c_str(), targetName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return giveUp(GetLastError());
+        return {};
+    }
+
+    // ReplaceFileW keeps the old file's security, attributes and creation time on the new one.
+    // The old one goes to a backup name on the way, so that a replacement that fails half way
+    // can put it back.
+    const std::wstring backup = SpareName(folder, info.fileName(), L".old");
+    if (ReplaceFileW(targetName.c_str(), temporary.c_str(), backup.c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        DeleteFileW(backup.c_str());
+        return {};
+    }
+    const DWORD code = GetLastError();
+    if (GetFileAttributesW(targetName.c_str()) == INVALID_FILE_ATTRIBUTES
+        && GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES)
+        MoveFileExW(backup.c_str(), targetName.c_str(), MOVEFILE_WRITE_THROUGH);
+    return giveUp(code);
+}
+
+} // namespace varno

@@ -1,0 +1,282 @@
+// The Win32 window service and key sender against real windows under Wine: the test peer
+// (varno_peer_win32), which logs every key it gets.
+
+#include "Win32Peer.h"
+#include "browser_link/KeyNotation.h"
+#include "platform/win32/Win32KeySender.h"
+#include "platform/win32/Win32KeyTarget.h"
+#include "platform/win32/Win32WindowService.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+using namespace varno;
+using namespace varno::wine;
+using namespace std::chrono_literals;
+
+namespace {
+
+WindowHandle HandleOf(HWND window)
+{
+    return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+KeyStrokes Keys(const QString& text)
+{
+    const auto strokes = ParseKeyString(text);
+    return {text, strokes.value_or(std::vector<KeyStroke>{})};
+}
+
+void UserKey(WORD vk, bool press)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = press ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+bool AnyModifierDown()
+{
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+        if (GetAsyncKeyState(vk) & 0x8000)
+            return true;
+    }
+    return false;
+}
+
+// The place of each window in a walk of the stacking order, front first; -1 when missing.
+int PlaceInWalk(WindowService& windows, HWND wanted)
+{
+    int place = 0;
+    for (WindowHandle window = windows.FirstWindow(0); window != 0; window = windows.NextWindow(window), ++place) {
+        if (window == HandleOf(wanted))
+            return place;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestWin32Link final : public QObject {
+    Q_OBJECT
+
+private:
+    win32::KeyTarget target_;
+    Win32WindowService windows_{target_};
+    Win32KeySender keys_{target_};
+
+private Q_SLOTS:
+    void init() { keys_.SetPacing(kPacedKeys); }
+
+    void cleanup() { QVERIFY2(!AnyModifierDown(), "a modifier stays held"); }
+
+    void walkFollowsTheStackingOrderWithTitles()
+    {
+        Win32Peer back(QStringLiteral("Active Worlds - Back"));
+        Win32Peer front(QStringLiteral("Active Worlds - Front at 1N 2E facing N"));
+        QVERIFY(back.IsReady() && front.IsReady());
+
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Front at 1N 2E facing N")));
+        QVERIFY(PlaceInWalk(windows_, front.Window()) >= 0);
+        QVERIFY(PlaceInWalk(windows_, front.Window()) < PlaceInWalk(windows_, back.Window()));
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Back")));
+        QVERIFY(PlaceInWalk(windows_, back.Window()) < PlaceInWalk(windows_, front.Window()));
+
+        const WindowHandle handle = HandleOf(front.Window());
+        QCOMPARE(windows_.TitleLength(handle), 39);
+        QCOMPARE(windows_.TitleText(handle, 14), QStringLiteral("Active Worlds"));
+        QCOMPARE(windows_.TitleText(handle, 100), QStringLiteral("Active Worlds - Front at 1N 2E facing N"));
+        QCOMPARE(windows_.TitleLength(0), 0);
+    }
+
+    void hiddenNamesakeNeverWins()
+    {
+        Win32Peer shown(QStringLiteral("Active Worlds - Twin"));
+        Win32Peer hidden(QStringLiteral("Active Worlds - Twin"));
+        QVERIFY(shown.IsReady() && hidden.IsReady());
+        ShowWindow(hidden.Window(), SW_HIDE);
+        // The hidden one on top of the stacking order, where a search meets it first.
+        SetWindowPos(hidden.Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+        QVERIFY(windows_.Withdrawn(HandleOf(hidden.Window())));
+        QVERIFY(!windows_.Withdrawn(HandleOf(shown.Window())));
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Twin")));
+        QCOMPARE(GetForegroundWindow(), shown.Window());
+        // Trailing blanks of the title the search trimmed still find the window.
+        SetWindowTextW(shown.Window(), L"Active Worlds - Twin  ");
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Twin")));
+    }
+
+    void minimisedWindowIsRestored()
+    {
+        Win32Peer peer(QStringLiteral("Active Worlds - Minimised"));
+        QVERIFY(peer.IsReady());
+        ShowWindow(peer.Window(), SW_MINIMIZE);
+        QVERIFY(!windows_.Withdrawn(HandleOf(peer.Window())));
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Minimised")));
+        QVERIFY(!IsIconic(peer.Window()));
+        QCOMPARE(GetForegroundWindow(), peer.Window());
+    }
+
+    void missingWindowIsNoSuchWindow()
+    {
+        QVERIFY(!windows_.ActivateByTitle(QStringLiteral("Active Worlds - Nobody")));
+        QCOMPARE(windows_.LastActivationFailure(), ActivationFailure::NoSuchWindow);
+        // No window may take keys after a failed activation.
+        QCOMPARE(keys_.SendKeys(Keys(QStringLiteral("a")), true).result, SendOutcome::Result::WindowGone);
+    }
+
+    void topmostIsSetAndCleared()
+    {
+        Win32Peer peer(QStringLiteral("Active Worlds - Topmost"));
+        QVERIFY(peer.IsReady());
+        windows_.SetTopmost(HandleOf(peer.Window()), true);
+        QVERIFY(GetWindowLongPtrW(peer.Window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+        windows_.SetTopmost(HandleOf(peer.Window()), false);
+        QVERIFY(!(GetWindowLongPtrW(peer.Window(), GWL_EXSTYLE) & WS_EX_TOPMOST));
+    }
+
+    void keysLandAsTyped_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("letters and digits")
+            << QStringLiteral("ab1") << QStringList{"down 41 - -", "char 61", "down 42 - -", "char 62", "down 31 - -", "char 31"};
+        QTest::newRow("a capital holds Shift around itself alone")
+            << QStringLiteral("Ab") << QStringList{"down 10 S -", "down 41 S -", "char 41", "down 42 - -", "char 62"};
+        QTest::newRow("named keys, extended where the keyboard has them twice")
+            << QStringLiteral("{UP}{PGDN}{ENTER}~") << QStringList{"down 26 - e", "down 22 - e", "down 0d - -", "char d", "down 0d - -", "char d"};
+        QTest::newRow("a repeat count")
+            << QStringLiteral("{LEFT 3}") << QStringList{"down 25 - e", "down 25 - e", "down 25 - e"};
+        QTest::newRow("Ctrl and Alt")
+            << QStringLiteral("^c%f") << QStringList{"down 11 C -", "down 43 C -", "char 3", "down 12 A -", "down 46 A -", "char 66"};
+        QTest::newRow("a function key")
+            << QStringLiteral("{F2}") << QStringList{"down 71 - -"};
+        QTest::newRow("characters the layout lacks go as themselves")
+            << QStringLiteral("é€") << QStringList{"down e7 - -", "char e9", "down e7 - -", "char 20ac"};
+    }
+
+    void keysLandAsTyped()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QStringList, expected);
+        Win32Peer peer(QStringLiteral("Active Worlds - Keys"));
+        QVERIFY(peer.IsReady());
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Keys")));
+
+        const SendOutcome outcome = keys_.SendKeys(Keys(keys), true);
+        QVERIFY(outcome.Delivered());
+        QCOMPARE(outcome.keysSent, Keys(keys).Presses());
+        // With wait, the peer has taken every key when the send returns.
+        QCOMPARE(peer.Log(), expected);
+    }
+
+    void waitOutlastsASlowReceiver()
+    {
+        Win32Peer peer(QStringLiteral("Active Worlds - Slow"), 20);
+        QVERIFY(peer.IsReady());
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Slow")));
+        keys_.SetPacing(kUnpacedKeys);
+        QVERIFY(keys_.SendKeys(Keys(QStringLiteral("{RIGHT 10}")), true).Delivered());
+        QCOMPARE(peer.Log().size(), 10);
+    }
+
+    void paceSpacesTheKeys()
+    {
+        Win32Peer peer(QStringLiteral("Active Worlds - Pace"));
+        QVERIFY(peer.IsReady());
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Pace")));
+        keys_.SetPacing({5000us, 10000us});
+        const auto start = std::chrono::steady_clock::now();
+        QVERIFY(keys_.SendKeys(Keys(QStringLiteral("{RIGHT 20}")), true).Delivered());
+        QVERIFY(std::chrono::steady_clock::now() - start >= 20 * 15ms);
+        QCOMPARE(peer.Log().size(), 20);
+    }
+
+    void anotherWindowInFrontGetsNoKey()
+    {
+        Win32Peer browser(QStringLiteral("Active Worlds - Browser"));
+        Win32Peer other(QStringLiteral("Some other window"));
+        QVERIFY(browser.IsReady() && other.IsReady());
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Browser")));
+        SetForegroundWindow(other.Window());
+
+        const SendOutcome outcome = keys_.SendKeys(Keys(QStringLiteral("abc")), true);
+        QCOMPARE(outcome.result, SendOutcome::Result::FocusLeft);
+        QCOMPARE(outcome.keysSent, 0);
+        QCOMPARE(outcome.focusTitle, QStringLiteral("Some other window"));
+        QVERIFY(!outcome.focusInOwnProgram);
+        QVERIFY(browser.Log().isEmpty());
+        QVERIFY(other.Log().isEmpty());
+    }
+
+    void focusLeavingMidStringStopsBeforeTheNextKey()
+    {
+        Win32Peer browser(QStringLiteral("Active Worlds - Browser"));
+        Win32Peer other(QStringLiteral("Some other window"));
+        QVERIFY(browser.IsReady() && other.IsReady());
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Browser")));
+        keys_.SetPacing({1000us, 10000us});
+        const HWND steal = other.Window();
+        std::thread user([steal] {
+            std::this_thread::sleep_for(200ms);
+            SetForegroundWindow(steal);
+        });
+        const SendOutcome outcome = keys_.SendKeys(Keys(QStringLiteral("{RIGHT 200}")), true);
+        user.join();
+        QCOMPARE(outcome.result, SendOutcome::Result::FocusLeft);
+        QVERIFY(outcome.keysSent > 0 && outcome.keysSent < 200);
+        QVERIFY(browser.WaitForLines(outcome.keysSent));
+        QTest::qWait(100);
+        QCOMPARE(browser.Log().size(), outcome.keysSent);
+        QVERIFY(other.Log().isEmpty());
+    }
+
+    void closedWindowIsWindowGone()
+    {
+        Win32Peer browser(QStringLiteral("Active Worlds - Closing"));
+        QVERIFY(browser.IsReady());
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Closing")));
+        browser.Kill();
+        QVERIFY(Eventually([&] { return !IsWindow(browser.Window()); }));
+        QCOMPARE(keys_.SendKeys(Keys(QStringLiteral("a")), true).result, SendOutcome::Result::WindowGone);
+        QVERIFY(!windows_.ActivateByTitle(QStringLiteral("Active Worlds - Closing")));
+        QCOMPARE(windows_.LastActivationFailure(), ActivationFailure::NoSuchWindow);
+    }
+
+    void modifierTheUserHoldsIsWaitedOut()
+    {
+        Win32Peer browser(QStringLiteral("Active Worlds - Held"));
+        QVERIFY(browser.IsReady());
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Held")));
+        UserKey(VK_SHIFT, true);
+        std::thread user([] {
+            std::this_thread::sleep_for(300ms);
+            UserKey(VK_SHIFT, false);
+        });
+        const SendOutcome outcome = keys_.SendKeys(Keys(QStringLiteral("a")), true);
+        user.join();
+        QVERIFY(outcome.Delivered());
+        // The letter came after the user let go: unshifted.
+        QVERIFY(browser.Log().contains(QStringLiteral("char 61")));
+    }
+
+    void modifierHeldTooLongSendsNothing()
+    {
+        Win32Peer browser(QStringLiteral("Active Worlds - Held"));
+        QVERIFY(browser.IsReady());
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Held")));
+        UserKey(VK_CONTROL, true);
+        const SendOutcome outcome = keys_.SendKeys(Keys(QStringLiteral("a")), true);
+        UserKey(VK_CONTROL, false);
+        QCOMPARE(outcome.result, SendOutcome::Result::ModifierHeld);
+        QCOMPARE(outcome.keysSent, 0);
+        QVERIFY(!browser.Log().contains(QStringLiteral("char 61")));
+    }
+};
+
+QTEST_MAIN(TestWin32Link)
+#include "test_win32_link.moc"
