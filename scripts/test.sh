@@ -2,7 +2,7 @@
 # Installs what is missing, builds (warnings as errors), and runs every test: a short fuzz
 # run of each parser, the unit and GUI tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and last the whole suite (unit, gui offscreen, e2e each under
-# an Xvfb of its own) in the normal build.
+# an Xvfb of its own) in the normal build; then the Windows build's tests under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${VARNO_BUILD_DIR:-$root/build}
@@ -13,4 +13,11 @@ build_dir=${VARNO_BUILD_DIR:-$root/build}
 
 VARNO_BUILD_DIR=$build_dir "$root/scripts/build.sh" -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON
 cd "$build_dir"
+ctest --output-on-failure -j "$(nproc)" --timeout 600
+
+# The Windows build and its tests under Wine (<name>_wine): the unit and gui tests, and the
+# Win32 layer against the Windows test peer and Wine's Notepad. The first run cross-builds
+# Qt for Windows into ~/.cache/varno (minutes); later runs take it from there.
+"$root/scripts/build-windows.sh" -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON
+cd "${VARNO_WINDOWS_BUILD_DIR:-$root/build-windows}"
 ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -1,4 +1,5 @@
 #include "fakes/FakeDesktop.h"
+#include "platform/files/SystemFolders.h"
 #include "settings/SettingsFiles.h"
 
 #include <QCoreApplication>
@@ -217,6 +218,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, xdgConfigHome);
         QFETCH(QString, second);
+        if (!SystemSettingsFolder().isEmpty())
+            QSKIP("the XDG rules are those of POSIX systems; test_win32_files has the Windows folders");
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
         const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
         if (xdgConfigHome == "-")
@@ -237,6 +240,75 @@ private Q_SLOTS:
         // Beside a build there are none: the build folder holds no share/varno.
         QCOMPARE(folders.defaultsFolder,
                  QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/varno")));
+    }
+
+    // Windows' own place for the files, the Windows directory, comes after the executable's
+    // folder and before the user's.
+    void systemFolderIsSearchedBetween_data()
+    {
+        QTest::addColumn<QStringList>("exeFiles");
+        QTest::addColumn<QStringList>("systemFiles");
+        QTest::addColumn<QStringList>("secondFiles");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("objectList");
+
+        const QString varno = QStringLiteral("varno.ini");
+        const QString rado = QStringLiteral("rado.ini");
+        QTest::newRow("the executable's folder first")
+            << QStringList{varno, rado} << QStringList{varno, rado} << QStringList{}
+            << QStringLiteral("exe/varno.ini") << QStringLiteral("exe/rado.ini");
+        QTest::newRow("the system folder before the user's")
+            << QStringList{} << QStringList{QStringLiteral("VARNO.INI"), rado} << QStringList{varno, rado}
+            << QStringLiteral("system/VARNO.INI") << QStringLiteral("system/rado.ini");
+        QTest::newRow("each file by itself")
+            << QStringList{varno} << QStringList{rado} << QStringList{rado}
+            << QStringLiteral("exe/varno.ini") << QStringLiteral("system/rado.ini");
+        QTest::newRow("the user's when the others have none")
+            << QStringList{} << QStringList{} << QStringList{varno, rado}
+            << QStringLiteral("second/varno.ini") << QStringLiteral("second/rado.ini");
+    }
+    void systemFolderIsSearchedBetween()
+    {
+        QFETCH(QStringList, exeFiles);
+        QFETCH(QStringList, systemFiles);
+        QFETCH(QStringList, secondFiles);
+        QFETCH(QString, settings);
+        QFETCH(QString, objectList);
+        QTemporaryDir exe;
+        QTemporaryDir system;
+        QTemporaryDir second;
+        CreateFiles(exe.path(), exeFiles);
+        CreateFiles(system.path(), systemFiles);
+        CreateFiles(second.path(), secondFiles);
+        EventLog log;
+        RecordingMessageBoxes boxes(log);
+        const SettingsFolders folders{exe.path(), second.path(), QString(), system.path()};
+
+        const auto paths = LocateSettingsFiles(folders, boxes);
+
+        QVERIFY(paths);
+        const auto expand = [&](QString where) {
+            return where.replace(QStringLiteral("exe/"), exe.path() + u'/')
+                .replace(QStringLiteral("system/"), system.path() + u'/')
+                .replace(QStringLiteral("second/"), second.path() + u'/');
+        };
+        QCOMPARE(paths->settingsPath, expand(settings));
+        QCOMPARE(paths->objectListPath, expand(objectList));
+    }
+
+    void firstRunCopiesNothingTheSystemFolderHolds()
+    {
+        QTemporaryDir exe;
+        QTemporaryDir system;
+        QTemporaryDir user;
+        QTemporaryDir defaults;
+        const QString varno = QStringLiteral("varno.ini");
+        const QString rado = QStringLiteral("rado.ini");
+        CreateFiles(defaults.path(), {varno, rado});
+        CreateFiles(system.path(), {varno});
+        QCOMPARE(CopyInstalledDefaults({exe.path(), user.path(), defaults.path(), system.path()}).copiedTo.value_or(QString()), user.path());
+        QVERIFY(!QFile::exists(user.filePath(varno)));
+        QVERIFY(QFile::exists(user.filePath(rado)));
     }
 
     void copiesInstalledDefaultsOnAFirstRun_data()
