@@ -5,6 +5,10 @@ target_compile_definitions(varno_flags INTERFACE
   QT_NO_CAST_FROM_ASCII
   QT_NO_CONTEXTLESS_CONNECT
   QT_NO_KEYWORDS)
+# windows.h without its min and max macros, which break std::min and Qt's own code.
+if(WIN32)
+  target_compile_definitions(varno_flags INTERFACE NOMINMAX)
+endif()
 target_compile_options(varno_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
 if(VARNO_WERROR)
   target_compile_options(varno_flags INTERFACE -Werror)

@@ -51,8 +51,9 @@ build_qt() {
   local source
   source=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
   # Only what varno and its tests use: Core, Gui, Widgets, Test and the windows and offscreen
-  # platforms. Debian's source lacks the wintab and sqlite folders, hence no tablet events
-  # and no SQL; no SVG either, its module being another source package.
+  # platforms (offscreen, which the tests run on, needs FreeType: the bundled one). Debian's
+  # source lacks the wintab and sqlite folders, hence no tablet events and no SQL; no SVG
+  # either, its module being another source package.
   cmake -S "$source" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_INSTALL_PREFIX="$VARNO_QT_WINDOWS" \
@@ -66,7 +67,7 @@ build_qt() {
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
     -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_jpeg=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF \
-    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_freetype=OFF \
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_freetype=ON \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF \
     -DINPUT_openssl=no >"$work/configure.log" 2>&1 || {
       tail -n 40 "$work/configure.log" >&2

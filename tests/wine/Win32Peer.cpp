@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cstdint>
+
 namespace varno::wine {
 
 Win32Peer::Win32Peer(const QString& title, int slowMs)

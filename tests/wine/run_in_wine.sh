@@ -2,10 +2,12 @@
 # Runs a Windows program of the build under Wine: the CMake toolchain's emulator, so the
 # Windows build's tests (<name>_wine) and its build-time tools go through here.
 # Usage: run_in_wine.sh [--display] program.exe [args...]
-# The program runs in the Wine prefix $VARNO_WINEPREFIX (~/.cache/varno/wine), made on first
-# use; with --display, or when it is a test, on an Xvfb of its own (tests/e2e/run_on_xvfb.sh).
-# Wine hands a Windows program no QT_* variable of ours, only its WINEQT_* form, so each is
-# passed in that form; Qt Test writes to stderr only when told to.
+# Each run has a Wine prefix of its own, a hard-linked copy of a template that is made once
+# per Wine version (in $VARNO_WINE_CACHE, ~/.cache/varno), so runs in parallel share no Wine
+# server and a search of the windows sees only the run's own. With --display, and for a
+# test, the program runs on an Xvfb of its own (tests/e2e/run_on_xvfb.sh).
+# Wine hands a Windows program none of our QT_* variables, only their WINEQT_* forms, so each
+# is passed in that form; and Qt Test writes to stderr only when told to.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -19,21 +21,36 @@ case $(basename "$program") in
   test_*) display=yes ;;
 esac
 
-export WINEPREFIX=${VARNO_WINEPREFIX:-$HOME/.cache/varno/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No .NET nor browser engine to install into the prefix: nothing here needs them.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEARCH=win64
-if [[ ! -f $WINEPREFIX/system.reg ]]; then
-  mkdir -p "$(dirname "$WINEPREFIX")"
+
+cache=${VARNO_WINE_CACHE:-$HOME/.cache/varno}
+version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' '_')
+template=$cache/wine-prefix-$version
+mkdir -p "$cache"
+if [[ ! -f $template/varno-ready ]]; then
   (
     flock 9
-    if [[ ! -f $WINEPREFIX/system.reg ]]; then
-      wineboot --init >/dev/null 2>&1
-      wineserver --wait
+    if [[ ! -f $template/varno-ready ]]; then
+      rm -rf "$template"
+      WINEPREFIX=$template wineboot --init >/dev/null 2>&1
+      WINEPREFIX=$template wineserver --wait
+      touch "$template/varno-ready"
     fi
-  ) 9>"$WINEPREFIX.lock"
+  ) 9>"$template.lock"
 fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/varno-wine.XXXXXX")
+export WINEPREFIX=$work/prefix
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+cp -al "$template" "$WINEPREFIX"
 
 export QT_FORCE_STDERR_LOGGING=1
 while IFS='=' read -r name _; do
@@ -42,7 +59,12 @@ while IFS='=' read -r name _; do
   fi
 done < <(env)
 
-if [[ $display == yes && -z ${VARNO_WINE_ON_DISPLAY:-} ]]; then
-  exec env VARNO_WINE_ON_DISPLAY=1 "$here/../e2e/run_on_xvfb.sh" --wm none -- wine "$@"
+# Wine's own processes (its desktop, its services) end with the program, before the display.
+run='status=0; wine "$@" || status=$?; wineserver -k >/dev/null 2>&1 || true; exit $status'
+status=0
+if [[ $display == yes ]]; then
+  "$here/../e2e/run_on_xvfb.sh" --wm none -- bash -c "$run" wine "$@" || status=$?
+else
+  bash -c "$run" wine "$@" || status=$?
 fi
-exec wine "$@"
+exit "$status"

@@ -15,6 +15,7 @@
 using namespace varno;
 using namespace varno::wine;
 using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -144,19 +145,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("letters and digits")
-            << QStringLiteral("ab1") << QStringList{"down 41 - -", "char 61", "down 42 - -", "char 62", "down 31 - -", "char 31"};
+            << QStringLiteral("ab1") << QStringList{u"down 41 - -"_s, u"char 61"_s, u"down 42 - -"_s, u"char 62"_s, u"down 31 - -"_s, u"char 31"_s};
         QTest::newRow("a capital holds Shift around itself alone")
-            << QStringLiteral("Ab") << QStringList{"down 10 S -", "down 41 S -", "char 41", "down 42 - -", "char 62"};
+            << QStringLiteral("Ab") << QStringList{u"down 10 S -"_s, u"down 41 S -"_s, u"char 41"_s, u"down 42 - -"_s, u"char 62"_s};
         QTest::newRow("named keys, extended where the keyboard has them twice")
-            << QStringLiteral("{UP}{PGDN}{ENTER}~") << QStringList{"down 26 - e", "down 22 - e", "down 0d - -", "char d", "down 0d - -", "char d"};
+            << QStringLiteral("{UP}{PGDN}{ENTER}~") << QStringList{u"down 26 - e"_s, u"down 22 - e"_s, u"down 0d - -"_s, u"char d"_s, u"down 0d - -"_s, u"char d"_s};
         QTest::newRow("a repeat count")
-            << QStringLiteral("{LEFT 3}") << QStringList{"down 25 - e", "down 25 - e", "down 25 - e"};
+            << QStringLiteral("{LEFT 3}") << QStringList{u"down 25 - e"_s, u"down 25 - e"_s, u"down 25 - e"_s};
         QTest::newRow("Ctrl and Alt")
-            << QStringLiteral("^c%f") << QStringList{"down 11 C -", "down 43 C -", "char 3", "down 12 A -", "down 46 A -", "char 66"};
+            << QStringLiteral("^c%f") << QStringList{u"down 11 C -"_s, u"down 43 C -"_s, u"char 3"_s, u"down 12 A -"_s, u"down 46 A -"_s, u"char 66"_s};
         QTest::newRow("a function key")
-            << QStringLiteral("{F2}") << QStringList{"down 71 - -"};
+            << QStringLiteral("{F2}") << QStringList{u"down 71 - -"_s};
         QTest::newRow("characters the layout lacks go as themselves")
-            << QStringLiteral("é€") << QStringList{"down e7 - -", "char e9", "down e7 - -", "char 20ac"};
+            << QStringLiteral("é€") << QStringList{u"down e7 - -"_s, u"char e9"_s, u"down e7 - -"_s, u"char 20ac"_s};
     }
 
     void keysLandAsTyped()

@@ -2,7 +2,6 @@
 // Notepad: what a script says lands in the text exactly, characters the keyboard layout
 // lacks too.
 
-#include "Win32Peer.h"
 #include "fakes/FakeDesktop.h"
 #include "fakes/GuiFixture.h"
 #include "platform/files/FileIniStore.h"
@@ -12,6 +11,8 @@
 #include "platform/win32/Win32KeyTarget.h"
 #include "platform/win32/Win32WindowService.h"
 #include "shell/MainWindow.h"
+// After the program's own headers: windows.h makes a macro of Yield.
+#include "Win32Peer.h"
 
 #include <QAbstractButton>
 #include <QDir>

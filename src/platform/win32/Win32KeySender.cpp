@@ -3,6 +3,10 @@
 #include "platform/win32/Win32KeyTarget.h"
 #include "platform/win32/Win32Windows.h"
 
+#include <QChar>
+
+#include <mmsystem.h>
+
 #include <chrono>
 #include <optional>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "platform/win32/Win32Windows.h"
 #include "text/TrimTrailingBlanks.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace varno {

@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Windows.h"
 
+#include <mmsystem.h>
+
 #include <vector>
 
 namespace varno::win32 {
