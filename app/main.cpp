@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
     ExitProgramEnd programEnd;
 
     MainWindow window({backend->Windows(), backend->Keys(), ini, clipboard, messages, loop, clock, programEnd},
-                 SettingsFolders::ForThisProgram());
+                      SettingsFolders::ForThisProgram());
     messages.SetParent(&window);
     QApplication::setWindowIcon(window.windowIcon());
     window.OnKeyPaceRead([&backend](const KeyPacing& pace) { backend->SetPacing(pace); });

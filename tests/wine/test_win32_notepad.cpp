@@ -85,8 +85,8 @@ private Q_SLOTS:
         QtEventLoop loop;
         SystemClock clock;
         test::FakeProgramEnd end(log);
-        Form1 window({windows, keys, ini, clipboard, messages, loop, clock, end},
-                     SettingsFolders{program.path(), second.path()});
+        MainWindow window({windows, keys, ini, clipboard, messages, loop, clock, end},
+                          SettingsFolders{program.path(), second.path()});
         window.OnKeyPaceRead([&keys](const KeyPacing& pace) { keys.SetPacing(pace); });
         QVERIFY(window.Load());
         QVERIFY(QTest::qWaitForWindowExposed(&window));
