@@ -5,9 +5,11 @@ target_compile_definitions(varno_flags INTERFACE
   QT_NO_CAST_FROM_ASCII
   QT_NO_CONTEXTLESS_CONNECT
   QT_NO_KEYWORDS)
-# windows.h without its min and max macros, which break std::min and Qt's own code.
+# windows.h without its min and max macros, which break std::min and Qt's own code; and every
+# program one file, the C and C++ runtimes and winpthreads linked in.
 if(WIN32)
   target_compile_definitions(varno_flags INTERFACE NOMINMAX)
+  target_link_options(varno_flags INTERFACE -static)
 endif()
 target_compile_options(varno_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
 if(VARNO_WERROR)

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QImageReader>
 #include <QTest>
 #include <QWindow>
 
@@ -203,6 +204,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QSize, size);
+        if (!QImageReader::supportedImageFormats().contains("svg"))
+            QSKIP("this build has no SVG image plugin (the Windows one)");
         const QPixmap picture(path);
         QVERIFY2(!picture.isNull(), qPrintable(path));
         QCOMPARE(picture.size(), size);
@@ -449,9 +452,16 @@ private Q_SLOTS:
         QVERIFY(f.window->isVisible());
         QVERIFY(f.desktop.messages.messages.isEmpty());
         QCOMPARE(f.desktop.programEnd.ends, 0);
-        // Told where the files are even though the start-up search found a browser.
-        QCOMPARE(f.Find<QLabel>("Label1")->text(),
-                 QStringLiteral("Your settings files are now in ") + folders.secondFolder);
+        // Told where the files are even though the start-up search found a browser: the whole
+        // path, or with the home folder as "~" where it lies in there (as temporary folders
+        // do on Windows).
+        const QString notice = f.Find<QLabel>("Label1")->text();
+        const QString told = QStringLiteral("Your settings files are now in ");
+        const QString home = QDir::cleanPath(QDir::homePath());
+        QVERIFY2(notice == told + folders.secondFolder
+                     || (folders.secondFolder.startsWith(home + u'/')
+                         && notice == told + u'~' + folders.secondFolder.mid(home.size())),
+                 qPrintable(notice));
         QCOMPARE(f.Find<QComboBox>("ObjectList")->count(), 3);
         QVERIFY(QFile::exists(folders.secondFolder + QStringLiteral("/varno.ini")));
 

@@ -138,7 +138,9 @@ private Q_SLOTS:
 
         const QByteArray output = child.readAllStandardOutput();
         QStringList lines;
-        for (const QByteArray& line : output.split('\n')) {
+        // Lines end in CR LF on Windows.
+        for (const QByteArray& untrimmed : output.split('\n')) {
+            const QByteArray line = untrimmed.trimmed();
             if (line.startsWith("KEY ") || line == "ENDING" || line == "CARRIED ON")
                 lines << QString::fromUtf8(line);
         }

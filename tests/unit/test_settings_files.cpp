@@ -96,6 +96,8 @@ private Q_SLOTS:
         QTemporaryDir second;
         CreateFiles(exe.path(), exeFiles);
         CreateFiles(second.path(), secondFiles);
+        if (QDir(exe.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() < exeFiles.size())
+            QSKIP("a case-blind file system (Windows') holds one file for both spellings");
         EventLog log;
         RecordingMessageBoxes boxes(log);
 

@@ -21,13 +21,19 @@ case $(basename "$program") in
   test_*) display=yes ;;
 esac
 
+# Debian's wine64 itself: its "wine" wrapper asks for the 32-bit Wine on every start.
+wine=$(command -v wine64 || true)
+[[ -n $wine ]] || wine=/usr/lib/wine/wine64
+[[ -x $wine ]] || wine=wine
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export VARNO_WINESERVER=$wineserver
 export WINEDEBUG=${WINEDEBUG:--all}
 # No .NET nor browser engine to install into the prefix: nothing here needs them.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEARCH=win64
 
 cache=${VARNO_WINE_CACHE:-$HOME/.cache/varno}
-version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' '_')
+version=$("$wine" --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' '_')
 template=$cache/wine-prefix-$version
 mkdir -p "$cache"
 if [[ ! -f $template/varno-ready ]]; then
@@ -35,8 +41,8 @@ if [[ ! -f $template/varno-ready ]]; then
     flock 9
     if [[ ! -f $template/varno-ready ]]; then
       rm -rf "$template"
-      WINEPREFIX=$template wineboot --init >/dev/null 2>&1
-      WINEPREFIX=$template wineserver --wait
+      WINEPREFIX=$template "$wine" wineboot --init >/dev/null 2>&1
+      WINEPREFIX=$template "$wineserver" --wait
       touch "$template/varno-ready"
     fi
   ) 9>"$template.lock"
@@ -45,7 +51,7 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/varno-wine.XXXXXX")
 export WINEPREFIX=$work/prefix
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
+  "$wineserver" -k >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -60,11 +66,11 @@ while IFS='=' read -r name _; do
 done < <(env)
 
 # Wine's own processes (its desktop, its services) end with the program, before the display.
-run='status=0; wine "$@" || status=$?; wineserver -k >/dev/null 2>&1 || true; exit $status'
+run='status=0; "$0" "$@" || status=$?; "$VARNO_WINESERVER" -k >/dev/null 2>&1 || true; exit $status'
 status=0
 if [[ $display == yes ]]; then
-  "$here/../e2e/run_on_xvfb.sh" --wm none -- bash -c "$run" wine "$@" || status=$?
+  "$here/../e2e/run_on_xvfb.sh" --wm none -- bash -c "$run" "$wine" "$@" || status=$?
 else
-  bash -c "$run" wine "$@" || status=$?
+  bash -c "$run" "$wine" "$@" || status=$?
 fi
 exit "$status"

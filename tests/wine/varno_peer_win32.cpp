@@ -6,9 +6,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
-#include <string>
 
 namespace {
 
@@ -29,16 +29,17 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-        std::string modifiers;
+        char modifiers[4] = {};
+        int held = 0;
         if (GetKeyState(VK_SHIFT) & 0x8000)
-            modifiers += 'S';
+            modifiers[held++] = 'S';
         if (GetKeyState(VK_CONTROL) & 0x8000)
-            modifiers += 'C';
+            modifiers[held++] = 'C';
         if (GetKeyState(VK_MENU) & 0x8000)
-            modifiers += 'A';
-        if (modifiers.empty())
-            modifiers = "-";
-        Log("down %02lx %s %s\n", static_cast<unsigned long>(wParam), modifiers.c_str(),
+            modifiers[held++] = 'A';
+        if (held == 0)
+            modifiers[0] = '-';
+        Log("down %02lx %s %s\n", static_cast<unsigned long>(wParam), modifiers,
             (lParam & (1 << 24)) ? "e" : "-");
         if (slowMs > 0)
             Sleep(slowMs);

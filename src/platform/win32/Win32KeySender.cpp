@@ -322,7 +322,7 @@ private:
 /// the messages the keys made.
 void WaitForReceiver(HWND window, int events)
 {
-    if (window == nullptr || OfThisProcess(window))
+    if (window == nullptr || win32::OfThisProcess(window))
         return; // our own thread cannot answer while it waits here
     const auto deadline = Clock::now() + kReceiverWait;
     for (int round = 0; round < 2 * events + 2 && Clock::now() < deadline; ++round) {

@@ -136,6 +136,12 @@ WriteOutcome ReplaceFile(const QString& path, const QByteArray& bytes)
     if (ReplaceFileW(targetName.c_str(), temporary.c_str(), backup.c_str(),
                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         DeleteFileW(backup.c_str());
+        // Hidden or system, as the user made it (not every file system's ReplaceFileW carries
+        // the attributes over); the contents are saved either way.
+        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+                                | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        if ((attributes & kKept) != 0)
+            SetFileAttributesW(targetName.c_str(), attributes & kKept);
         return {};
     }
     const DWORD code = GetLastError();
