@@ -72,8 +72,8 @@ private Q_SLOTS:
         test::WriteWhole(program.filePath(QStringLiteral("varno.ini")),
                          "[Window]\r\nTop=100\r\nLeft=100\r\n[BOTScript]\r\nNumberOfLines=3\r\n"
                          "BSLine 1=SAY Hello, world!\r\nBSLine 2=SAY Grüße à tous {(}50{%}{)}\r\n"
-                         "BSLine 3=END\r\n");
-        test::WriteWhole(program.filePath(QStringLiteral("rado.ini")), "[ObjectList]\r\nNumberOfObjects=0\r\n");
+                         "BSLine 3=END \r\n");
+        test::WriteWhole(program.filePath(QStringLiteral("rado.ini")), "[ObjectList]\r\nNumberOfObjects=1\r\nOB 1=floor01.rwx\r\n");
 
         win32::KeyTarget target;
         Win32WindowService windows(target);

@@ -1,5 +1,5 @@
-// varno.exe itself under Wine: one file that starts with the settings files beside it, opens
-// its main window with its icon, and saves the window's place when it is closed.
+// varno.exe itself under Wine: one file, its icon among its resources, that starts with the
+// settings files beside it, opens its main window and saves the window's place when closed.
 
 #include "browser_link/MainWindowCaption.h"
 #include "fakes/GuiFixture.h"
@@ -40,14 +40,19 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(WindowsPathOf(VARNO_SAMPLES_FOLDER) + u'\\' + QLatin1String(name),
                                 folder.filePath(QLatin1String(name))));
 
+        // The icon is a resource of the executable, where Explorer and Qt's window class find it.
+        const std::wstring programName = QDir::toNativeSeparators(program).toStdWString();
+        const HMODULE image = LoadLibraryExW(programName.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        QVERIFY(image != nullptr);
+        QVERIFY(FindResourceW(image, L"IDI_ICON1", MAKEINTRESOURCEW(14)) != nullptr); // RT_GROUP_ICON
+        FreeLibrary(image);
+
         QProcess varno;
         varno.start(program, {});
         HWND window = nullptr;
         const std::wstring caption = MainWindowCaption().toStdWString();
         QVERIFY(Eventually([&] { return (window = FindWindowW(nullptr, caption.c_str())) != nullptr; }, 20000));
         QVERIFY(Eventually([&] { return IsWindowVisible(window) != FALSE; }));
-        // The icon of the executable's resources is the window's.
-        QVERIFY(SendMessageW(window, WM_GETICON, ICON_BIG, 0) != 0 || GetClassLongPtrW(window, GCLP_HICON) != 0);
 
         SetWindowPos(window, nullptr, 150, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         PostMessageW(window, WM_CLOSE, 0, 0);

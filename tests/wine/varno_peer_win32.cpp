@@ -79,7 +79,7 @@ int wmain(int argc, wchar_t* argv[])
         if (std::wcscmp(argv[i], L"--title") == 0)
             title = argv[i + 1];
         else if (std::wcscmp(argv[i], L"--log") == 0)
-            logFile = _wfopen(argv[i + 1], L"w");
+            logFile = _wfopen(argv[i + 1], L"wb");
         else if (std::wcscmp(argv[i], L"--slow") == 0)
             slowMs = static_cast<DWORD>(std::wcstoul(argv[i + 1], nullptr, 10));
     }

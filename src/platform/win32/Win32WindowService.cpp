@@ -134,6 +134,7 @@ bool Win32WindowService::ActivateByTitle(const QString& title)
 
     if (IsIconic(target))
         ShowWindow(target, SW_RESTORE);
+    BringWindowToTop(target);
     SetForegroundWindow(target);
 
     const auto start = std::chrono::steady_clock::now();
