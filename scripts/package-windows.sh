@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds varno.exe (scripts/build-windows.sh) and writes dist/varno-<version>-win64.zip: a
 # folder with varno.exe, the sample settings files beside it and a README for Windows
-# users; and the installer dist/varno-<version>-win64-setup.exe (Debian's nsis).
+# users; and the installer dist/varno-<version>-win64-setup.exe (Debian's nsis), which it
+# checks under Wine (scripts/check-package-windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${VARNO_WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -28,3 +29,4 @@ echo "package-windows: wrote dist/$name.zip"
 makensis -V2 -DVERSION="$version" -DEXE="$work/$name/varno.exe" -DREADME="$work/$name/README.txt" \
   -DSAMPLES="$work/$name" -DOUTFILE="$dist/$name-setup.exe" "$root/packaging/windows/varno.nsi" >/dev/null
 echo "package-windows: wrote dist/$name-setup.exe"
+"$root/scripts/check-package-windows.sh" "$dist/$name-setup.exe"

@@ -2,7 +2,8 @@
 ; its default settings files in "defaults" beside it, which the program copies into
 ; %APPDATA%\varno on its first start; a Start-menu entry and an uninstaller, which keeps
 ; the user's settings. scripts/package-windows.sh gives VERSION, EXE, SAMPLES and OUTFILE.
-Unicode true
+; A 64-bit installer, as the program is.
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "x64.nsh"
 
