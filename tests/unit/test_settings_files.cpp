@@ -1,4 +1,5 @@
 #include "fakes/FakeDesktop.h"
+#include "fakes/SystemUser.h"
 #include "platform/files/SystemFolders.h"
 #include "settings/SettingsFiles.h"
 
@@ -7,8 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace varno;
 using namespace varno::test;
@@ -176,8 +175,8 @@ private Q_SLOTS:
         QFETCH(bool, defaults);
         QFETCH(bool, readOnlyHome);
         QFETCH(QString, reason);
-        if (readOnlyHome && geteuid() == 0)
-            QSKIP("root writes every folder; the e2e test runs this as another user");
+        if (readOnlyHome && !test::FolderPermissionsBind())
+            QSKIP("root writes every folder (and Windows has no read-only folders); the e2e test runs this as another user");
         QTemporaryDir exe;
         QTemporaryDir home;
         QTemporaryDir installed;

@@ -2,6 +2,7 @@
 // MoveFileExW, written through), and the folders where Windows users keep the files.
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FileClaim.h"
 #include "platform/files/FileIniStore.h"
 #include "platform/files/SystemFolders.h"
 #include "settings/SettingsFiles.h"
@@ -91,8 +92,7 @@ private Q_SLOTS:
         WriteBytes(path_, "kept");
         QVERIFY(SetFileAttributesW(Native(path_).c_str(), FILE_ATTRIBUTE_READONLY));
         const WriteOutcome outcome = ReplaceFile(path_, "lost");
-        QCOMPARE(outcome.failure, WriteOutcome::Failure::NoPermission);
-        QVERIFY(!outcome.reason.isEmpty());
+        QCOMPARE(outcome.failure, WriteOutcome::Failure::ReadOnlyFile);
         QCOMPARE(ReadBytes(path_), QByteArray("kept"));
         QCOMPARE(Listing(folder_.path()), QStringList{QStringLiteral("varno.ini")});
     }
@@ -116,6 +116,42 @@ private Q_SLOTS:
         QVERIFY(!outcome.Saved());
         QCOMPARE(ReadBytes(path_), QByteArray("kept"));
         QCOMPARE(Listing(folder_.path()), QStringList{QStringLiteral("varno.ini")});
+    }
+
+    void leavesAFileWithOtherNamesAlone()
+    {
+        WriteBytes(path_, "kept");
+        const QString other = folder_.filePath(QStringLiteral("other.ini"));
+        QVERIFY(CreateHardLinkW(Native(other).c_str(), Native(path_).c_str(), nullptr));
+        QCOMPARE(ReplaceFile(path_, "lost").failure, WriteOutcome::Failure::OtherLinks);
+        QCOMPARE(ReadBytes(path_), QByteArray("kept"));
+        QCOMPARE(ReadBytes(other), QByteArray("kept"));
+    }
+
+    void claimGoesOverToTheNewFile()
+    {
+        WriteBytes(path_, "one");
+        FileClaim claim;
+        QCOMPARE(claim.Take(path_), FileClaim::Result::Claimed);
+        FileClaim second;
+        QCOMPARE(second.Take(path_), FileClaim::Result::HeldElsewhere);
+        const WriteOutcome two = ReplaceFile(path_, "two");
+        QVERIFY2(two.Saved(), qPrintable(two.reason));
+        QVERIFY(ReplaceFile(path_, "three").Saved());
+        QCOMPARE(ReadBytes(path_), QByteArray("three"));
+        // Still ours, on the file now there.
+        QCOMPARE(second.Take(path_), FileClaim::Result::HeldElsewhere);
+        QCOMPARE(Listing(folder_.path()), QStringList{QStringLiteral("varno.ini")});
+    }
+
+    void removesOnlyItsOwnLeftovers()
+    {
+        WriteBytes(path_, "kept");
+        for (const char* name : {".varno.ini.ab12cd", ".varno.ini.zz99aa.old", ".varno.ini.toolong1", "varno.ini.ab12cd"})
+            WriteBytes(folder_.filePath(QLatin1String(name)), "x");
+        QCOMPARE(RemoveLeftoverNewFiles(path_), 2);
+        QCOMPARE(Listing(folder_.path()), (QStringList{QStringLiteral(".varno.ini.toolong1"), QStringLiteral("varno.ini"),
+                                                       QStringLiteral("varno.ini.ab12cd")}));
     }
 
     void iniStoreSavesThroughIt()

@@ -1,8 +1,11 @@
 #include "platform/files/AtomicFile.h"
 
+#include "platform/win32/files/Win32FileClaims.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <windows.h>
 // windows.h names ReplaceFileW so; ours is the one declared in AtomicFile.h.
@@ -79,6 +82,37 @@ bool WriteAll(HANDLE file, const QByteArray& bytes)
     return true;
 }
 
+// A file that must not be replaced by a new copy, and why; nothing for one that may be.
+WriteOutcome Protection(const std::wstring& name, DWORD attributes)
+{
+    using Failure = WriteOutcome::Failure;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+        return {Failure::Unreadable, QStringLiteral("It is not a regular file.")};
+    // A file its owner made read-only stays as it is, as on the other systems.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return {Failure::ReadOnlyFile, QStringLiteral("The file is read-only (its read-only attribute is set).")};
+    const HANDLE file = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &information);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (known && information.nNumberOfLinks > 1)
+        return {Failure::OtherLinks,
+                QStringLiteral("The file has %1 names (hard links); a new copy would part it from the others.")
+                    .arg(information.nNumberOfLinks)};
+    return {};
+}
+
+// The names of ReplaceFile's new files and of the old files it moves aside, for `fileName`.
+bool IsSpareName(const QString& entry, const QString& fileName)
+{
+    static const QRegularExpression tail(QStringLiteral("^[A-Za-z0-9]{6}(\\.old)?$"));
+    const QString prefix = u'.' + fileName + u'.';
+    return entry.size() > prefix.size() && entry.startsWith(prefix, Qt::CaseInsensitive)
+           && tail.match(QStringView(entry).mid(prefix.size())).hasMatch();
+}
+
 } // namespace
 
 WriteOutcome ReplaceFile(const QString& path, const QByteArray& bytes)
@@ -92,9 +126,10 @@ WriteOutcome ReplaceFile(const QString& path, const QByteArray& bytes)
 
     const DWORD attributes = GetFileAttributesW(targetName.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    // A file its owner made read-only stays as it is, as on the other systems.
-    if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
-        return Failed(ERROR_ACCESS_DENIED);
+    if (exists) {
+        if (const WriteOutcome refused = Protection(targetName, attributes); !refused)
+            return refused;
+    }
 
     // Written through the system's cache to the disk, so that the rename never lands a file
     // whose contents are still only in memory.
@@ -122,10 +157,24 @@ WriteOutcome ReplaceFile(const QString& path, const QByteArray& bytes)
     file = INVALID_HANDLE_VALUE;
     if (!CloseHandle(written))
         return giveUp(GetLastError());
+    // This program's claim on the file goes over to the new file once it has the name; the
+    // old file keeps the lock until then. (ReplaceFileW refuses a replacement file that is open.)
+    FileClaim* claim = exists ? win32::ClaimOn(info.absoluteFilePath()) : nullptr;
+    const auto carryClaimOver = [&] {
+        if (claim == nullptr)
+            return;
+        const HANDLE now = CreateFileW(targetName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (now != INVALID_HANDLE_VALUE && win32::LockAsClaim(now))
+            claim->MoveTo(win32::ClaimDescriptorOf(now));
+        else if (now != INVALID_HANDLE_VALUE)
+            CloseHandle(now);
+    };
 
     if (!exists) {
         if (!MoveFileExW(temporary.c_str(), targetName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return giveUp(GetLastError());
+        carryClaimOver();
         return {};
     }
 
@@ -136,6 +185,7 @@ WriteOutcome ReplaceFile(const QString& path, const QByteArray& bytes)
     if (ReplaceFileW(targetName.c_str(), temporary.c_str(), backup.c_str(),
                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         DeleteFileW(backup.c_str());
+        carryClaimOver();
         // Hidden or system, as the user made it (not every file system's ReplaceFileW carries
         // the attributes over); the contents are saved either way.
         constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
@@ -149,6 +199,22 @@ WriteOutcome ReplaceFile(const QString& path, const QByteArray& bytes)
         && GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES)
         MoveFileExW(backup.c_str(), targetName.c_str(), MOVEFILE_WRITE_THROUGH);
     return giveUp(code);
+}
+
+int RemoveLeftoverNewFiles(const QString& path)
+{
+    const QFileInfo link(path);
+    const QFileInfo info(link.isSymLink() && !link.canonicalFilePath().isEmpty() ? link.canonicalFilePath() : path);
+    const QDir folder(info.absolutePath());
+    int removed = 0;
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // Only plain files of our exact pattern: a link of that name is not ours.
+        if (!IsSpareName(entry.fileName(), info.fileName()) || entry.isSymLink())
+            continue;
+        if (DeleteFileW(Native(entry.absoluteFilePath()).c_str()))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace varno
