@@ -1,5 +1,6 @@
 #include "platform/files/AtomicFile.h"
 
+#include "platform/win32/files/Win32Errors.h"
 #include "platform/win32/files/Win32FileClaims.h"
 
 #include <QDir>
@@ -14,19 +15,6 @@
 namespace varno {
 
 namespace {
-
-// The system's own words for the error, without the line break FormatMessage ends them with.
-QString SystemText(DWORD code)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message = length > 0 ? QString::fromWCharArray(text, static_cast<int>(length)).trimmed()
-                                 : QStringLiteral("Windows error %1").arg(code);
-    LocalFree(text);
-    return message;
-}
 
 WriteOutcome Failed(DWORD code)
 {
@@ -49,7 +37,7 @@ WriteOutcome Failed(DWORD code)
     default:
         break;
     }
-    return {failure, SystemText(code)};
+    return {failure, win32::SystemText(code)};
 }
 
 std::wstring Native(const QString& path)

@@ -1,5 +1,6 @@
 #include "platform/files/FileClaim.h"
 
+#include "platform/win32/files/Win32Errors.h"
 #include "platform/win32/files/Win32FileClaims.h"
 
 #include <QDir>
@@ -27,19 +28,6 @@ QString Key(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toLower();
 }
-
-QString SystemText(DWORD code)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message = length > 0 ? QString::fromWCharArray(text, static_cast<int>(length)).trimmed()
-                                 : QStringLiteral("Windows error %1").arg(code);
-    LocalFree(text);
-    return message;
-}
-
 } // namespace
 
 namespace win32 {
@@ -95,7 +83,7 @@ FileClaim::Result FileClaim::Take(const QString& path)
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        reason_ = SystemText(GetLastError());
+        reason_ = win32::SystemText(GetLastError());
         return Result::Failed;
     }
     if (!win32::LockAsClaim(file)) {
@@ -103,13 +91,13 @@ FileClaim::Result FileClaim::Take(const QString& path)
         CloseHandle(file);
         if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)
             return Result::HeldElsewhere;
-        reason_ = SystemText(code);
+        reason_ = win32::SystemText(code);
         return Result::Failed;
     }
     const int fd = win32::ClaimDescriptorOf(file);
     if (fd < 0) {
         CloseHandle(file);
-        reason_ = SystemText(ERROR_TOO_MANY_OPEN_FILES);
+        reason_ = win32::SystemText(ERROR_TOO_MANY_OPEN_FILES);
         return Result::Failed;
     }
     MoveTo(fd);
