@@ -12,10 +12,15 @@ setup=$(cd "$(dirname "$setup")" && pwd)/$(basename "$setup")
 
 # The first run of the Wine wrapper makes the template prefix that this check copies.
 "$root/tests/wine/run_in_wine.sh" cmd /c exit >/dev/null 2>&1
-template=$(ls -d "${VARNO_WINE_CACHE:-$HOME/.cache/varno}"/wine-prefix-*/ | head -n 1)
+template=$(ls -d "${VARNO_WINE_CACHE:-$HOME/.cache/varno}"/wine-prefix-*-1/ | head -n 1)
 work=$(mktemp -d "${TMPDIR:-/tmp}/varno-setup.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp -al "$template" "$work/prefix"
+# The registry copied: Wine rewrites a file with several links in place.
+for registry in "$template"*.reg; do
+  rm "$work/prefix/${registry##*/}"
+  cp "$registry" "$work/prefix/"
+done
 
 WINEPREFIX=$work/prefix "$root/tests/e2e/run_on_xvfb.sh" --wm none -- bash -c '
   set -euo pipefail

@@ -20,4 +20,5 @@ ctest --output-on-failure -j "$(nproc)" --timeout 600
 # Qt for Windows into ~/.cache/varno (minutes); later runs take it from there.
 "$root/scripts/build-windows.sh" -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON
 cd "${VARNO_WINDOWS_BUILD_DIR:-$root/build-windows}"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+# Each test under Wine is a handful of processes (Xvfb, the Wine server, Wine's own services).
+ctest --output-on-failure -j "$(( ($(nproc) + 1) / 2 ))" --timeout 600

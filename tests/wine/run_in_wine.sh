@@ -2,9 +2,9 @@
 # Runs a Windows program of the build under Wine: the CMake toolchain's emulator, so the
 # Windows build's tests (<name>_wine) and its build-time tools go through here.
 # Usage: run_in_wine.sh [--display] program.exe [args...]
-# Each run has a Wine prefix of its own, a hard-linked copy of a template that is made once
-# per Wine version (in $VARNO_WINE_CACHE, ~/.cache/varno), so runs in parallel share no Wine
-# server and a search of the windows sees only the run's own. With --display, and for a
+# Each run has a Wine prefix of its own, a hard-linked copy (the registry copied) of a
+# template made once per Wine version (in $VARNO_WINE_CACHE, ~/.cache/varno), so runs in
+# parallel share no Wine server and a search of the windows sees only the run's own. With --display, and for a
 # test, the program runs on an Xvfb of its own (tests/e2e/run_on_xvfb.sh).
 # Wine hands a Windows program none of our QT_* variables, only their WINEQT_* forms, so each
 # is passed in that form; and Qt Test writes to stderr only when told to.
@@ -34,7 +34,7 @@ export WINEARCH=win64
 
 cache=${VARNO_WINE_CACHE:-$HOME/.cache/varno}
 version=$("$wine" --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' '_')
-template=$cache/wine-prefix-$version
+template=$cache/wine-prefix-$version-1
 mkdir -p "$cache"
 if [[ ! -f $template/varno-ready ]]; then
   (
@@ -57,6 +57,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 cp -al "$template" "$WINEPREFIX"
+# The registry files are copies of their own: Wine's server rewrites a file with several links
+# in place, which would change the template and every other run's prefix.
+for registry in "$template"/*.reg; do
+  rm "$WINEPREFIX/${registry##*/}"
+  cp "$registry" "$WINEPREFIX/"
+done
 
 export QT_FORCE_STDERR_LOGGING=1
 while IFS='=' read -r name _; do
