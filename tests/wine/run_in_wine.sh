@@ -28,6 +28,11 @@ wine=$(command -v wine64 || true)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export VARNO_WINESERVER=$wineserver
 export WINEDEBUG=${WINEDEBUG:--all}
+# Wine takes its code page and the characters of its keyboard from the locale: without a
+# UTF-8 one (CI's bare environment has none set) a character beyond ASCII comes out wrong.
+if [[ $(LC_ALL=${LC_ALL:-} LANG=${LANG:-} locale charmap 2>/dev/null) != UTF-8 ]]; then
+  export LC_ALL=C.UTF-8
+fi
 # No .NET nor browser engine to install into the prefix: nothing here needs them.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEARCH=win64
