@@ -59,7 +59,12 @@ int PlaceInWalk(WindowService& windows, HWND wanted)
     return -1;
 }
 
+// What becomes of the window before ActivateWindow is asked for it.
+enum WindowState { Shown, Minimised, HiddenByProgram, Closed, NoHandle };
+
 } // namespace
+
+Q_DECLARE_METATYPE(varno::ActivationFailure)
 
 class TestWin32Link final : public QObject {
     Q_OBJECT
@@ -128,6 +133,120 @@ private Q_SLOTS:
         QCOMPARE(windows_.LastActivationFailure(), ActivationFailure::NoSuchWindow);
         // No window may take keys after a failed activation.
         QCOMPARE(keys_.SendKeys(Keys(QStringLiteral("a")), true).result, SendOutcome::Result::WindowGone);
+    }
+
+    // By its handle, not its title: the namesake in front and a new title change nothing.
+    void activateWindowTakesThatVeryWindow()
+    {
+        Win32Peer wanted(QStringLiteral("Active Worlds - Twin"));
+        Win32Peer namesake(QStringLiteral("Active Worlds - Twin"));
+        QVERIFY(wanted.IsReady() && namesake.IsReady());
+        QVERIFY(windows_.ActivateWindow(HandleOf(namesake.Window())));
+        QCOMPARE(GetForegroundWindow(), namesake.Window());
+
+        SetWindowTextW(wanted.Window(), L"Active Worlds - Renamed at 3N 4W facing S");
+        QVERIFY(windows_.ActivateWindow(HandleOf(wanted.Window())));
+        QCOMPARE(GetForegroundWindow(), wanted.Window());
+        QVERIFY(keys_.SendKeys(Keys(QStringLiteral("ab")), true).Delivered());
+        QVERIFY(wanted.WaitForLines(2));
+        QVERIFY(namesake.Log().isEmpty());
+    }
+
+    void activateWindowRefusals_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("activated");
+        QTest::addColumn<ActivationFailure>("failure");
+        QTest::newRow("shown") << int(Shown) << true << ActivationFailure::NoSuchWindow;
+        QTest::newRow("minimised comes back") << int(Minimised) << true << ActivationFailure::NoSuchWindow;
+        QTest::newRow("hidden") << int(HiddenByProgram) << false << ActivationFailure::Hidden;
+        QTest::newRow("closed") << int(Closed) << false << ActivationFailure::NoSuchWindow;
+        QTest::newRow("no handle") << int(NoHandle) << false << ActivationFailure::NoSuchWindow;
+    }
+
+    void activateWindowRefusals()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, activated);
+        QFETCH(ActivationFailure, failure);
+        Win32Peer browser(QStringLiteral("Active Worlds - Browser"));
+        Win32Peer other(QStringLiteral("Some other window"));
+        QVERIFY(browser.IsReady() && other.IsReady());
+        // A window activated before must not keep taking keys after a refusal.
+        QVERIFY(windows_.ActivateWindow(HandleOf(other.Window())));
+        WindowHandle handle = HandleOf(browser.Window());
+        switch (state) {
+        case Minimised: ShowWindow(browser.Window(), SW_MINIMIZE); break;
+        case HiddenByProgram: ShowWindow(browser.Window(), SW_HIDE); break;
+        case Closed:
+            browser.Kill();
+            QVERIFY(Eventually([&] { return !IsWindow(browser.Window()); }));
+            break;
+        case NoHandle: handle = 0; break;
+        default: break;
+        }
+
+        QCOMPARE(windows_.ActivateWindow(handle), activated);
+        if (activated) {
+            QCOMPARE(GetForegroundWindow(), browser.Window());
+            QVERIFY(!IsIconic(browser.Window()));
+            QVERIFY(keys_.SendKeys(Keys(QStringLiteral("a")), true).Delivered());
+            QVERIFY(browser.WaitForLines(1));
+            return;
+        }
+        QCOMPARE(windows_.LastActivationFailure(), failure);
+        QCOMPARE(keys_.SendKeys(Keys(QStringLiteral("a")), true).result, SendOutcome::Result::WindowGone);
+        QVERIFY(other.Log().isEmpty());
+    }
+
+    // Hidden or minimised after its activation, the window is reported as such, not as the
+    // focus gone to whichever window came next; no key goes into it unseen.
+    void hiddenTargetIsWindowHidden_data()
+    {
+        QTest::addColumn<int>("show");
+        QTest::newRow("minimised") << int(SW_MINIMIZE);
+        QTest::newRow("hidden") << int(SW_HIDE);
+    }
+
+    void hiddenTargetIsWindowHidden()
+    {
+        QFETCH(int, show);
+        Win32Peer browser(QStringLiteral("Active Worlds - Browser"));
+        QVERIFY(browser.IsReady());
+        QVERIFY(windows_.ActivateWindow(HandleOf(browser.Window())));
+        ShowWindow(browser.Window(), show);
+
+        const SendOutcome outcome = keys_.SendKeys(Keys(QStringLiteral("abc")), true);
+        QCOMPARE(outcome.result, SendOutcome::Result::WindowHidden);
+        QCOMPARE(outcome.keysSent, 0);
+        QTest::qWait(100);
+        QVERIFY(browser.Log().isEmpty());
+    }
+
+    // A waiting send gives the program's event loop its passes between keys; a press of the
+    // user's waiting there makes the string give way, in our own program, before the next key.
+    void waitingSendPassesTheEventLoopAndGivesWay()
+    {
+        Win32Peer browser(QStringLiteral("Active Worlds - Browser"));
+        QVERIFY(browser.IsReady());
+        QVERIFY(windows_.ActivateWindow(HandleOf(browser.Window())));
+        keys_.SetPacing({1000us, 10000us});
+        int passes = 0;
+        keys_.SetBetweenKeys([&passes] { return ++passes >= 20; });
+        const SendOutcome outcome = keys_.SendKeys(Keys(QStringLiteral("{RIGHT 100}")), true);
+        keys_.SetBetweenKeys({});
+        QCOMPARE(passes, 20);
+        QCOMPARE(outcome.result, SendOutcome::Result::FocusLeft);
+        QVERIFY(outcome.focusInOwnProgram);
+        QVERIFY(outcome.keysSent > 0 && outcome.keysSent < 100);
+        QVERIFY(browser.WaitForLines(outcome.keysSent));
+
+        // Without the wait flag nothing is handed to the event loop.
+        passes = 0;
+        keys_.SetBetweenKeys([&passes] { return ++passes > 0; });
+        QVERIFY(keys_.SendKeys(Keys(QStringLiteral("{RIGHT 5}")), false).Delivered());
+        keys_.SetBetweenKeys({});
+        QCOMPARE(passes, 0);
     }
 
     void topmostIsSetAndCleared()

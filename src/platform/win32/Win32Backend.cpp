@@ -26,13 +26,18 @@ public:
     WindowService& Windows() override { return *windows_; }
     KeySender& Keys() override { return *keys_; }
     void SetPacing(const KeyPacing& pacing) override { keys_->SetPacing(pacing); }
-    void SetBetweenKeys(std::function<bool()>) override {}
+    void SetBetweenKeys(std::function<bool()> betweenKeys) override { keys_->SetBetweenKeys(std::move(betweenKeys)); }
 
+    // Windows has no SIGTERM or SIGHUP, and varno.exe is a GUI program without a console, so
+    // no console control event (Ctrl+C, a console closed) reaches it either: nothing to watch.
+    // At the session's end Windows ends the process after WM_ENDSESSION whatever it answers.
     std::unique_ptr<Watch> WatchEndRequests(std::function<void(std::function<void()>)>) override
     {
         return std::make_unique<Watch>();
     }
 
+    // Windows lets only the thread that made a window destroy it: no other program can take
+    // varno's window away from it, so there is nothing to watch.
     std::unique_ptr<Watch> WatchOwnWindow(WindowHandle, std::function<void()>) override
     {
         return std::make_unique<Watch>();

@@ -7,7 +7,9 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,12 @@ constexpr unsigned kUserModifierPollMs = 10;
 // back from it, and how long one round trip may take.
 constexpr std::chrono::milliseconds kReceiverWait{1000};
 constexpr UINT kRoundTripMs = 500;
+// While a waiting send types, the program's window is given a pass of its event loop this
+// often, and a long pause is slept in slices of this length between such passes: it repaints
+// and answers Windows (which greys out a window that reads no messages for 5 s) through a
+// string of any length and pace.
+constexpr std::chrono::milliseconds kAliveEvery{5};
+constexpr std::chrono::milliseconds kAliveSlice{10};
 
 // SendKeys' modifier bits as VkKeyScan gives them: Shift, Ctrl, Alt.
 constexpr unsigned kScanShift = 1;
@@ -175,6 +183,13 @@ bool Inject(INPUT input)
     return SendInput(1, &input, sizeof(INPUT)) == 1;
 }
 
+// Hidden by its program or minimised: a minimised window may stay the active one when no
+// other window takes over, and keys would go into it unseen.
+bool IsHidden(HWND window)
+{
+    return !IsWindowVisible(window) || IsIconic(window);
+}
+
 unsigned Milliseconds(std::chrono::microseconds length)
 {
     return static_cast<unsigned>((length.count() + 999) / 1000);
@@ -203,8 +218,8 @@ bool UserModifiersReleased()
 /// One run of a plan. Whatever it pressed it releases when it ends, on every path.
 class Run final {
 public:
-    Run(KeyPacing pacing, bool wait, std::optional<WindowHandle> target)
-        : pacing_(pacing), wait_(wait), target_(target)
+    Run(KeyPacing pacing, bool wait, std::optional<WindowHandle> target, const std::function<bool()>& betweenKeys)
+        : pacing_(pacing), wait_(wait), target_(target), betweenKeys_(betweenKeys)
     {
         timeBeginPeriod(1); // pauses of a millisecond or two, not of the default tick
     }
@@ -230,12 +245,12 @@ public:
                         return Blocked();
                 }
                 if (!stroke.modifiers.empty())
-                    Sleep(Milliseconds(pacing_.hold));
+                    Wait(pacing_.hold);
                 if (stroke.vk != 0) {
                     if (!Down(stroke.vk, stroke.extended))
                         return Blocked();
                     ++presses_;
-                    Sleep(Milliseconds(pacing_.hold));
+                    Wait(pacing_.hold);
                     Up(stroke.vk, stroke.extended);
                 } else {
                     for (wchar_t unit : stroke.units) {
@@ -243,19 +258,21 @@ public:
                             return Blocked();
                     }
                     ++presses_;
-                    Sleep(Milliseconds(pacing_.hold));
+                    Wait(pacing_.hold);
                     for (wchar_t unit : stroke.units)
                         Inject(UnitInput(unit, false));
                     events_ += 2 * static_cast<int>(stroke.units.size());
                 }
                 ReleaseAll();
-                Sleep(Milliseconds(pacing_.gap));
+                Wait(pacing_.gap);
             }
         }
         return true;
     }
 
     SendOutcome::Result Refusal() const { return refusal_; }
+    /// The string gave way to a click or key of the user's in the program's own window.
+    bool GaveWay() const { return gaveWay_; }
     int Presses() const { return presses_; }
     int Events() const { return events_; }
 
@@ -273,15 +290,50 @@ private:
     {
         if (!wait_)
             return true;
+        if (gaveWay_) {
+            refusal_ = SendOutcome::Result::FocusLeft;
+            return false;
+        }
         if (!UserModifiersReleased()) {
             refusal_ = SendOutcome::Result::ModifierHeld;
             return false;
         }
-        if (target_ && !win32::ForegroundBelongsTo(ToHwnd(*target_))) {
+        if (target_ && (!win32::ForegroundBelongsTo(ToHwnd(*target_)) || IsHidden(ToHwnd(*target_)))) {
             refusal_ = SendOutcome::Result::FocusLeft;
             return false;
         }
         return true;
+    }
+
+    /// Sleeps for `length`, the program's window kept alive meanwhile in a waiting send.
+    void Wait(std::chrono::microseconds length)
+    {
+        if (!wait_ || !betweenKeys_) {
+            Sleep(Milliseconds(length));
+            return;
+        }
+        const auto end = Clock::now() + length;
+        for (;;) {
+            KeepAlive();
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now());
+            if (left.count() <= 0)
+                return;
+            Sleep(Milliseconds(std::min<std::chrono::microseconds>(left, kAliveSlice)));
+        }
+    }
+
+    /// A pass of the program's event loop when the last was kAliveEvery ago. No user input is
+    /// handled there; a click or key of the user's makes the string give way at the next key.
+    void KeepAlive()
+    {
+        if (gaveWay_)
+            return; // the string ends at the next key; the user's input waits for that
+        const auto now = Clock::now();
+        if (now - lastAlive_ < kAliveEvery)
+            return;
+        lastAlive_ = now;
+        if (betweenKeys_())
+            gaveWay_ = true;
     }
 
     bool Blocked()
@@ -309,6 +361,9 @@ private:
     KeyPacing pacing_;
     bool wait_;
     std::optional<WindowHandle> target_;
+    const std::function<bool()>& betweenKeys_;
+    Clock::time_point lastAlive_ = Clock::now();
+    bool gaveWay_ = false;
     std::vector<std::pair<WORD, bool>> pressed_;
     int presses_ = 0;
     int events_ = 0;
@@ -349,10 +404,20 @@ SendOutcome Win32KeySender::SendKeys(const KeyStrokes& keys, bool wait)
         return SendOutcome::Failed(Result::Malformed, 0);
 
     // Keys go only into the window activated last.
-    if (target && !win32::ForegroundBelongsTo(ToHwnd(*target)))
+    if (target && (!win32::ForegroundBelongsTo(ToHwnd(*target)) || IsHidden(ToHwnd(*target))))
         return FocusRefusal(0);
 
-    Run run(pacing_, wait, target);
+    // The passes of the event loop between keys handle no key string of their own; one that
+    // came anyway would press keys into the middle of this one.
+    if (sending_)
+        return SendOutcome::Failed(Result::Malformed, 0);
+    const struct Sending {
+        bool& flag;
+        explicit Sending(bool& f) : flag(f) { flag = true; }
+        ~Sending() { flag = false; }
+    } sending(sending_);
+
+    Run run(pacing_, wait, target, betweenKeys_);
     if (!UserModifiersReleased())
         return SendOutcome::Failed(Result::ModifierHeld, 0);
     const bool sent = run.Execute(*plan);
@@ -361,6 +426,13 @@ SendOutcome Win32KeySender::SendKeys(const KeyStrokes& keys, bool wait)
         if (wait)
             WaitForReceiver(GetForegroundWindow(), run.Events());
         return SendOutcome::AllSent(run.Presses());
+    }
+    if (run.GaveWay()) {
+        // The user clicked or typed into our own window: the program handles it, then the
+        // rest of the string goes on.
+        SendOutcome outcome = SendOutcome::Failed(Result::FocusLeft, run.Presses());
+        outcome.focusInOwnProgram = true;
+        return outcome;
     }
     if (run.Refusal() == Result::FocusLeft)
         return FocusRefusal(run.Presses());
@@ -372,6 +444,10 @@ SendOutcome Win32KeySender::FocusRefusal(int keysSent) const
     const std::optional<WindowHandle> target = keyTarget_.Window();
     if (target && (*target == 0 || !IsWindow(ToHwnd(*target))))
         return SendOutcome::Failed(SendOutcome::Result::WindowGone, keysSent);
+    // Hidden or minimised, the browser lost the foreground to whichever window came next
+    // (ours too): that is what happened, not a click there.
+    if (target && IsHidden(ToHwnd(*target)))
+        return SendOutcome::Failed(SendOutcome::Result::WindowHidden, keysSent);
     SendOutcome outcome = SendOutcome::Failed(SendOutcome::Result::FocusLeft, keysSent);
     if (const HWND foreground = GetForegroundWindow(); foreground != nullptr) {
         outcome.focusTitle = win32::TitleOf(foreground);

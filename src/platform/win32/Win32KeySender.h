@@ -3,6 +3,8 @@
 #include "platform/KeyPacing.h"
 #include "platform/KeySender.h"
 
+#include <functional>
+
 namespace varno {
 
 namespace win32 {
@@ -18,6 +20,10 @@ public:
 
     SendOutcome SendKeys(const KeyStrokes& keys, bool wait) override;
     void SetPacing(KeyPacing pacing) { pacing_ = pacing; }
+    /// Called between the keys of a waiting send, every few milliseconds of its pauses: the
+    /// program's window repaints and answers Windows there. True makes the string give way
+    /// (FocusLeft in our own program), so that a click or key of the user's is handled.
+    void SetBetweenKeys(std::function<bool()> betweenKeys) { betweenKeys_ = std::move(betweenKeys); }
     /// Releases the modifier keys that Windows still holds down: a sender ended in the
     /// middle of a key leaves its modifier held, and every key the user types afterwards
     /// comes out modified. Gives the number of keys released.
@@ -28,6 +34,8 @@ private:
 
     win32::KeyTarget& keyTarget_;
     KeyPacing pacing_ = kPacedKeys;
+    std::function<bool()> betweenKeys_;
+    bool sending_ = false;
 };
 
 } // namespace varno

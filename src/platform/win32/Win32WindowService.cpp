@@ -131,6 +131,22 @@ bool Win32WindowService::ActivateByTitle(const QString& title)
         target = trimmedMatch;
     if (target == nullptr)
         return false;
+    return ActivateWindow(ToHandle(target));
+}
+
+bool Win32WindowService::ActivateWindow(WindowHandle window)
+{
+    keyTarget_.Set(0);
+    lastFailure_ = ActivationFailure::NoSuchWindow;
+    const HWND target = ToHwnd(window);
+    if (window == 0 || !IsWindow(target))
+        return false;
+    // Hidden by its program (not minimised: that one keeps WS_VISIBLE and is restored): the
+    // user cannot bring it up either, and keys would go nowhere.
+    if (!IsWindowVisible(target)) {
+        lastFailure_ = ActivationFailure::Hidden;
+        return false;
+    }
 
     if (IsIconic(target))
         ShowWindow(target, SW_RESTORE);

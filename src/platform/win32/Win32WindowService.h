@@ -25,7 +25,7 @@ public:
     QString TitleText(WindowHandle window, int capacity) override;
     bool Withdrawn(WindowHandle window) override;
     bool ActivateByTitle(const QString& title) override;
-    bool ActivateWindow(WindowHandle) override { return false; }
+    bool ActivateWindow(WindowHandle window) override;
     ActivationFailure LastActivationFailure() const override { return lastFailure_; }
     void SetTopmost(WindowHandle window, bool on) override;
 
