@@ -86,7 +86,7 @@ public:
 
 class NoProgramEnd final : public ProgramEnd {
 public:
-    void EndNow() override {}
+    void EndWith(int, const QString&) override {}
 };
 
 class NoRunningState final : public RunningState {

@@ -4,6 +4,7 @@
 #include "text/NumberText.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
+#include "widgets/PanelFrame.h"
 
 #include <QHideEvent>
 #include <QLabel>
@@ -60,6 +61,7 @@ WorkingNotice::WorkingNotice(Clock& clock, QWidget* parent) : QGroupBox(parent),
     setObjectName(QStringLiteral("Frame3D9"));
     // Opaque, so that the panel buttons beneath do not show through while it covers them.
     setAutoFillBackground(true);
+    GivePanelFrameLook(this);
     const QString warning = QStringLiteral("DO NOT TOUCH THE KEYBOARD!");
     // The white copy first and 30 twips higher, the red one in front: the text looks raised.
     AddLabel(this, QStringLiteral("Label25"), warning, {45, 135, 4485, 735}, Banner(colours::kWhite, 13.5));

@@ -273,10 +273,12 @@ void FakeClipboard::Clear()
     ++clears;
 }
 
-void FakeProgramEnd::EndNow()
+void FakeProgramEnd::EndWith(int status, const QString& endNote)
 {
     ++ends;
-    log_.Add(QStringLiteral("end"));
+    exitStatus = status;
+    note = endNote;
+    log_.Add(status == 0 ? QStringLiteral("end") : QStringLiteral("end %1").arg(status));
 }
 
 } // namespace varno::test

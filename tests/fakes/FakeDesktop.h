@@ -202,7 +202,10 @@ class FakeProgramEnd final : public ProgramEnd {
 public:
     explicit FakeProgramEnd(EventLog& log) : log_(log) {}
     int ends = 0;
-    void EndNow() override;
+    /// How the last end went.
+    int exitStatus = 0;
+    QString note;
+    void EndWith(int exitStatus, const QString& note) override;
 
 private:
     EventLog& log_;

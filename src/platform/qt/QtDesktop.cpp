@@ -53,12 +53,14 @@ QDateTime SystemClock::Now()
     return QDateTime::currentDateTime();
 }
 
-void ExitProgramEnd::EndNow()
+void ExitProgramEnd::EndWith(int exitStatus, const QString& note)
 {
+    if (!note.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(note));
     // Settings writes are complete on disk before they return, so nothing is lost here; keys
     // are never held between two key strings, so none stays pressed either.
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(exitStatus);
 }
 
 } // namespace varno

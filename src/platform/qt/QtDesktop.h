@@ -40,7 +40,7 @@ public:
 /// Ends the process at once, skipping every handler still on the stack.
 class ExitProgramEnd final : public ProgramEnd {
 public:
-    void EndNow() override;
+    void EndWith(int exitStatus, const QString& note) override;
 };
 
 } // namespace varno
