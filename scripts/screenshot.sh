@@ -119,12 +119,9 @@ fi
 xdotool mousemove 0 0
 sleep 0.5
 if $crop; then
-  frame=$(xdotool getwindowgeometry --shell "$window")
-  eval "$frame" # X, Y, WIDTH, HEIGHT of the client area
-  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '[0-9, ]*$' || true)
-  IFS=', ' read -r left right top bottom <<<"${extents:-0, 0, 0, 0}"
-  import -window root -crop $((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top)) \
-    +repage "$out"
+  # The window manager's frame is the client's parent window; it holds the title bar.
+  frame=$(xwininfo -id "$window" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+  import -window "${frame:-$window}" "$out"
 else
   import -window root "$out"
 fi

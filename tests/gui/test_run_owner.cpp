@@ -363,9 +363,9 @@ private Q_SLOTS:
 
         // 10 by 10 cells of Insert, Down and 20 arrows, and the closing Delete.
         QTest::newRow("Floor Builder: keys of the planned keys, and the time left")
-            << "Floor Builder" << R"(^\d+ / 2\x{202F}201 keys\n\d+:\d\d left$)";
+            << "Floor Builder" << R"(^\d+ / 2201 keys \x{00B7} \d+:\d\d left$)";
         QTest::newRow("script: lines done of the lines")
-            << "Script" << R"(^2 / 4 lines\n\d+:\d\d left$)";
+            << "Script" << R"(^2 / 4 lines \x{00B7} \d+:\d\d left$)";
     }
     void theNoticeShowsHowFarTheRunIs()
     {
@@ -385,8 +385,8 @@ private Q_SLOTS:
         // Each key press takes 0.4 s of the fake clock, so that the notice shows up in a few.
         rig.desktop.keys.onPress = [&](int) {
             rig.desktop.clock.now = rig.desktop.clock.now.addMSecs(400);
-            if (texts.isEmpty() || texts.constLast() != text->text())
-                texts.append(text->text());
+            if (texts.isEmpty() || texts.constLast() != text->accessibleName())
+                texts.append(text->accessibleName());
         };
         rig.StartEntry(entry);
 
