@@ -242,7 +242,7 @@ private Q_SLOTS:
         QTest::addColumn<SearchVariant>("variant");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("messages");
-        QTest::addColumn<QString>("label1");
+        QTest::addColumn<QString>("statusLine");
 
         const QString note = QStringLiteral("AW title shows no \"at 12N 34E facing N\"");
         const QString bare = QStringLiteral("Active Worlds - AlphaWorld");
@@ -262,12 +262,12 @@ private Q_SLOTS:
         QFETCH(SearchVariant, variant);
         QFETCH(QString, title);
         QFETCH(QStringList, messages);
-        QFETCH(QString, label1);
+        QFETCH(QString, statusLine);
         GuiFixture h;
         h.desktop.windows.SetTitles({QStringLiteral("Tolvane's Mavrion"), title});
         QCOMPARE(h.link.LocateBrowser(variant), variant == SearchVariant::FloorBuilderStart);
         QCOMPARE(h.desktop.messages.messages, messages);
-        QCOMPARE(h.label1->text(), label1);
+        QCOMPARE(h.statusLine->text(), statusLine);
     }
 
     void floorBuilderYieldsBeforeWritingLabel1()
