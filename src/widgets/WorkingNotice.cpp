@@ -79,11 +79,11 @@ WorkingNotice::WorkingNotice(Clock& clock, QWidget* parent) : QGroupBox(parent),
     // Between "Click STOP" and "Button ONLY!": a bar that holds the count, so that it reads as
     // a bar even while the first percent of a long floor is being laid, and the time left
     // beneath it.
-    progressBar_ = AddControl<QProgressBar>(this, QStringLiteral("NoticeBar"), {1440, 525, 1800, 225});
+    progressBar_ = AddControl<QProgressBar>(this, QStringLiteral("NoticeBar"), {1440, 480, 1800, 225});
     progressBar_->setRange(0, kBarSteps);
     progressBar_->setTextVisible(true);
     progressBar_->setAlignment(Qt::AlignCenter);
-    progressText_ = AddLabel(this, QStringLiteral("NoticeProgress"), QString(), {1440, 750, 1800, 180},
+    progressText_ = AddLabel(this, QStringLiteral("NoticeProgress"), QString(), {1440, 705, 1800, 195},
                              {.colour = colours::kBlack, .alignment = Qt::AlignCenter, .transparent = true,
                               .wordWrap = false});
     ClearProgress();
