@@ -1,6 +1,7 @@
 #include "widgets/PanelFrame.h"
 
 #include "widgets/Look.h"
+#include "widgets/OutlineShape.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -75,10 +76,15 @@ public:
         QProxyStyle::polish(widget);
         if (qobject_cast<QGroupBox*>(widget) == nullptr)
             return;
-        // Labels are drawn on the frame, beneath every other control, in their own order.
-        const QList<QLabel*> labels = widget->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-        for (auto label = labels.rbegin(); label != labels.rend(); ++label)
-            (*label)->lower();
+        // Labels, pictures and outlines are drawn on the frame, beneath every text box, button
+        // and list, in their own order among themselves (a caption over its outline stays so).
+        QWidgetList drawnOnFrame;
+        for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QLabel*>(child) != nullptr || qobject_cast<OutlineShape*>(child) != nullptr)
+                drawnOnFrame << child;
+        }
+        for (auto control = drawnOnFrame.rbegin(); control != drawnOnFrame.rend(); ++control)
+            (*control)->lower();
     }
 
     using QProxyStyle::polish;
