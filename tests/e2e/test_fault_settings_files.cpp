@@ -1,6 +1,7 @@
 // The real program's settings file against a second program and a folder it may not write.
 #include "FaultDesktop.h"
 #include "PeerWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +169,8 @@ private Q_SLOTS:
         QVERIFY2(box != 0, qPrintable(app.Errors()));
         app.CloseWindow(box);
         QVERIFY(Finished(app));
-        QCOMPARE(app.Process().exitCode(), 0);
+        // A start that found no settings file is a failed start, after its box.
+        QCOMPARE(app.Process().exitCode(), kExitNoSettingsFile);
         const QString errors = app.Errors();
         QVERIFY2(errors.contains(QStringLiteral("varno: varno.ini is neither in ")), qPrintable(errors));
         QVERIFY2(errors.contains(QString(reason).replace(QStringLiteral("<config>"), config)), qPrintable(errors));
