@@ -71,6 +71,9 @@ private Q_SLOTS:
         QVERIFY(Finished(second));
         QCOMPARE(second.Process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.Process().exitCode(), 0);
+        // Without a window, the terminal says what happened.
+        QVERIFY2(second.Errors().contains(QStringLiteral("its window was brought to the front")),
+                 qPrintable(second.Errors()));
         QVERIFY(Eventually([&] { return probe.HasFocus(first.MainWindow()); }));
         QCOMPARE(first.Process().state(), QProcess::Running);
 
