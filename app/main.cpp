@@ -1,10 +1,12 @@
 #include "platform/files/FileIniStore.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtNotices.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/OwnWindowWatch.h"
 #include "platform/x11/TerminationSignals.h"
 #include "platform/x11/X11KeySender.h"
+#include "platform/x11/X11UserInput.h"
 #include "platform/x11/X11WindowService.h"
 #include "run/RunOwner.h"
 #include "shell/MainWindow.h"
@@ -107,8 +109,12 @@ int main(int argc, char* argv[])
     QtEventLoop loop;
     SystemClock clock;
     ExitProgramEnd programEnd;
+    X11UserInputWatch input(*x11);
+    if (!input.Available())
+        std::fputs("varno: the X server lacks XInput 2.2, so a key or click of yours does not stop a run\n", stderr);
+    QtNotices notices(QStringLiteral("Tolvane's Mavrion"), ProgramIconName());
 
-    MainWindow window({windows, keys, ini, clipboard, messages, loop, clock, programEnd},
+    MainWindow window({windows, keys, ini, clipboard, messages, loop, clock, programEnd, input, notices},
                  SettingsFolders::ForThisProgram());
     messages.SetParent(&window);
     QApplication::setWindowIcon(window.windowIcon());

@@ -45,6 +45,7 @@ DesktopFixture::DesktopFixture(Time time) : time_(time), connection_(X11Connecti
     keys_ = std::make_unique<X11KeySender>(*connection_);
     observed_ = std::make_unique<ObservedKeySender>(*keys_);
     keys_->SetBetweenKeys([this] { return loop_.YieldHoldingInput(); });
+    input_ = std::make_unique<X11UserInputWatch>(*connection_);
 }
 
 DesktopFixture::~DesktopFixture()
@@ -57,7 +58,7 @@ DesktopFixture::~DesktopFixture()
 Services DesktopFixture::services()
 {
     Clock& clock = time_ == FakeTime ? static_cast<Clock&>(fakeClock_) : systemClock_;
-    return {*windows_, *observed_, ini_, clipboard_, messages_, loop_, clock, programEnd_};
+    return {*windows_, *observed_, ini_, clipboard_, messages_, loop_, clock, programEnd_, *input_, notices_};
 }
 
 DesktopFixture::PanelHost::PanelHost(DesktopFixture& desktop, QSize size)

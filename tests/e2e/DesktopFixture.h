@@ -10,6 +10,7 @@
 #include "platform/qt/QtEventLoop.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySender.h"
+#include "platform/x11/X11UserInput.h"
 #include "platform/x11/X11WindowService.h"
 #include "run/AppContext.h"
 #include "run/RunOwner.h"
@@ -133,6 +134,8 @@ public:
     ObservedKeySender& Keys() { return *observed_; }
     test::RecordingMessageBoxes& Messages() { return messages_; }
     test::FakeProgramEnd& ProgramEnd() { return programEnd_; }
+    X11UserInputWatch& Input() { return *input_; }
+    test::RecordingNotices& Notices() { return notices_; }
 
     /// The control with this object name, or null.
     template <class T> T* Find(const QString& name) const { return window_->findChild<T*>(name); }
@@ -194,6 +197,8 @@ private:
     SystemClock systemClock_;
     test::FakeClock fakeClock_;
     test::FakeProgramEnd programEnd_{log_};
+    std::unique_ptr<X11UserInputWatch> input_;
+    test::RecordingNotices notices_{log_};
     std::unique_ptr<PanelHost> host_;
     std::unique_ptr<MainWindow> window_;
     int clicksQueued_ = 0;

@@ -273,6 +273,97 @@ void FakeClipboard::Clear()
     ++clears;
 }
 
+void FakeUserInput::UserPressesKey(bool escape)
+{
+    log_.Add(escape ? QStringLiteral("user presses Escape") : QStringLiteral("user presses a key"));
+    InputEvent press{InputEvent::Kind::KeyDown};
+    press.escape = escape;
+    Report(press);
+    // A held Escape comes to us once more, through the hold.
+    if (escape && escapeHeld) {
+        press.throughEscapeHold = true;
+        Report(press);
+    }
+}
+
+void FakeUserInput::UserClicks(bool inOwnWindow)
+{
+    log_.Add(inOwnWindow ? QStringLiteral("user clicks our window") : QStringLiteral("user clicks"));
+    InputEvent press{InputEvent::Kind::ButtonDown};
+    press.inOwnWindow = inOwnWindow;
+    Report(press);
+    Report({InputEvent::Kind::ButtonUp, false, false, false, inOwnWindow});
+}
+
+void FakeUserInput::UserMovesPointer()
+{
+    log_.Add(QStringLiteral("user moves the pointer"));
+    Report({InputEvent::Kind::PointerMotion});
+}
+
+void FakeUserInput::OwnKeyPasses(bool escape)
+{
+    InputEvent press{InputEvent::Kind::KeyDown};
+    press.fromOwnKeys = true;
+    press.escape = escape;
+    Report(press);
+    if (escape && escapeHeld) {
+        press.throughEscapeHold = true;
+        Report(press);
+    }
+}
+
+void FakeUserInput::Report(const InputEvent& event)
+{
+    if (!watching)
+        return;
+    if (const UserAction action = UserActionOf(event, escapeHeld); action != UserAction::Nothing)
+        taken_.push_back(action);
+}
+
+void FakeUserInput::Begin()
+{
+    ++begins;
+    log_.Add(QStringLiteral("watch begins"));
+    watching = true;
+    taken_.clear();
+    HoldEscape(true);
+}
+
+void FakeUserInput::End()
+{
+    if (!watching)
+        return;
+    ++ends;
+    HoldEscape(false);
+    watching = false;
+    taken_.clear();
+    log_.Add(QStringLiteral("watch ends"));
+}
+
+UserAction FakeUserInput::Take()
+{
+    if (taken_.empty())
+        return UserAction::Nothing;
+    const UserAction first = taken_.front();
+    taken_.pop_front();
+    return first;
+}
+
+void FakeUserInput::HoldEscape(bool held)
+{
+    if (!watching || held == escapeHeld)
+        return;
+    escapeHeld = held && !escapeTakenElsewhere;
+    log_.Add(held ? QStringLiteral("hold Escape") : QStringLiteral("let Escape through"));
+}
+
+void RecordingNotices::Notify(const QString& summary, const QString& body)
+{
+    notices << summary + QStringLiteral(" | ") + body;
+    log_.Add(QStringLiteral("notice ") + summary + QStringLiteral(" | ") + body);
+}
+
 void FakeProgramEnd::EndWith(int status, const QString& endNote)
 {
     ++ends;

@@ -5,8 +5,10 @@
 #include "platform/EventLoop.h"
 #include "platform/KeySender.h"
 #include "platform/MessageBoxes.h"
+#include "platform/DesktopNotices.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Services.h"
+#include "platform/UserInput.h"
 #include "platform/WindowService.h"
 #include "platform/files/FileIniStore.h"
 
@@ -211,6 +213,54 @@ private:
     EventLog& log_;
 };
 
+/// The user's hands as a test plays them: each input goes through the rule of UserActionOf,
+/// as the desktop's own would, and counts only while a run is watched.
+class FakeUserInput final : public UserInputWatch {
+public:
+    explicit FakeUserInput(EventLog& log) : log_(log) {}
+
+    bool watching = false;
+    bool escapeHeld = false;
+    /// Another program holds Escape: HoldEscape gets nothing.
+    bool escapeTakenElsewhere = false;
+    int begins = 0;
+    int ends = 0;
+
+    /// The user presses a key of their own keyboard (`escape`: Escape).
+    void UserPressesKey(bool escape = false);
+    /// The user clicks, over one of our own windows or elsewhere.
+    void UserClicks(bool inOwnWindow = false);
+    /// The user moves the pointer.
+    void UserMovesPointer();
+    /// Our own key sender's key, as the desktop reports it passing by.
+    void OwnKeyPasses(bool escape = false);
+    /// Any event as the desktop reports it.
+    void Report(const InputEvent& event);
+
+    void Begin() override;
+    void End() override;
+    UserAction Take() override;
+    void HoldEscape(bool held) override;
+    bool EscapeHeld() const override { return escapeHeld; }
+
+private:
+    EventLog& log_;
+    std::deque<UserAction> taken_;
+};
+
+/// Records every notice: "notice SUMMARY | BODY".
+class RecordingNotices final : public DesktopNotices {
+public:
+    explicit RecordingNotices(EventLog& log) : log_(log) {}
+
+    QStringList notices; ///< "summary | body"
+
+    void Notify(const QString& summary, const QString& body) override;
+
+private:
+    EventLog& log_;
+};
+
 /// Real INI files, whose writes a test can make fail as a full disk or a read-only folder
 /// would: the file is then left untouched and the write says why.
 class FaultyIniStore final : public IniStore {
@@ -255,8 +305,14 @@ struct FakeDesktop {
     FakeClock clock;
     FakeProgramEnd programEnd{log};
 
+    FakeUserInput input{log};
+    RecordingNotices notices{log};
+
     FakeDesktop() { keys.windows = &windows; }
-    Services services() { return {windows, keys, ini, clipboard, messages, loop, clock, programEnd}; }
+    Services services()
+    {
+        return {windows, keys, ini, clipboard, messages, loop, clock, programEnd, input, notices};
+    }
 };
 
 } // namespace varno::test
