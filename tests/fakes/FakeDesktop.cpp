@@ -267,6 +267,12 @@ Answer RecordingMessageBoxes::AskYesNoCancel(const QString& text, const QString&
     return answer;
 }
 
+Answer RecordingMessageBoxes::AskYesNo(const QString& text, const QString& caption)
+{
+    const Answer answer = AskYesNoCancel(text, caption);
+    return answer == Answer::Cancel ? Answer::No : answer;
+}
+
 void FakeClipboard::Clear()
 {
     text.clear();

@@ -180,6 +180,8 @@ public:
 
     void ShowMessage(const QString& text) override;
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;
+    /// Records as AskYesNoCancel does; a queued or missing Cancel answers No.
+    Answer AskYesNo(const QString& text, const QString& caption) override;
 
 private:
     EventLog& log_;

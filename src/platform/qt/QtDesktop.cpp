@@ -48,6 +48,15 @@ Answer QtMessageBoxes::AskYesNoCancel(const QString& text, const QString& captio
     }
 }
 
+Answer QtMessageBoxes::AskYesNo(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 QDateTime SystemClock::Now()
 {
     return QDateTime::currentDateTime();

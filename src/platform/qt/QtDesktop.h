@@ -26,6 +26,7 @@ public:
 
     void ShowMessage(const QString& text) override;
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;
+    Answer AskYesNo(const QString& text, const QString& caption) override;
 
 private:
     QPointer<QWidget> parent_;
