@@ -386,6 +386,7 @@ void MainWindow::ReadKeyPaceSetting()
     const KeyPaceReading reading = ReadKeyPace(services_.ini, context_->SettingsPath());
     if (applyKeyPace_)
         applyKeyPace_(reading.pace);
+    Runs().SetKeyPace(reading.pace, reading.confirmLongerThanS);
     if (!reading.problem.isEmpty())
         services_.messages.ShowMessage(reading.problem);
 }

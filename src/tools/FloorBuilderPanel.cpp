@@ -5,6 +5,7 @@
 #include "platform/MessageBoxes.h"
 #include "run/AppContext.h"
 #include "run/KeyUnit.h"
+#include "text/NumberText.h"
 #include "text/NumberValue.h"
 #include "tools/FloorBuilderPlan.h"
 #include "tools/Pick.h"
@@ -141,6 +142,12 @@ void FloorBuilderPanel::Work(Run& run)
 
     const FloorPlan plan = *PlanFloor(width, depth, link.KeyRunCount());
     run.Plan(plan.totalKeys);
+    const PlanSummary summary{QStringLiteral("Lay %1 copies").arg(Grouped(qint64{width} * depth)), plan.totalKeys,
+                              QStringLiteral("%1 x %2, size %3").arg(width).arg(depth).arg(link.KeyRunCount())};
+    if (!run.Start(summary)) {
+        floorStatus_->setText(QStringLiteral("Ready..."));
+        return;
+    }
 
     SetTextColour(floorStatus_, colours::kRed);
     EventLoop& loop = context_.services.loop;
@@ -151,7 +158,7 @@ void FloorBuilderPanel::Work(Run& run)
             if (!run.GoOn())
                 break;
             copied_ = true;
-            run.Send(copy.keys);
+            run.Send(copy.keys, copy.Place());
             if (run.Failed())
                 break;
             continue;
@@ -161,7 +168,7 @@ void FloorBuilderPanel::Work(Run& run)
         if (!run.GoOn())
             break;
         copied_ = true;
-        if (!run.Send(copy.keys))
+        if (!run.Send(copy.keys, copy.Place()))
             break;
         loop.YieldOnce();
         loop.YieldOnce();

@@ -330,7 +330,6 @@ void FakeUserInput::Report(const InputEvent& event)
 void FakeUserInput::Begin()
 {
     ++begins;
-    log_.Add(QStringLiteral("watch begins"));
     watching = true;
     taken_.clear();
     HoldEscape(true);
@@ -344,7 +343,6 @@ void FakeUserInput::End()
     HoldEscape(false);
     watching = false;
     taken_.clear();
-    log_.Add(QStringLiteral("watch ends"));
 }
 
 UserAction FakeUserInput::Take()
@@ -361,7 +359,6 @@ void FakeUserInput::HoldEscape(bool held)
     if (!watching || held == escapeHeld)
         return;
     escapeHeld = held && !escapeTakenElsewhere;
-    log_.Add(held ? QStringLiteral("hold Escape") : QStringLiteral("let Escape through"));
 }
 
 void RecordingNotices::Notify(const QString& summary, const QString& body)
