@@ -196,10 +196,21 @@ SendOutcome RecordingKeySender::SendKeys(const KeyStrokes& strokes, bool wait)
 {
     const QString& keys = strokes.text;
     const int total = strokes.Presses();
+    QStringList tokens;
+    for (KeyStroke stroke : strokes.strokes) {
+        const int repeat = stroke.repeat;
+        stroke.repeat = 1;
+        for (int n = 0; n < repeat; ++n)
+            tokens << KeyStringOf({stroke});
+    }
     for (int press = 0; wait && press < total; ++press) {
         if (onPress)
             onPress(presses);
         std::optional<SendOutcome> refusal = windows ? windows->KeyRefusal() : std::nullopt;
+        if (!refusal && press > 0 && betweenKeys && betweenKeys()) {
+            refusal = SendOutcome::Failed(SendOutcome::Result::FocusLeft, 0);
+            refusal->focusInOwnProgram = true;
+        }
         if (!refusal && userHoldsModifier)
             refusal = SendOutcome::Failed(SendOutcome::Result::ModifierHeld, 0);
         if (refusal) {
@@ -209,9 +220,12 @@ SendOutcome RecordingKeySender::SendKeys(const KeyStrokes& strokes, bool wait)
             return *refusal;
         }
         ++presses;
+        typed << tokens.value(press);
     }
-    if (!wait)
+    if (!wait) {
         presses += total;
+        typed << tokens;
+    }
     sent.push_back({keys, wait, windows ? windows->activeWindow : 0});
     log_.Add((wait ? QStringLiteral("keys ") : QStringLiteral("keys! ")) + keys);
     if (onSend)

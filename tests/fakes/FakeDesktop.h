@@ -134,6 +134,11 @@ public:
     bool userHoldsModifier = false;
     /// Key presses that went out, of all strings.
     int presses = 0;
+    /// Every press that went out, as a key string of its own ("{DOWN}", "t"), cut strings too.
+    QStringList typed;
+    /// Asked between two keys of a waiting send, as the real sender asks its hook: true makes the
+    /// string give way, as for a click on our own window.
+    std::function<bool()> betweenKeys;
     /// The window service whose focus the sender looks at; none: every key goes out.
     ScriptedWindowService* windows = nullptr;
 
