@@ -37,8 +37,10 @@ SendOutcome ObservedKeySender::SendKeys(const KeyStrokes& keys, bool wait)
     return taken;
 }
 
-DesktopFixture::DesktopFixture(Time time) : time_(time), connection_(X11Connection::Open())
+DesktopFixture::DesktopFixture(Time time, Notifying notifying) : time_(time), connection_(X11Connection::Open())
 {
+    if (notifying == NotifyOnBus)
+        busNotices_ = std::make_unique<QtNotices>(QStringLiteral("Tolvane's Mavrion"), QStringLiteral("org.tolvane.varno"));
     if (!connection_)
         return;
     windows_ = std::make_unique<X11WindowService>(*connection_);
@@ -58,7 +60,8 @@ DesktopFixture::~DesktopFixture()
 Services DesktopFixture::services()
 {
     Clock& clock = time_ == FakeTime ? static_cast<Clock&>(fakeClock_) : systemClock_;
-    return {*windows_, *observed_, ini_, clipboard_, messages_, loop_, clock, programEnd_, *input_, notices_};
+    DesktopNotices& notices = busNotices_ ? static_cast<DesktopNotices&>(*busNotices_) : notices_;
+    return {*windows_, *observed_, ini_, clipboard_, messages_, loop_, clock, programEnd_, *input_, notices};
 }
 
 DesktopFixture::PanelHost::PanelHost(DesktopFixture& desktop, QSize size)
