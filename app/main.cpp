@@ -119,8 +119,13 @@ int main(int argc, char* argv[])
     messages.SetParent(&window);
     QApplication::setWindowIcon(window.windowIcon());
     window.OnKeyPaceRead([&keys](const KeyPacing& pace) { keys.SetPacing(pace); });
-    // The window repaints and answers the window manager while a long string is typed.
-    keys.SetBetweenKeys([&loop] { return loop.YieldHoldingInput(); });
+    // The window repaints and answers the window manager while a long string is typed, and the
+    // string gives way at once to a key or click of the user's (the run then stops); an Escape
+    // is the Stop button's click, taken at the end of the unit.
+    keys.SetBetweenKeys([&loop, &window] {
+        const bool inputWaits = loop.YieldHoldingInput();
+        return window.Runs().LookAtUser() || inputWaits;
+    });
     // A terminating signal lets the unit of keys in flight end whole, then ends the program.
     TerminationSignalWatch signalWatch([&window](int signal) {
         window.Runs().EndAfterUnit([signal] { termination_signals::EndBy(signal); });

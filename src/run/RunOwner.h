@@ -177,6 +177,8 @@ public:
     bool LookAtUser();
     /// Where the last stopped tool run got to; nothing when none stopped, or it was forgotten.
     const std::optional<StoppedPlace>& StoppedRun() const { return stopped_; }
+    /// Forgets where the last stopped run got to, as a restart of the program does.
+    void ForgetStoppedRun() { stopped_.reset(); }
 
     /// The message that says why a run stopped and how far it got.
     static QString FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned,

@@ -46,7 +46,11 @@ DesktopFixture::DesktopFixture(Time time, Notifying notifying) : time_(time), co
     windows_ = std::make_unique<X11WindowService>(*connection_);
     keys_ = std::make_unique<X11KeySender>(*connection_);
     observed_ = std::make_unique<ObservedKeySender>(*keys_);
-    keys_->SetBetweenKeys([this] { return loop_.YieldHoldingInput(); });
+    keys_->SetBetweenKeys([this] {
+        const bool inputWaits = loop_.YieldHoldingInput();
+        RunOwner* runs = window_ ? &window_->Runs() : host_ ? &host_->runs : nullptr;
+        return (runs && runs->LookAtUser()) || inputWaits;
+    });
     input_ = std::make_unique<X11UserInputWatch>(*connection_);
 }
 
@@ -283,6 +287,8 @@ void DesktopCase::Clear()
 {
     browser->ClearLog();
     desktop->ClearRecords();
+    // Each test starts as after a restart: no run of an earlier test offers to go on.
+    desktop->Window().Runs().ForgetStoppedRun();
 }
 
 QString DesktopCase::Leftovers()
