@@ -331,6 +331,48 @@ bool RunOwner::LookAtUser()
     return userTookOver_;
 }
 
+Services RunOwner::PanelServices()
+{
+    Services panels = services_;
+    return {panels.windows, panels.keys, panels.ini, panels.clipboard, panelBoxes_, panels.loop,
+            panels.clock, panels.programEnd, panels.input, panels.notices};
+}
+
+void RunOwner::PauseWatch()
+{
+    if (watching_)
+        services_.input.End();
+}
+
+void RunOwner::ResumeWatch()
+{
+    if (watching_)
+        services_.input.Begin();
+}
+
+void BoxesAroundWatch::ShowMessage(const QString& text)
+{
+    owner_.PauseWatch();
+    boxes_.ShowMessage(text);
+    owner_.ResumeWatch();
+}
+
+Answer BoxesAroundWatch::AskYesNoCancel(const QString& text, const QString& caption)
+{
+    owner_.PauseWatch();
+    const Answer answer = boxes_.AskYesNoCancel(text, caption);
+    owner_.ResumeWatch();
+    return answer;
+}
+
+Answer BoxesAroundWatch::AskYesNo(const QString& text, const QString& caption)
+{
+    owner_.PauseWatch();
+    const Answer answer = boxes_.AskYesNo(text, caption);
+    owner_.ResumeWatch();
+    return answer;
+}
+
 void RunOwner::BeginWatch()
 {
     watching_ = true;

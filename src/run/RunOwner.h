@@ -2,6 +2,7 @@
 
 #include "browser_link/BrowserLink.h"
 #include "platform/KeySender.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/UserInput.h"
 #include "run/PlanProgress.h"
@@ -123,6 +124,22 @@ private:
     QDateTime started_;
 };
 
+/// Message boxes that a run's own code shows while it types (a script line that cannot be
+/// typed, say): the watch of the user's hands pauses around each, so that the keys that answer
+/// the box, Escape among them, belong to the box and stop nothing.
+class BoxesAroundWatch final : public MessageBoxes {
+public:
+    BoxesAroundWatch(MessageBoxes& boxes, RunOwner& owner) : boxes_(boxes), owner_(owner) {}
+
+    void ShowMessage(const QString& text) override;
+    Answer AskYesNoCancel(const QString& text, const QString& caption) override;
+    Answer AskYesNo(const QString& text, const QString& caption) override;
+
+private:
+    MessageBoxes& boxes_;
+    RunOwner& owner_;
+};
+
 /// The one owner of every typing run. It admits one run at a time (a stopped run still
 /// winding down counts), holds the stop request, activates the browser, sends units of keys,
 /// checks their delivery, and tells the outcome: the tool's own end, or "Stopped" in red and a
@@ -177,6 +194,9 @@ public:
     bool LookAtUser();
     /// Where the last stopped tool run got to; nothing when none stopped, or it was forgotten.
     const std::optional<StoppedPlace>& StoppedRun() const { return stopped_; }
+    /// The services as the panels get them: their message boxes pause the watch of the user's
+    /// hands while they are open.
+    Services PanelServices();
     /// Forgets where the last stopped run got to, as a restart of the program does.
     void ForgetStoppedRun() { stopped_.reset(); }
 
@@ -191,6 +211,10 @@ Q_SIGNALS:
 
 private:
     friend class Run;
+    friend class BoxesAroundWatch;
+    /// Lets the user's hands go, and Escape, while a box of ours is open; then watches afresh.
+    void PauseWatch();
+    void ResumeWatch();
     /// Makes `run` the admitted one for the length of `body`, then tells a failure.
     void Own(Run& run, const std::function<void(Run&)>& body);
     /// Runs the actions that waited for a unit to end.
@@ -229,6 +253,7 @@ private:
     KeyPace pace_;
     double confirmLongerThanS_ = kDefaultConfirmLongerThanS;
     std::optional<StoppedPlace> stopped_;
+    BoxesAroundWatch panelBoxes_{services_.messages, *this};
     bool watching_ = false;
     /// Looks at the user's hands while a run waits in a pause or a settle.
     QTimer* watchTimer_ = nullptr;

@@ -251,6 +251,33 @@ private Q_SLOTS:
         QCOMPARE(rig.Status(line)->text(), QStringLiteral("Stopped at item 21 of 100"));
     }
 
+    // A box the run itself shows while it types (a script line that cannot be typed): the keys
+    // that answer it, Escape too, belong to the box and stop nothing.
+    void boxDuringARunIsAnsweredFreely()
+    {
+        Rig rig;
+        rig.WriteSettings(GuiFixture::kTypicalSettings + "\n[BOTScript]\nNumberOfLines=2\nBSLine 1=SAY hello\n"
+                                                         "BSLine 2=SAY {NOSUCHKEY}\n");
+        QVERIFY(rig.Start());
+        const Tool script = ToolNamed(QStringLiteral("Script"));
+        rig.Open(script);
+        rig.Forget();
+        bool heldDuringBox = true;
+        rig.desktop.messages.onMessage = [&](const QString&) {
+            heldDuringBox = rig.desktop.input.escapeHeld;
+            rig.desktop.input.UserPressesKey(true);
+            rig.desktop.input.UserPressesKey();
+        };
+        rig.Run(script);
+
+        QVERIFY(!heldDuringBox);
+        QCOMPARE(rig.desktop.keys.Keys(), (QStringList{QStringLiteral("hello"), QStringLiteral("{ENTER}")}));
+        QCOMPARE(rig.desktop.messages.messages.size(), 1);
+        QVERIFY2(rig.desktop.messages.messages.front().startsWith(QStringLiteral("Script line 2 cannot be typed")),
+                 qPrintable(rig.desktop.messages.messages.front()));
+        QCOMPARE(rig.Status(script)->text(), QStringLiteral("Ready......"));
+    }
+
     // A run stopped part-way and started again with the same fields goes on from where it
     // stopped: both runs together type what one whole run types, key for key.
     void goingOnTypesTheRest_data()
