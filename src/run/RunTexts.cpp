@@ -1,7 +1,6 @@
 #include "run/RunTexts.h"
 
 #include "text/DurationText.h"
-#include "text/NumberText.h"
 
 #include <algorithm>
 
@@ -16,7 +15,7 @@ double Seconds(std::chrono::microseconds time)
 
 QString KeysAbout(int keys, std::chrono::microseconds time)
 {
-    return QStringLiteral("%1 %2, %3").arg(Grouped(keys), keys == 1 ? u"key" : u"keys", AboutText(Seconds(time)));
+    return QStringLiteral("%1 %2, %3").arg(QString::number(keys), keys == 1 ? u"key" : u"keys", AboutText(Seconds(time)));
 }
 
 } // namespace
@@ -44,16 +43,16 @@ QString GoOnQuestion(const StoppedPlace& stopped, std::chrono::microseconds rest
                           "Yes: go on from there (%5).\n"
                           "No: start from the beginning (%6).\n"
                           "Cancel: type nothing.")
-        .arg(stopped.tool, Grouped(stopped.keysSent), Grouped(stopped.plan.keys), PlaceSuffix(stopped.place),
+        .arg(stopped.tool, QString::number(stopped.keysSent), QString::number(stopped.plan.keys), PlaceSuffix(stopped.place),
              KeysAbout(rest, restTime), KeysAbout(stopped.plan.keys, wholeTime));
 }
 
 QString EndNotice(const QString& tool, bool done, int keysSent, int keysPlanned, double seconds)
 {
     if (done)
-        return QStringLiteral("%1 done: %2 keys in %3").arg(tool, Grouped(keysSent), ClockText(seconds));
-    const QString howMany = keysPlanned > 0 ? QStringLiteral("%1 of %2").arg(Grouped(keysSent), Grouped(std::max(keysPlanned, keysSent)))
-                                            : Grouped(keysSent);
+        return QStringLiteral("%1 done: %2 keys in %3").arg(tool, QString::number(keysSent), ClockText(seconds));
+    const QString howMany = keysPlanned > 0 ? QStringLiteral("%1 of %2").arg(QString::number(keysSent), QString::number(std::max(keysPlanned, keysSent)))
+                                            : QString::number(keysSent);
     return QStringLiteral("%1 stopped: %2 keys in %3").arg(tool, howMany, ClockText(seconds));
 }
 

@@ -5,7 +5,6 @@
 #include "platform/MessageBoxes.h"
 #include "run/AppContext.h"
 #include "run/KeyUnit.h"
-#include "text/NumberText.h"
 #include "text/NumberValue.h"
 #include "tools/FloorBuilderPlan.h"
 #include "tools/Pick.h"
@@ -142,7 +141,7 @@ void FloorBuilderPanel::Work(Run& run)
 
     const FloorPlan plan = *PlanFloor(width, depth, link.KeyRunCount());
     run.Plan(plan.totalKeys);
-    const PlanSummary summary{QStringLiteral("Lay %1 copies").arg(Grouped(qint64{width} * depth)), plan.totalKeys,
+    const PlanSummary summary{QStringLiteral("Lay %1 copies").arg(QString::number(qint64{width} * depth)), plan.totalKeys,
                               QStringLiteral("%1 x %2, size %3").arg(width).arg(depth).arg(link.KeyRunCount())};
     if (!run.Start(summary)) {
         floorStatus_->setText(QStringLiteral("Ready..."));

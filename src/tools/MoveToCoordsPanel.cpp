@@ -7,7 +7,6 @@
 #include "platform/MessageBoxes.h"
 #include "run/AppContext.h"
 #include "run/KeyUnit.h"
-#include "text/NumberText.h"
 #include "tools/MoveToCoordsPlan.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
@@ -113,7 +112,7 @@ void MoveToCoordsPanel::MoveToCoords(Run& run)
     const int totalKeys = 20 * (*northSouth->steps + *eastWest->steps) + teleport.Presses();
     run.Plan(totalKeys);
     const QString what = QStringLiteral("Walk %1 steps %2 and %3 steps %4, then teleport to %5")
-                             .arg(Grouped(*northSouth->steps), HeadingOf(*northSouth), Grouped(*eastWest->steps),
+                             .arg(QString::number(*northSouth->steps), HeadingOf(*northSouth), QString::number(*eastWest->steps),
                                   HeadingOf(*eastWest), target->text);
     // The avatar stays where it is during the walk, so its place and the target make the plan.
     const QString fields = target->text + QStringLiteral(" from ") + current->NorthSouth + u' ' + current->EastWest;

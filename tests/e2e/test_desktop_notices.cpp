@@ -42,14 +42,14 @@ private Q_SLOTS:
     {
         NoticeService service;
         QVERIFY(service.IsReady());
-        notices_.Notify(QStringLiteral("Floor Builder done: 220 001 keys in 21:04"), QString());
-        notices_.Notify(QStringLiteral("Floor Builder stopped: 1 240 of 6 000 keys"),
+        notices_.Notify(QStringLiteral("Floor Builder done: 220001 keys in 21:04"), QString());
+        notices_.Notify(QStringLiteral("Floor Builder stopped: 1240 of 6000 keys"),
                         QStringLiteral("You pressed a key: stopped after 1240 of 6000 keys (row 3, copy 7)."));
         QVERIFY(QTest::qWaitFor([&] { return service.Notices().size() == 2; }, 5000));
         QCOMPARE(service.Notices(),
-                 (QStringList{QStringLiteral("Tolvane's Mavrion|org.tolvane.varno|Floor Builder done: 220 001 keys in 21:04|"),
-                              QStringLiteral("Tolvane's Mavrion|org.tolvane.varno|Floor Builder stopped: 1 240 of "
-                                             "6 000 keys|You pressed a key: stopped after 1240 of 6000 keys (row 3, copy 7).")}));
+                 (QStringList{QStringLiteral("Tolvane's Mavrion|org.tolvane.varno|Floor Builder done: 220001 keys in 21:04|"),
+                              QStringLiteral("Tolvane's Mavrion|org.tolvane.varno|Floor Builder stopped: 1240 of "
+                                             "6000 keys|You pressed a key: stopped after 1240 of 6000 keys (row 3, copy 7).")}));
     }
 
     // A session without a notification service: the notice goes nowhere, at once and silently.

@@ -170,7 +170,7 @@ private Q_SLOTS:
         p.Start(QStringLiteral("100"), QStringLiteral("100"));
         QCOMPARE(p.desktop.messages.questions,
                  QStringList{QStringLiteral("VARNO: Lay %1 copies: %2 keys, about 18 minutes. Start now?")
-                                 .arg(Grouped(10000), Grouped(220001))});
+                                 .arg(QString::number(10000), QString::number(220001))});
         const QStringList keys = p.desktop.keys.Keys();
         // 99 cells and one advance per row, three keys each, and the closing delete.
         QCOMPARE(keys.size(), 100 * 100 * 3 + 1);

@@ -350,7 +350,7 @@ private Q_SLOTS:
 
         QCOMPARE(rig.desktop.messages.questions.size(), 1);
         QVERIFY2(rig.desktop.messages.questions.front().startsWith(QStringLiteral("VARNO: The last %1 run stopped after %2 of ")
-                                                                       .arg(tool, Grouped(first.size()))),
+                                                                       .arg(tool, QString::number(first.size()))),
                  qPrintable(rig.desktop.messages.questions.front()));
         QCOMPARE(first + rig.desktop.keys.typed, whole);
         QVERIFY(rig.desktop.messages.messages.isEmpty());
@@ -449,7 +449,7 @@ private Q_SLOTS:
             QCOMPARE(rig.desktop.messages.questions.size(), asks ? 1 : 0);
             if (asks)
                 QVERIFY2(rig.desktop.messages.questions.front().startsWith(
-                             QStringLiteral("VARNO: Lay %1 copies: ").arg(Grouped(size.toInt() * size.toInt()))),
+                             QStringLiteral("VARNO: Lay %1 copies: ").arg(QString::number(size.toInt() * size.toInt()))),
                          qPrintable(rig.desktop.messages.questions.front()));
             const bool typed = !asks || answer == Answer::Yes;
             QCOMPARE(rig.desktop.keys.typed.size(), typed ? size.toInt() * size.toInt() * 22 + 1 : 0);

@@ -104,7 +104,7 @@ private Q_SLOTS:
             else
                 QTest::keyClick(&box, Qt::Key(key));
         });
-        QCOMPARE(int(boxes.AskYesNo(QStringLiteral("Lay 10 000 copies: 220 001 keys, about 18 minutes. Start now?"),
+        QCOMPARE(int(boxes.AskYesNo(QStringLiteral("Lay 10000 copies: 220001 keys, about 18 minutes. Start now?"),
                                     QStringLiteral("VARNO"))),
                  answer);
     }

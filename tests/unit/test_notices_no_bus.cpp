@@ -30,7 +30,7 @@ private Q_SLOTS:
         QtNotices notices(QStringLiteral("Tolvane's Mavrion"), QStringLiteral("org.tolvane.varno"));
         QElapsedTimer clock;
         clock.start();
-        notices.Notify(QStringLiteral("Floor Builder done: 220 001 keys in 21:04"), QString());
+        notices.Notify(QStringLiteral("Floor Builder done: 220001 keys in 21:04"), QString());
         notices.Notify(QStringLiteral("Floor Builder stopped"), QStringLiteral("You pressed a key"));
         QCoreApplication::processEvents();
         qInstallMessageHandler(nullptr);

@@ -1,20 +1,9 @@
 #include "run/RunTexts.h"
-#include "text/NumberText.h"
 
 #include <QTest>
 
 using namespace varno;
 using namespace std::chrono_literals;
-
-namespace {
-
-/// The text with the narrow no-break spaces of grouped numbers as plain blanks, to compare.
-QString Plain(QString text)
-{
-    return text.replace(QChar(0x202f), u' ');
-}
-
-} // namespace
 
 // What the user reads before, after and about a long run.
 class TestRunTexts final : public QObject {
@@ -23,19 +12,19 @@ class TestRunTexts final : public QObject {
 private Q_SLOTS:
     void longRunQuestion()
     {
-        const PlanSummary floor{QStringLiteral("Lay 10 000 copies"), 220001, {}};
-        QCOMPARE(Plain(LongRunQuestion(floor, 1100005000us)),
-                 QStringLiteral("Lay 10 000 copies: 220 001 keys, about 18 minutes. Start now?"));
+        const PlanSummary floor{QStringLiteral("Lay 10000 copies"), 220001, {}};
+        QCOMPARE(LongRunQuestion(floor, 1100005000us),
+                 QStringLiteral("Lay 10000 copies: 220001 keys, about 18 minutes. Start now?"));
     }
 
     void goOnQuestion()
     {
         const StoppedPlace stopped{QStringLiteral("Floor Builder"), {QStringLiteral("Lay 100 copies"), 6000, {}}, 40, 3, 1240,
                                    QStringLiteral("row 3, copy 7")};
-        QCOMPARE(Plain(GoOnQuestion(stopped, 23800000us, 30000000us)),
-                 QStringLiteral("The last Floor Builder run stopped after 1 240 of 6 000 keys (row 3, copy 7).\n\n"
-                                "Yes: go on from there (4 760 keys, about 24 seconds).\n"
-                                "No: start from the beginning (6 000 keys, about 30 seconds).\n"
+        QCOMPARE(GoOnQuestion(stopped, 23800000us, 30000000us),
+                 QStringLiteral("The last Floor Builder run stopped after 1240 of 6000 keys (row 3, copy 7).\n\n"
+                                "Yes: go on from there (4760 keys, about 24 seconds).\n"
+                                "No: start from the beginning (6000 keys, about 30 seconds).\n"
                                 "Cancel: type nothing."));
     }
 
@@ -46,8 +35,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("planned");
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("text");
-        QTest::newRow("done") << true << 220001 << 220001 << 1264.0 << QStringLiteral("Floor Builder done: 220 001 keys in 21:04");
-        QTest::newRow("stopped") << false << 1240 << 6000 << 25.2 << QStringLiteral("Floor Builder stopped: 1 240 of 6 000 keys in 0:25");
+        QTest::newRow("done") << true << 220001 << 220001 << 1264.0 << QStringLiteral("Floor Builder done: 220001 keys in 21:04");
+        QTest::newRow("stopped") << false << 1240 << 6000 << 25.2 << QStringLiteral("Floor Builder stopped: 1240 of 6000 keys in 0:25");
         QTest::newRow("stopped, length unknown") << false << 12 << 0 << 10.0 << QStringLiteral("Floor Builder stopped: 12 keys in 0:10");
     }
     void endNotice()
@@ -57,7 +46,7 @@ private Q_SLOTS:
         QFETCH(int, planned);
         QFETCH(double, seconds);
         QFETCH(QString, text);
-        QCOMPARE(Plain(EndNotice(QStringLiteral("Floor Builder"), done, sent, planned, seconds)), text);
+        QCOMPARE(EndNotice(QStringLiteral("Floor Builder"), done, sent, planned, seconds), text);
     }
 
     void reasonsAndPlaces()
