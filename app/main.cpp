@@ -1,4 +1,5 @@
 #include "platform/Backend.h"
+#include "platform/DesktopNotices.h"
 #include "platform/files/FileIniStore.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
@@ -60,14 +61,21 @@ int main(int argc, char* argv[])
     QtEventLoop loop;
     SystemClock clock;
     ExitProgramEnd programEnd;
+    auto notices = backend->MakeNotices(QStringLiteral("Tolvane's Mavrion"), ProgramIconName());
 
-    MainWindow window({backend->Windows(), backend->Keys(), ini, clipboard, messages, loop, clock, programEnd},
+    MainWindow window({backend->Windows(), backend->Keys(), ini, clipboard, messages, loop, clock, programEnd,
+                       backend->UserInput(), *notices},
                       SettingsFolders::ForThisProgram());
     messages.SetParent(&window);
     QApplication::setWindowIcon(window.windowIcon());
     window.OnKeyPaceRead([&backend](const KeyPacing& pace) { backend->SetPacing(pace); });
-    // The window repaints and answers the desktop while a long string is typed.
-    backend->SetBetweenKeys([&loop] { return loop.YieldHoldingInput(); });
+    // The window repaints and answers the desktop while a long string is typed, and the string
+    // gives way at once to a key or click of the user's (the run then stops); an Escape is the
+    // Stop button's click, taken at the end of the unit.
+    backend->SetBetweenKeys([&loop, &window] {
+        const bool inputWaits = loop.YieldHoldingInput();
+        return window.Runs().LookAtUser() || inputWaits;
+    });
     // A request to end the program lets the unit of keys in flight end whole, then ends it.
     const auto endWatch = backend->WatchEndRequests(
         [&window](std::function<void()> end) { window.Runs().EndAfterUnit(std::move(end)); });

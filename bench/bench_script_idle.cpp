@@ -11,11 +11,13 @@
 #include "navigation/ScriptPanel.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
+#include "platform/DesktopNotices.h"
 #include "platform/files/FileIniStore.h"
 #include "platform/KeySender.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramEnd.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/UserInput.h"
 #include "platform/WindowService.h"
 #include "run/AppContext.h"
 #include "run/PanelContext.h"
@@ -86,7 +88,7 @@ public:
 
 class NoProgramEnd final : public ProgramEnd {
 public:
-    void EndNow() override {}
+    void EndWith(int, const QString&) override {}
 };
 
 class NoRunningState final : public RunningState {
@@ -118,13 +120,15 @@ struct Bench {
     QtEventLoop loop;
     LocalClock clock;
     NoProgramEnd programEnd;
+    NoUserInputWatch input;
+    NoDesktopNotices notices;
     NoRunningState running;
     QTemporaryDir folder;
     QWidget host;
     QComboBox* windowList = new QComboBox(&host);
     QLabel* statusLine = new QLabel(&host);
     WidgetLinkDisplay linkDisplay{windowList, statusLine};
-    Services services{windows, keys, ini, clipboard, messages, loop, clock, programEnd};
+    Services services{windows, keys, ini, clipboard, messages, loop, clock, programEnd, input, notices};
     PanelContext panelContext{services, linkDisplay, running};
     AppContext& context = panelContext.context;
     ScriptPanel* panel = nullptr;

@@ -21,6 +21,9 @@ add_custom_command(OUTPUT ${changelog}
   COMMENT "Compressing the changelog")
 add_custom_target(varno_package_docs ALL DEPENDS ${changelog})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog} DESTINATION ${doc_dir})
+# The user's guide, with the screenshot it shows beside it as in the sources.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${doc_dir})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/varno-floor-builder.png DESTINATION ${doc_dir}/docs)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varno)

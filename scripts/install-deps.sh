@@ -3,12 +3,13 @@
 # that are missing. Usage: scripts/install-deps.sh [build|test|screenshot|package]
 set -euo pipefail
 
-build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libx11-dev libxtst-dev libfontconfig-dev fonts-dejavu-core)
+build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libx11-dev libxtst-dev libxi-dev libfontconfig-dev fonts-dejavu-core)
 # clang for the fuzz targets: the package "clang" gives the unversioned clang++ that the fuzz
 # build asks for (clang-14 alone has only clang++-14), libclang-rt-14-dev gives libFuzzer.
 # xdotool and wmctrl only for the benchmarks they are measured against.
-# mutter, xwayland and dbus for the end-to-end tests on GNOME's compositor.
-test_packages=(xvfb xauth openbox x11-utils mutter xwayland dbus clang libclang-rt-14-dev xdotool wmctrl)
+# mutter, xwayland and dbus for the end-to-end tests on GNOME's compositor; dbus-daemon also
+# for the session bus of the notification test.
+test_packages=(xvfb xauth openbox x11-utils mutter xwayland dbus dbus-daemon clang libclang-rt-14-dev xdotool wmctrl)
 
 # dpkg-dev and file for CPack's dependency search (dpkg-shlibdeps), and the checkers of the result.
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream)

@@ -37,6 +37,8 @@ const QString kAwMessage = QStringLiteral("MUST have AW browser running!!");
 // The browser runs, but the desktop refused to raise it (or ignores activation requests).
 const QString kNotInFrontMessage =
     QStringLiteral("Found the AW browser, but the desktop did not bring it to the front!!");
+// Beside the message for a missing browser when one runs: its title must tell the position.
+const QString kNoPositionNote = QStringLiteral("AW title shows no \"at 12N 34E facing N\"");
 
 VariantRules RulesOf(SearchVariant variant)
 {
@@ -179,6 +181,16 @@ bool BrowserLink::ActivateFound(SearchVariant variant)
     // An empty title would match an untitled window, and a window that vanished since the
     // walk cannot take keys: both count as no browser, so no key goes to another window.
     const bool found = browserWindow_ != 0 && windows_.ActivateWindow(browserWindow_);
+    if (!found && browserTitle_.isEmpty() && rules.test == Test::Position) {
+        // "MUST have AW browser running!!" beside a running browser puzzles: the tools that
+        // read the position need it in the title.
+        for (const Listed& entry : listed_) {
+            if (PassesTest(Test::Name, entry.title)) {
+                display_.ShowStatus(kNoPositionNote);
+                break;
+            }
+        }
+    }
     if (!found) {
         const bool leftBehind = browserWindow_ != 0
                                 && windows_.LastActivationFailure() == ActivationFailure::NotBroughtToFront;

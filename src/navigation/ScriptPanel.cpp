@@ -200,6 +200,7 @@ int ScriptPanel::SelectedLine() const
 
 void ScriptPanel::Execute(const ScriptLine& line, int lineNumber)
 {
+    lineNumber_ = lineNumber;
     if (line.command == u"WAIT")
         Wait(line.argument);
     else if (line.command == u"SAY")
@@ -210,6 +211,11 @@ void ScriptPanel::Execute(const ScriptLine& line, int lineNumber)
         Avatar(line.argument);
     else if (line.command == u"END")
         End();
+}
+
+QString ScriptPanel::LinePlace() const
+{
+    return QStringLiteral("line %1").arg(lineNumber_);
 }
 
 void ScriptPanel::PauseFor(double seconds)
@@ -262,7 +268,7 @@ void ScriptPanel::Say(const QString& argument, int lineNumber)
     }
     say.Pause(0.75);
     passPaused_ = true;
-    run_->Send(say);
+    run_->Send(say, LinePlace());
 }
 
 void ScriptPanel::Goto(const QString& argument, int lineNumber)
@@ -272,7 +278,7 @@ void ScriptPanel::Goto(const QString& argument, int lineNumber)
     KeyUnit teleport;
     teleport.Teleport(argument).Pause(kTeleportSettleSeconds);
     passPaused_ = true;
-    run_->Send(teleport);
+    run_->Send(teleport, LinePlace());
 }
 
 void ScriptPanel::Avatar(const QString& argument)
@@ -293,7 +299,7 @@ void ScriptPanel::Avatar(const QString& argument)
     } while (counter < n);
     avatar.Yield().Keys(QStringLiteral("{ENTER}")).Yield();
     passPaused_ = true;
-    run_->Send(avatar);
+    run_->Send(avatar, LinePlace());
 }
 
 void ScriptPanel::End()

@@ -46,6 +46,8 @@ private:
 
     /// Runs one line's command. `lineNumber` counts from 1 and names the line in messages.
     void Execute(const ScriptLine& line, int lineNumber);
+    /// Where in the script a stop tells the run got to: "line 4".
+    QString LinePlace() const;
     void Wait(const QString& argument);
     void Say(const QString& argument, int lineNumber);
     void Goto(const QString& argument, int lineNumber);
@@ -86,6 +88,8 @@ private:
     bool loadCancelled_ = false;
     /// The text of the line being run, for its message.
     QString currentLine_;
+    /// The line being executed, from 1.
+    int lineNumber_ = 0;
     /// Whether the current pass has paused for a positive time.
     bool passPaused_ = false;
 };

@@ -76,6 +76,7 @@ TeleMaticPanel::TeleMaticPanel(AppContext& context, QWidget* parent)
 
     placeLabel_->installEventFilter(this);
     placeLocation_->installEventFilter(this);
+    labelList_->installEventFilter(this);
     connect(labelList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TeleMaticPanel::ShowSelectedPlace);
     connect(labelList_, &QAbstractItemView::doubleClicked, this, &TeleMaticPanel::TeleportToSelectedPlace);
@@ -268,6 +269,17 @@ bool TeleMaticPanel::eventFilter(QObject* watched, QEvent* event)
                 ConfirmEdit(PlaceListModel::LabelColumn, placeLabel_);
             else
                 ConfirmEdit(PlaceListModel::LocationColumn, placeLocation_);
+            return true;
+        }
+    }
+    // Enter or Space on the chosen entry teleports, as a double-click does; a held key once.
+    if (event->type() == QEvent::KeyPress && watched == labelList_) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+            (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!press->isAutoRepeat())
+                TeleportToSelectedPlace();
             return true;
         }
     }

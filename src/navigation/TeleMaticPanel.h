@@ -26,7 +26,8 @@ public:
     void EmptyList();
 
 protected:
-    /// Enter in the label or location box (TMLabel, TMLocation) confirms the edit.
+    /// Enter in the label or location box (TMLabel, TMLocation) confirms the edit; Enter or
+    /// Space in the list (CoordsList) teleports to the chosen entry.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -34,7 +35,7 @@ private:
     void SaveTeleMatic();
     /// CoordsList, an entry selected: its label and location into the two boxes.
     void ShowSelectedPlace();
-    /// CoordsList, an entry double-clicked: the avatar teleported to its location.
+    /// CoordsList, an entry double-clicked (or Enter, Space): the avatar teleported to its location.
     void TeleportToSelectedPlace();
     /// GetCoords: the browser's position added as a new entry named by the date and time.
     void AddCurrentPlace();

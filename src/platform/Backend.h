@@ -3,12 +3,16 @@
 #include "platform/KeyPacing.h"
 #include "platform/WindowService.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
 namespace varno {
 
+class DesktopNotices;
 class KeySender;
+class UserInputWatch;
 
 /// The desktop the program drives (X11 or Windows, whichever backend the build links), set
 /// up in two steps around Qt's application object.
@@ -29,6 +33,10 @@ public:
     /// The window service and the key sender; only after a successful Open.
     virtual WindowService& Windows() = 0;
     virtual KeySender& Keys() = 0;
+    /// The watch of the user's own keys and clicks during a run; only after a successful Open.
+    virtual UserInputWatch& UserInput() = 0;
+    /// The desktop's notifications, sent as `appName` with the icon `iconName`.
+    virtual std::unique_ptr<DesktopNotices> MakeNotices(const QString& appName, const QString& iconName) = 0;
     /// The pace of every key sent from now on.
     virtual void SetPacing(const KeyPacing& pacing) = 0;
     /// Called between the keys of a waiting send, every few milliseconds of its pauses: the

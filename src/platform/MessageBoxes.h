@@ -18,6 +18,12 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     /// A question with the buttons Yes, No and Cancel under its own caption.
     virtual Answer AskYesNoCancel(const QString& text, const QString& caption) = 0;
+    /// A question with the buttons Yes (the default, taken by Return) and No (taken by Escape)
+    /// under its own caption; never Cancel.
+    virtual Answer AskYesNo(const QString& text, const QString& caption)
+    {
+        return AskYesNoCancel(text, caption) == Answer::Yes ? Answer::Yes : Answer::No;
+    }
 };
 
 } // namespace varno

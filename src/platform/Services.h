@@ -10,6 +10,8 @@ class MessageBoxes;
 class EventLoop;
 class Clock;
 class ProgramEnd;
+class UserInputWatch;
+class DesktopNotices;
 
 /// The platform services the program runs on: the real desktop, or the fakes of the tests.
 struct Services {
@@ -21,6 +23,9 @@ struct Services {
     EventLoop& loop;
     Clock& clock;
     ProgramEnd& programEnd;
+    /// The user's own keys and clicks while a run types, and the hold of Escape.
+    UserInputWatch& input;
+    DesktopNotices& notices;
 };
 
 } // namespace varno

@@ -36,6 +36,28 @@ KeyUnit& KeyUnit::Teleport(const QString& location)
     return Yield().Keys(QStringLiteral("{ENTER}")).Yield();
 }
 
+KeyUnit KeyUnit::After(int presses) const
+{
+    KeyUnit rest;
+    int skip = presses;
+    for (const Step& step : steps_) {
+        if (skip <= 0) {
+            rest.steps_.push_back(step);
+            continue;
+        }
+        if (step.kind != Step::Kind::Keys)
+            continue;
+        const int stepPresses = KeyPresses(step.keys);
+        if (skip >= stepPresses) {
+            skip -= stepPresses;
+            continue;
+        }
+        rest.steps_.push_back({Step::Kind::Keys, KeysAfter(step.keys, skip).value_or(QString()), step.wait, 0});
+        skip = 0;
+    }
+    return rest;
+}
+
 int KeyUnit::Presses() const
 {
     int presses = 0;

@@ -35,6 +35,10 @@ public:
 
     /// The key presses of all the unit's strings.
     int Presses() const;
+    /// What is left of the unit once its first `presses` presses have been delivered: the rest
+    /// of the string that was cut, then every step after it. The pauses and yields before the
+    /// cut went with the delivered keys.
+    KeyUnit After(int presses) const;
     const std::vector<Step>& Steps() const { return steps_; }
 
 private:

@@ -17,7 +17,7 @@ class PanelContext final {
 public:
     PanelContext(Services services, LinkDisplay& display, RunningState& running)
         : link(services.windows, services.keys, services.loop, services.messages, display),
-          runs(services, link, running), context(services, link, running, runs)
+          runs(services, link, running), context(runs.PanelServices(), link, running, runs)
     {
     }
     PanelContext(const PanelContext&) = delete;

@@ -4,9 +4,13 @@
 #include "platform/EventLoop.h"
 #include "platform/MessageBoxes.h"
 #include "run/KeyUnit.h"
+#include "run/RunTexts.h"
 #include "run/RunningState.h"
+#include "platform/Clock.h"
+#include "platform/DesktopNotices.h"
 
 #include <QAbstractButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -35,6 +39,13 @@ SendOutcome::Result WhyNotActivated(ActivationFailure failure)
     return SendOutcome::Result::WindowGone;
 }
 
+// A run this long has had the user look elsewhere: its end is told on the desktop.
+constexpr qint64 kNoticeAfterMs = 10'000;
+// How often a run that waits (a pause, a settle) looks at the user's hands.
+constexpr int kWatchPollMs = 20;
+
+const QString kQuestionCaption = QStringLiteral("VARNO");
+
 } // namespace
 
 Run::Run(RunOwner& owner, QString name, const RunLook* look)
@@ -54,7 +65,70 @@ bool Run::LocateBrowser(SearchVariant variant)
 
 bool Run::Failed() const
 {
-    return failure_.has_value() || owner_.ending_;
+    return failure_.has_value() || owner_.ending_ || declined_;
+}
+
+bool Run::Start(const PlanSummary& plan)
+{
+    plan_ = plan;
+    if (!Ask(plan)) {
+        declined_ = true;
+        return false;
+    }
+    // Forgets the keys of the answer; what the user does from here on counts.
+    if (owner_.watching_)
+        owner_.services_.input.Begin();
+    return true;
+}
+
+bool Run::Ask(const PlanSummary& plan)
+{
+    std::optional<StoppedPlace>& stopped = owner_.stopped_;
+    UserInputWatch& input = owner_.services_.input;
+    MessageBoxes& messages = owner_.services_.messages;
+    // The answer's own Escape belongs to the box.
+    input.HoldEscape(false);
+    if (stopped && stopped->tool == name_ && stopped->plan.fields == plan.fields && stopped->plan.keys == plan.keys) {
+        const auto rest = TimeOfKeys(plan.keys - stopped->keysSent, owner_.pace_);
+        const auto whole = TimeOfKeys(plan.keys, owner_.pace_);
+        switch (messages.AskYesNoCancel(GoOnQuestion(*stopped, rest, whole), kQuestionCaption)) {
+        case Answer::Yes:
+            progress_.ResumeFrom(*stopped);
+            return true;
+        case Answer::No:
+            stopped.reset();
+            return true;
+        case Answer::Cancel:
+            return false;
+        }
+    }
+    // Another plan: the stopped place is gone with it.
+    stopped.reset();
+    const auto time = TimeOfKeys(plan.keys, owner_.pace_);
+    const double limit = owner_.confirmLongerThanS_;
+    if (limit > 0 && std::chrono::duration<double>(time).count() > limit)
+        return messages.AskYesNo(LongRunQuestion(plan, time), kQuestionCaption) == Answer::Yes;
+    return true;
+}
+
+bool Run::Send(const KeyUnit& unit, const QString& place)
+{
+    if (Failed())
+        return false;
+    int skipped = 0;
+    const KeyUnit rest = progress_.Next(unit, place, skipped);
+    keysSent_ += skipped;
+    ownKeys_ += skipped;
+    if (rest.Steps().empty()) {
+        // The run this one goes on from typed it whole.
+        if (skipped > 0 && !countsLines_)
+            Q_EMIT owner_.Progress(keysSent_, keysPlanned_, QStringLiteral("keys"));
+        return true;
+    }
+    inPlanUnit_ = true;
+    const bool sent = Send(rest);
+    inPlanUnit_ = false;
+    return sent;
 }
 
 bool Run::Send(const KeyUnit& unit)
@@ -102,6 +176,10 @@ bool Run::SendSteps(const KeyUnit& unit)
 
 bool Run::SendKeys(const QString& keys, bool wait)
 {
+    // From the first key on the user's hands are watched, and Escape is ours.
+    if (wait && !owner_.watching_ && owner_.current_ == this)
+        owner_.BeginWatch();
+    owner_.LookAtUser();
     QString rest = keys;
     for (int idleReclaims = 0;;) {
         if (owner_.userTookOver_) {
@@ -110,8 +188,19 @@ bool Run::SendKeys(const QString& keys, bool wait)
         }
         const SendOutcome outcome = owner_.link_.Send(rest, wait);
         keysSent_ += outcome.keysSent;
+        if (!owner_.runningWaiting_) {
+            ownKeys_ += outcome.keysSent;
+            if (inPlanUnit_)
+                progress_.Delivered(outcome.keysSent);
+        }
         if (!countsLines_)
             Q_EMIT owner_.Progress(keysSent_, keysPlanned_, QStringLiteral("keys"));
+        // A key or click of the user's, felt between two keys of the string too: nothing more.
+        if (owner_.LookAtUser()) {
+            if (!failure_)
+                failure_ = SendOutcome::Failed(SendOutcome::Result::UserInput, 0);
+            return false;
+        }
         if (outcome)
             return true;
         // A click on our own window (Stop, CW, a mode) takes the focus there: the run gives it
@@ -155,6 +244,8 @@ bool Run::TakeFocusBack(const SendOutcome& outcome)
 
 bool Run::StopRequested() const
 {
+    // An Escape pressed meanwhile is a Stop click seen at this check.
+    owner_.LookAtUser();
     return owner_.stopRequested_;
 }
 
@@ -207,6 +298,102 @@ QString RunOwner::BusyWith() const
     return current_ ? current_->name_ : QString();
 }
 
+void RunOwner::SetKeyPace(const KeyPace& pace, double confirmLongerThanS)
+{
+    pace_ = pace;
+    confirmLongerThanS_ = confirmLongerThanS;
+}
+
+bool RunOwner::LookAtUser()
+{
+    if (!current_)
+        return false;
+    while (watching_) {
+        const UserAction action = services_.input.Take();
+        if (action == UserAction::Nothing)
+            break;
+        if (action == UserAction::Escape) {
+            // A Stop click on the running tool; a run without a Stop button winds down.
+            if (current_->look_ && current_->look_->button->text() == current_->look_->stopCaption)
+                StopClicked(*current_->look_);
+            else
+                RequestStop();
+            continue;
+        }
+        if (current_->touch_ == UserAction::Nothing && !current_->failure_) {
+            // The user may have changed the selection or typed into the browser: nothing more
+            // goes out, no closing key, and the focus stays where the user put it.
+            current_->touch_ = action;
+            current_->failure_ = SendOutcome::Failed(SendOutcome::Result::UserInput, 0);
+            UserTookOver();
+        }
+    }
+    return userTookOver_;
+}
+
+Services RunOwner::PanelServices()
+{
+    Services panels = services_;
+    return {panels.windows, panels.keys, panels.ini, panels.clipboard, panelBoxes_, panels.loop,
+            panels.clock, panels.programEnd, panels.input, panels.notices};
+}
+
+void RunOwner::PauseWatch()
+{
+    if (watching_)
+        services_.input.End();
+}
+
+void RunOwner::ResumeWatch()
+{
+    if (watching_)
+        services_.input.Begin();
+}
+
+void BoxesAroundWatch::ShowMessage(const QString& text)
+{
+    owner_.PauseWatch();
+    boxes_.ShowMessage(text);
+    owner_.ResumeWatch();
+}
+
+Answer BoxesAroundWatch::AskYesNoCancel(const QString& text, const QString& caption)
+{
+    owner_.PauseWatch();
+    const Answer answer = boxes_.AskYesNoCancel(text, caption);
+    owner_.ResumeWatch();
+    return answer;
+}
+
+Answer BoxesAroundWatch::AskYesNo(const QString& text, const QString& caption)
+{
+    owner_.PauseWatch();
+    const Answer answer = boxes_.AskYesNo(text, caption);
+    owner_.ResumeWatch();
+    return answer;
+}
+
+void RunOwner::BeginWatch()
+{
+    watching_ = true;
+    services_.input.Begin();
+    if (!watchTimer_) {
+        watchTimer_ = new QTimer(this);
+        watchTimer_->setInterval(kWatchPollMs);
+        connect(watchTimer_, &QTimer::timeout, this, [this] { LookAtUser(); });
+    }
+    watchTimer_->start();
+}
+
+void RunOwner::EndWatch()
+{
+    if (!watching_)
+        return;
+    watching_ = false;
+    watchTimer_->stop();
+    services_.input.End();
+}
+
 void RunOwner::RequestStop()
 {
     stopRequested_ = true;
@@ -217,12 +404,7 @@ void RunOwner::StartOrStop(const RunLook& look, const QString& name, const std::
                            const std::function<void(Run&)>& body)
 {
     if (look.button->text() == look.stopCaption) {
-        RequestStop();
-        look.button->setText(look.startCaption);
-        if (!look.stopClickedStatus.isEmpty() && look.showStatus)
-            look.showStatus(look.stopClickedStatus, kIdleGreen);
-        if (current_ && current_->look_ == &look)
-            current_->ShowIdle();
+        StopClicked(look);
         return;
     }
     if (Busy()) {
@@ -231,6 +413,9 @@ void RunOwner::StartOrStop(const RunLook& look, const QString& name, const std::
     }
     if (check && !check())
         return;
+    // Another tool's run: the place a stopped one got to is forgotten.
+    if (stopped_ && stopped_->tool != name)
+        stopped_.reset();
 
     Run run(*this, name, &look);
     stopRequested_ = false;
@@ -242,6 +427,16 @@ void RunOwner::StartOrStop(const RunLook& look, const QString& name, const std::
         body(admitted);
         admitted.ShowIdle();
     });
+}
+
+void RunOwner::StopClicked(const RunLook& look)
+{
+    RequestStop();
+    look.button->setText(look.startCaption);
+    if (!look.stopClickedStatus.isEmpty() && look.showStatus)
+        look.showStatus(look.stopClickedStatus, kIdleGreen);
+    if (current_ && current_->look_ == &look)
+        current_->ShowIdle();
 }
 
 void RunOwner::RunBetweenUnits(const QString& name, std::function<void(Run&)> action)
@@ -279,13 +474,17 @@ void RunOwner::Own(Run& run, const std::function<void(Run&)>& body)
 {
     current_ = &run;
     userTookOver_ = false;
+    run.started_ = services_.clock.Now();
     body(run);
     // Actions that came during the last unit still act, unless the keys stopped getting through.
     RunWaitingActions(run);
+    EndWatch();
     current_ = nullptr;
     if (ending_)
         return;
+    KeepStoppedPlace(run);
     Report(run);
+    NotifyEnd(run);
     const QStringList refusals = std::exchange(refusalsAfterRun_, {});
     for (const QString& refusal : refusals)
         services_.messages.ShowMessage(refusal);
@@ -318,6 +517,38 @@ void RunOwner::UserTookOver()
     RequestStop();
 }
 
+void RunOwner::KeepStoppedPlace(Run& run)
+{
+    if (!run.plan_ || run.declined_)
+        return;
+    // Stopped short of the plan's end: the units not delivered whole are still to come. The
+    // closing keys a Stop ending sends are no part of that: they go again at the true end.
+    if ((run.failure_ || stopRequested_) && run.progress_.Started() && run.ownKeys_ < run.plan_->keys)
+        stopped_ = run.progress_.Stopped(run.name_, *run.plan_);
+    else
+        stopped_.reset();
+}
+
+void RunOwner::NotifyEnd(Run& run)
+{
+    if (run.declined_ || !run.started_.isValid() || run.keysSent_ == 0)
+        return;
+    const qint64 ms = run.started_.msecsTo(services_.clock.Now());
+    if (ms < kNoticeAfterMs)
+        return;
+    QString tool = run.name_;
+    if (!tool.isEmpty())
+        tool[0] = tool[0].toUpper();
+    const bool done = !run.failure_ && !stopRequested_;
+    QString body;
+    if (run.failure_)
+        body = FailureText(run);
+    else if (!done && !run.progress_.Place().isEmpty())
+        body = QStringLiteral("Stopped at %1.").arg(run.progress_.Place());
+    services_.notices.Notify(EndNotice(tool, done, run.keysSent_, run.keysPlanned_, static_cast<double>(ms) / 1000.0),
+                             body);
+}
+
 void RunOwner::RunWaitingActions(Run& run)
 {
     if (runningWaiting_)
@@ -347,12 +578,22 @@ void RunOwner::Report(Run& run)
 {
     if (!run.failure_)
         return;
+    const QString place = run.progress_.Place();
     if (run.look_ && run.look_->showStatus)
-        run.look_->showStatus(QStringLiteral("Stopped"), kWorkingRed);
-    services_.messages.ShowMessage(FailureMessage(*run.failure_, run.keysSent_, run.keysPlanned_));
+        run.look_->showStatus(place.isEmpty() ? QStringLiteral("Stopped") : QStringLiteral("Stopped at ") + place,
+                              kWorkingRed);
+    services_.messages.ShowMessage(FailureText(run));
 }
 
-QString RunOwner::FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned)
+QString RunOwner::FailureText(const Run& run)
+{
+    const QString message = FailureMessage(*run.failure_, run.keysSent_, run.keysPlanned_, run.progress_.Place());
+    if (run.touch_ == UserAction::Nothing)
+        return message;
+    return TouchReason(run.touch_) + message.mid(message.indexOf(QStringLiteral(": ")));
+}
+
+QString RunOwner::FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned, const QString& place)
 {
     QString why;
     switch (outcome.result) {
@@ -386,7 +627,7 @@ QString RunOwner::FailureMessage(const SendOutcome& outcome, int keysSent, int k
         howFar = QStringLiteral("stopped after %1 of %2 keys").arg(keysSent).arg(std::max(keysPlanned, keysSent));
     else
         howFar = QStringLiteral("stopped after %1 %2").arg(keysSent).arg(keysSent == 1 ? u"key" : u"keys");
-    return why + QStringLiteral(": ") + howFar + QStringLiteral(". Nothing more was typed.");
+    return why + QStringLiteral(": ") + howFar + PlaceSuffix(place) + QStringLiteral(". Nothing more was typed.");
 }
 
 } // namespace varno

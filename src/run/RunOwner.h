@@ -2,9 +2,14 @@
 
 #include "browser_link/BrowserLink.h"
 #include "platform/KeySender.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Services.h"
+#include "platform/UserInput.h"
+#include "run/PlanProgress.h"
+#include "settings/KeyPace.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,6 +17,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+
+class QTimer;
 
 class QAbstractButton;
 
@@ -48,11 +55,20 @@ public:
     /// Sends the unit whole, unless the run has failed; false when it failed now or before.
     /// Actions waiting for the run (CW, Pick) act before it.
     bool Send(const KeyUnit& unit);
+    /// Sends the plan's next unit, at `place` ("row 3, copy 7"): the unit is counted, a stop
+    /// tells this place, and a run that goes on from a stopped one sends only what that one
+    /// did not. Call Start first.
+    bool Send(const KeyUnit& unit, const QString& place);
+    /// The plan is made, before its first key: a run of the same tool stopped with the same
+    /// fields offers to go on from there, and a run longer than ConfirmLongerThanS at the pace
+    /// asks first. False when the user chose to type nothing: the body then returns at once.
+    bool Start(const PlanSummary& plan);
 
     /// The user asked the run to stop (or the run asked itself, as the script's END does).
     bool StopRequested() const;
     void RequestStop();
-    /// The keys stopped getting through, or the program ends: nothing more may be sent.
+    /// The keys stopped getting through, the program ends, or the user chose to type nothing:
+    /// nothing more may be sent.
     bool Failed() const;
     /// Neither a stop request nor a failure.
     bool GoOn() const { return !StopRequested() && !Failed(); }
@@ -78,6 +94,8 @@ private:
     /// After a click or key in our own window: the focus back to the run's window, once the
     /// events have been handled. False when the run must stop; `failure_` then says why.
     bool TakeFocusBack(const SendOutcome& outcome);
+    /// Asks before the plan's first key; false when the answer is to type nothing.
+    bool Ask(const PlanSummary& plan);
 
     RunOwner& owner_;
     QString name_;
@@ -91,6 +109,35 @@ private:
     int keysPlanned_ = 0;
     bool countsLines_ = false;
     std::optional<SendOutcome> failure_;
+    /// The user pressed a key or clicked: the run stopped at once.
+    UserAction touch_ = UserAction::Nothing;
+    /// The plan as Start told it; nothing for a run without one.
+    std::optional<PlanSummary> plan_;
+    PlanProgress progress_;
+    /// The keys of a unit of the plan are being sent: they count for its progress.
+    bool inPlanUnit_ = false;
+    /// The keys of the run's own units (the plan's and its closing keys), those of a run it
+    /// went on from included; not those of CW or Pick between its units.
+    int ownKeys_ = 0;
+    /// The user answered a question with "type nothing".
+    bool declined_ = false;
+    QDateTime started_;
+};
+
+/// Message boxes that a run's own code shows while it types (a script line that cannot be
+/// typed, say): the watch of the user's hands pauses around each, so that the keys that answer
+/// the box, Escape among them, belong to the box and stop nothing.
+class BoxesAroundWatch final : public MessageBoxes {
+public:
+    BoxesAroundWatch(MessageBoxes& boxes, RunOwner& owner) : boxes_(boxes), owner_(owner) {}
+
+    void ShowMessage(const QString& text) override;
+    Answer AskYesNoCancel(const QString& text, const QString& caption) override;
+    Answer AskYesNo(const QString& text, const QString& caption) override;
+
+private:
+    MessageBoxes& boxes_;
+    RunOwner& owner_;
 };
 
 /// The one owner of every typing run. It admits one run at a time (a stopped run still
@@ -138,9 +185,24 @@ public:
     /// The user pressed a key or button of their own during a run: it stops at once, inside a
     /// unit too, without closing keys and without taking the focus back.
     void UserTookOver();
+    /// The pace keys go out at and the length of a run that asks first (0: none asks), as
+    /// section "Keys" of the settings file gives them.
+    void SetKeyPace(const KeyPace& pace, double confirmLongerThanS);
+    /// Looks at what the user did since the last look: Escape acts as a Stop click on the
+    /// running tool; a key or click of the user's stops the run at once. True once the run has
+    /// to stop at once (the key sender gives way inside a string then).
+    bool LookAtUser();
+    /// Where the last stopped tool run got to; nothing when none stopped, or it was forgotten.
+    const std::optional<StoppedPlace>& StoppedRun() const { return stopped_; }
+    /// The services as the panels get them: their message boxes pause the watch of the user's
+    /// hands while they are open.
+    Services PanelServices();
+    /// Forgets where the last stopped run got to, as a restart of the program does.
+    void ForgetStoppedRun() { stopped_.reset(); }
 
     /// The message that says why a run stopped and how far it got.
-    static QString FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned);
+    static QString FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned,
+                                  const QString& place = {});
 
 Q_SIGNALS:
     /// How far the run is: after every key string the keys sent of the keys planned (total 0:
@@ -149,6 +211,10 @@ Q_SIGNALS:
 
 private:
     friend class Run;
+    friend class BoxesAroundWatch;
+    /// Lets the user's hands go, and Escape, while a box of ours is open; then watches afresh.
+    void PauseWatch();
+    void ResumeWatch();
     /// Makes `run` the admitted one for the length of `body`, then tells a failure.
     void Own(Run& run, const std::function<void(Run&)>& body);
     /// Runs the actions that waited for a unit to end.
@@ -159,6 +225,17 @@ private:
     void Report(Run& run);
     /// Runs the program's end asked for during the unit that has just ended.
     void EndIfAsked();
+    /// The message that says why `run` stopped, where and how far it got.
+    static QString FailureText(const Run& run);
+    /// The stop branch of a tool's Start/Stop button: the run winds down at its next check.
+    void StopClicked(const RunLook& look);
+    /// Watches the user's hands for the length of a run, and holds Escape.
+    void BeginWatch();
+    void EndWatch();
+    /// After a tool run: remembers where it stopped, or forgets a place it has gone past.
+    void KeepStoppedPlace(Run& run);
+    /// A run that took long enough for the user to look elsewhere says on the desktop how it ended.
+    void NotifyEnd(Run& run);
 
     Services services_;
     BrowserLink& link_;
@@ -173,6 +250,13 @@ private:
     bool ending_ = false;
     QStringList refusalsAfterRun_;
     std::deque<std::pair<QString, std::function<void(Run&)>>> waiting_;
+    KeyPace pace_;
+    double confirmLongerThanS_ = kDefaultConfirmLongerThanS;
+    std::optional<StoppedPlace> stopped_;
+    BoxesAroundWatch panelBoxes_{services_.messages, *this};
+    bool watching_ = false;
+    /// Looks at the user's hands while a run waits in a pause or a settle.
+    QTimer* watchTimer_ = nullptr;
 };
 
 } // namespace varno

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -27,15 +28,31 @@ QString Milliseconds(std::chrono::microseconds length)
     return QString::number(static_cast<double>(length.count()) / 1000.0);
 }
 
+/// A number of seconds from 0 to `maxS`; nothing when the text is not one.
+std::optional<double> ReadSeconds(const QString& text, double maxS)
+{
+    bool ok = false;
+    const double seconds = text.trimmed().toDouble(&ok);
+    if (!ok || !(seconds >= 0 && seconds <= maxS))
+        return std::nullopt;
+    return seconds;
+}
+
 } // namespace
+
+std::chrono::microseconds TimeOfKeys(qint64 keys, const KeyPace& pace)
+{
+    return std::max<qint64>(keys, 0) * (pace.hold + pace.gap);
+}
 
 KeyPaceReading ReadKeyPace(IniStore& ini, const QString& settingsPath)
 {
     KeyPaceReading reading;
     QStringList wrong;
     KeyPace read;
-    const QStringList texts =
-        ini.ReadEntries(settingsPath, settings::KeysSection(), {settings::HoldEntry(), settings::GapEntry()});
+    const QStringList texts = ini.ReadEntries(settingsPath, settings::KeysSection(),
+                                              {settings::HoldEntry(), settings::GapEntry(),
+                                               settings::ConfirmLongerThanEntry()});
     const auto readEntry = [&](const QString& entry, const QString& value, double maxMs,
                                std::chrono::microseconds& into) {
         const QString text = value.trimmed();
@@ -49,15 +66,29 @@ KeyPaceReading ReadKeyPace(IniStore& ini, const QString& settingsPath)
     };
     readEntry(settings::HoldEntry(), texts.value(0), kMaxHoldMs, read.hold);
     readEntry(settings::GapEntry(), texts.value(1), kMaxGapMs, read.gap);
+    QStringList problems;
     if (wrong.isEmpty()) {
         reading.pace = read;
-        return reading;
+    } else {
+        const KeyPace defaults;
+        problems << QStringLiteral("The key pace in section [Keys] of %1 is not valid:\n%2\n\n"
+                                   "Keys are sent at the default pace: held %3 ms, %4 ms apart.")
+                        .arg(settings::SettingsFileName(), wrong.join(u'\n'), Milliseconds(defaults.hold),
+                             Milliseconds(defaults.gap));
     }
-    const KeyPace defaults;
-    reading.problem = QStringLiteral("The key pace in section [Keys] of %1 is not valid:\n%2\n\n"
-                                     "Keys are sent at the default pace: held %3 ms, %4 ms apart.")
-                          .arg(settings::SettingsFileName(), wrong.join(u'\n'), Milliseconds(defaults.hold),
-                               Milliseconds(defaults.gap));
+    if (const QString confirm = texts.value(2).trimmed(); !confirm.isEmpty()) {
+        if (const auto seconds = ReadSeconds(confirm, kMaxConfirmLongerThanS)) {
+            reading.confirmLongerThanS = *seconds;
+        } else {
+            problems << QStringLiteral("%1=%2 in section [Keys] of %3 is not a number of seconds from 0 to "
+                                       "%4 (0: never ask).\n\nA run that takes longer than %5 seconds asks "
+                                       "before it starts.")
+                            .arg(settings::ConfirmLongerThanEntry(), confirm, settings::SettingsFileName(),
+                                 QString::number(kMaxConfirmLongerThanS),
+                                 QString::number(kDefaultConfirmLongerThanS));
+        }
+    }
+    reading.problem = problems.join(QStringLiteral("\n\n"));
     return reading;
 }
 

@@ -20,16 +20,28 @@ using KeyPace = KeyPacing;
 inline constexpr double kMaxHoldMs = 200;
 inline constexpr double kMaxGapMs = 1000;
 
+/// A run whose keys take longer than this many seconds at the pace asks before it starts; 0
+/// never asks. A typing slip can plan a walk of hours, and nothing else would tell the user.
+inline constexpr double kDefaultConfirmLongerThanS = 60;
+/// A day: no run that long should start without a question.
+inline constexpr double kMaxConfirmLongerThanS = 86400;
+
+/// The time `keys` key presses take at `pace`: each is held, then the gap follows.
+std::chrono::microseconds TimeOfKeys(qint64 keys, const KeyPace& pace);
+
 /// The pace read from the settings file, or the default with the message that says why.
 struct KeyPaceReading {
     KeyPace pace;
+    /// Seconds a run may take before it asks first; 0: it never asks.
+    double confirmLongerThanS = kDefaultConfirmLongerThanS;
     /// Empty when the section held nothing wrong; else what to tell the user.
     QString problem;
 };
 
-/// Reads "HoldMs" and "GapMs" of section "Keys" in milliseconds (decimals allowed). A missing
-/// or empty entry keeps its default; when either is not a number or out of range, both are
-/// the defaults and `problem` says which entry was wrong.
+/// Reads "HoldMs" and "GapMs" of section "Keys" in milliseconds (decimals allowed), and
+/// "ConfirmLongerThanS" in seconds. A missing or empty entry keeps its default; when either of
+/// the pace is not a number or out of range, both are the defaults, and a wrong
+/// "ConfirmLongerThanS" is its default; `problem` says which entry was wrong.
 KeyPaceReading ReadKeyPace(IniStore& ini, const QString& settingsPath);
 
 } // namespace varno

@@ -29,6 +29,7 @@ inline QString LinePrefix() { return QStringLiteral("BSLine"); }
 inline QString KeysSection() { return QStringLiteral("Keys"); }
 inline QString HoldEntry() { return QStringLiteral("HoldMs"); }
 inline QString GapEntry() { return QStringLiteral("GapMs"); }
+inline QString ConfirmLongerThanEntry() { return QStringLiteral("ConfirmLongerThanS"); }
 
 inline QString ObjectListSection() { return QStringLiteral("ObjectList"); }
 inline QString ObjectCountEntry() { return QStringLiteral("NumberOfObjects"); }

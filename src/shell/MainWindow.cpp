@@ -90,7 +90,9 @@ MainWindow::MainWindow(Services services, SettingsFolders folders, QWidget* pare
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(MainWindowCaption());
     setWindowIcon(QIcon(Picture(pictures::kProgramIcon)));
-    // A small window of fixed size: it can be minimized and restored, not maximized.
+    // A small window of fixed size: it can be minimized and restored, not maximized. The
+    // size itself is fixed by equal least and greatest sizes (SetOuterSize), which is what
+    // makes a window manager offer neither a resize border nor a maximize button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // The window's own font never shows on a control, so the children inherit the dialog font.
@@ -100,7 +102,6 @@ MainWindow::MainWindow(Services services, SettingsFolders folders, QWidget* pare
     grey.setColor(QPalette::Button, colours::kLightGrey);
     setPalette(grey);
     setAutoFillBackground(true);
-    setMinimumSize(TwipsToPixels(mainwindow::kLayoutWidth), TwipsToPixels(mainwindow::kLayoutHeight));
 
     // The window list of the browser search: beyond the right edge, hidden, out of the Tab order.
     windowList_ = new QComboBox(this);
@@ -279,7 +280,8 @@ bool MainWindow::Load()
     if (!paths) {
         // The legacy box names no folder and no reason; these lines do.
         SayAlso(MissingFileReason(folders_, firstRun, missing));
-        services_.programEnd.EndNow();
+        // A failed start, for a script or a desktop launcher that started varno: not 0.
+        services_.programEnd.EndWith(kExitNoSettingsFile, QString());
         return false;
     }
     context_->SetSettingsPath(paths->settingsPath);
@@ -289,7 +291,9 @@ bool MainWindow::Load()
     switch (instance_.TryClaim(paths->settingsPath)) {
     case InstanceLock::Claim::HeldByAnother:
         services_.windows.ActivateByTitle(MainWindowCaption());
-        services_.programEnd.EndNow();
+        // Without a window of its own, the terminal is the one place to say what happened.
+        services_.programEnd.EndWith(0, QStringLiteral("varno: another varno runs on %1; its window was brought to the front")
+                                            .arg(QDir::toNativeSeparators(paths->settingsPath)));
         return false;
     case InstanceLock::Claim::NotTaken:
         SayAlso(instance_.FailureText());
@@ -333,13 +337,16 @@ void MainWindow::SetOuterSize()
     // gets what is left, but never less than the controls need.
     const QMargins frame = FrameMargins();
     const QSize outer(TwipsToPixels(mainwindow::kOuterWidth), TwipsToPixels(mainwindow::kOuterHeight));
+    const QSize layout(TwipsToPixels(mainwindow::kLayoutWidth), TwipsToPixels(mainwindow::kLayoutHeight));
     const QSize client =
         QSize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom())
-            .expandedTo(minimumSize());
+            .expandedTo(layout);
     appliedMargins_ = frame;
     appliedClient_ = client;
     sizing_ = true;
-    resize(client);
+    // In every on-top state: a resized or maximized window would show the small layout in a
+    // corner of a grey area.
+    setFixedSize(client);
     sizing_ = false;
 }
 
@@ -379,6 +386,7 @@ void MainWindow::ReadKeyPaceSetting()
     const KeyPaceReading reading = ReadKeyPace(services_.ini, context_->SettingsPath());
     if (applyKeyPace_)
         applyKeyPace_(reading.pace);
+    Runs().SetKeyPace(reading.pace, reading.confirmLongerThanS);
     if (!reading.problem.isEmpty())
         services_.messages.ShowMessage(reading.problem);
 }

@@ -42,6 +42,9 @@ inline constexpr int kLayoutWidth = 4800;
 inline constexpr int kLayoutHeight = 4440;
 } // namespace mainwindow
 
+/// The exit status of a start that found no settings file, after its message.
+inline constexpr int kExitNoSettingsFile = 2;
+
 /// Form1: the main window, captioned "Tolvane's Mavrion", with its six stacked panels (the
 /// About panel from the start, each tool panel from its first opening).
 class MainWindow final : public QWidget, public RunningState {
@@ -52,8 +55,9 @@ public:
     ~MainWindow() override;
 
     /// The start-up, in its order, ending with the window shown and the object list loaded.
-    /// False when a settings file was missing, or another varno runs on the same settings
-    /// file (its window is brought to the front), and the program was ended.
+    /// False when a settings file was missing (the program ended with kExitNoSettingsFile),
+    /// or another varno runs on the same settings file (its window is brought to the front,
+    /// a line on the terminal says so), and the program was ended.
     bool Load();
 
     /// Where start-up hands the key pace it read from the settings file (the real key

@@ -33,4 +33,9 @@ QString ConfiguredContact()
     return QStringLiteral(VARNO_CONTACT);
 }
 
+QString ProgramIconName()
+{
+    return QStringLiteral(VARNO_APP_ID);
+}
+
 } // namespace varno

@@ -17,4 +17,7 @@ QString ContactLine(const QString& contact);
 /// The home page or e-mail address the build was configured with; empty when none.
 QString ConfiguredContact();
 
+/// The name of the program's icon in the desktop's icon theme (the desktop id).
+QString ProgramIconName();
+
 } // namespace varno

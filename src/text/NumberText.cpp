@@ -41,12 +41,4 @@ QString PlainDecimal(double value, double scale)
     return result == u"-0" ? QStringLiteral("0") : result;
 }
 
-QString Grouped(qint64 number)
-{
-    QString digits = QString::number(number);
-    for (qsizetype at = digits.size() - 3; at > (digits.startsWith(u'-') ? 1 : 0); at -= 3)
-        digits.insert(at, QChar(0x202f));
-    return digits;
-}
-
 } // namespace varno

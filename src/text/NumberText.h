@@ -10,8 +10,5 @@ namespace varno {
 /// are binary noise (-0.99999 + 1 is 0.00000999999999995449) and are dropped.
 QString PlainDecimal(double value, double scale);
 
-/// 6000 as "6 000": groups of three digits set apart by a narrow no-break space, which never
-/// splits a number over two lines.
-QString Grouped(qint64 number);
 
 } // namespace varno

@@ -141,6 +141,12 @@ void FloorBuilderPanel::Work(Run& run)
 
     const FloorPlan plan = *PlanFloor(width, depth, link.KeyRunCount());
     run.Plan(plan.totalKeys);
+    const PlanSummary summary{QStringLiteral("Lay %1 copies").arg(QString::number(qint64{width} * depth)), plan.totalKeys,
+                              QStringLiteral("%1 x %2, size %3").arg(width).arg(depth).arg(link.KeyRunCount())};
+    if (!run.Start(summary)) {
+        floorStatus_->setText(QStringLiteral("Ready..."));
+        return;
+    }
 
     SetTextColour(floorStatus_, colours::kRed);
     EventLoop& loop = context_.services.loop;
@@ -151,7 +157,7 @@ void FloorBuilderPanel::Work(Run& run)
             if (!run.GoOn())
                 break;
             copied_ = true;
-            run.Send(copy.keys);
+            run.Send(copy.keys, copy.Place());
             if (run.Failed())
                 break;
             continue;
@@ -161,7 +167,7 @@ void FloorBuilderPanel::Work(Run& run)
         if (!run.GoOn())
             break;
         copied_ = true;
-        if (!run.Send(copy.keys))
+        if (!run.Send(copy.keys, copy.Place()))
             break;
         loop.YieldOnce();
         loop.YieldOnce();

@@ -109,17 +109,28 @@ void MoveToCoordsPanel::MoveToCoords(Run& run)
 
     KeyUnit teleport;
     teleport.Pause(kTeleportKeyPause).Teleport(target->text);
-    run.Plan(20 * (*northSouth->steps + *eastWest->steps) + teleport.Presses());
+    const int totalKeys = 20 * (*northSouth->steps + *eastWest->steps) + teleport.Presses();
+    run.Plan(totalKeys);
+    const QString what = QStringLiteral("Walk %1 steps %2 and %3 steps %4, then teleport to %5")
+                             .arg(QString::number(*northSouth->steps), HeadingOf(*northSouth), QString::number(*eastWest->steps),
+                                  HeadingOf(*eastWest), target->text);
+    // The avatar stays where it is during the walk, so its place and the target make the plan.
+    const QString fields = target->text + QStringLiteral(" from ") + current->NorthSouth + u' ' + current->EastWest;
+    if (!run.Start({what, totalKeys, fields})) {
+        SetTextColour(moverStatus_, colours::kGreen);
+        return;
+    }
 
-    WalkAxis(run, *northSouth);
-    WalkAxis(run, *eastWest);
+    WalkAxis(run, *northSouth, {});
+    WalkAxis(run, *eastWest, QStringLiteral("%1 of %1 steps %2, ").arg(*northSouth->steps).arg(HeadingOf(*northSouth)));
     // Keys that stopped getting through end the run here: no teleport into another window.
     if (run.Failed())
         return;
 
     // A gone or retitled browser gets no teleport: its keys would land in whatever is in
     // front. The teleport runs to its end after a Stop too; its pauses are not woken by one.
-    const bool teleported = run.LocateBrowser(SearchVariant::ClosingTeleport) && run.Send(teleport);
+    const bool teleported =
+        run.LocateBrowser(SearchVariant::ClosingTeleport) && run.Send(teleport, QStringLiteral("the closing teleport"));
 
     run.ShowIdle();
     if (run.Failed())
@@ -133,14 +144,24 @@ void MoveToCoordsPanel::MoveToCoords(Run& run)
     }
 }
 
-void MoveToCoordsPanel::WalkAxis(Run& run, const AxisWalk& walk)
+QString MoveToCoordsPanel::HeadingOf(const AxisWalk& walk)
+{
+    if (walk.stepKeys.startsWith(u"{UP"))
+        return QStringLiteral("north");
+    if (walk.stepKeys.startsWith(u"{DOWN"))
+        return QStringLiteral("south");
+    return walk.stepKeys.startsWith(u"{RIGHT") ? QStringLiteral("east") : QStringLiteral("west");
+}
+
+void MoveToCoordsPanel::WalkAxis(Run& run, const AxisWalk& walk, const QString& walkedBefore)
 {
     const int steps = *walk.steps;
     for (int j = 1; j <= steps; ++j) {
         moverStatus_->setText(walk.statusText + QString::number(steps - j));
         if (!run.GoOn())
             return;
-        if (!run.Send(KeyUnit{walk.stepKeys}))
+        const QString place = walkedBefore + QStringLiteral("%1 of %2 steps %3").arg(j).arg(steps).arg(HeadingOf(walk));
+        if (!run.Send(KeyUnit{walk.stepKeys}, place))
             return;
         context_.services.loop.YieldOnce();
     }

@@ -29,7 +29,11 @@ private:
     void StartOrStopMove();
     void MoveToCoords(Run& run);
     /// One axis of the walk; gives up at the first step that finds a stop requested.
-    void WalkAxis(Run& run, const AxisWalk& walk);
+    /// Walks one axis step by step; each step's place names the steps walked of each axis,
+    /// those of the axis before given by `walkedBefore` ("40 of 40 steps north, ").
+    void WalkAxis(Run& run, const AxisWalk& walk, const QString& walkedBefore);
+    /// "north", "south", "east" or "west": where the walk's steps go.
+    static QString HeadingOf(const AxisWalk& walk);
 
     AppContext& context_;
     RunLook look_;

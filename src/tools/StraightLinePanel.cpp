@@ -206,7 +206,6 @@ void StraightLinePanel::Work(Run& run, qint16 count)
         return;
     }
 
-    SetTextColour(lineStatus_, colours::kRed);
     // Taken once: a direction chosen during the run counts from the next run on.
     const QString word = context_.MoveDirection();
     QString keyName = QStringLiteral("RIGHT");
@@ -215,7 +214,16 @@ void StraightLinePanel::Work(Run& run, qint16 count)
             keyName = QString::fromUtf16(direction.keyName);
     }
     const QString stepKeys = KeyRunString(keyName, link.KeyRunCount()).value_or(QString());
-    run.Plan(PlanLine(Mode(), count, stepKeys).totalKeys);
+    const LineMode mode = Mode();
+    const int totalKeys = PlanLine(mode, count, stepKeys).totalKeys;
+    run.Plan(totalKeys);
+    const QString what = mode == LineMode::MakeLine   ? QStringLiteral("Make a line of %1 copies")
+                         : mode == LineMode::MakeCopy ? QStringLiteral("Copy the object and move it %1 steps")
+                                                      : QStringLiteral("Move the selection %1 steps");
+    if (!run.Start({what.arg(count), totalKeys,
+                    QStringLiteral("%1 %2 %3").arg(count).arg(stepKeys).arg(static_cast<int>(mode))}))
+        return;
+    SetTextColour(lineStatus_, colours::kRed);
 
     // The mode is read afresh at every item, so a mode clicked meanwhile counts at once and
     // the rest of the run is planned again from there.
@@ -226,7 +234,7 @@ void StraightLinePanel::Work(Run& run, qint16 count)
             break;
         const LinePlan rest = PlanLine(Mode(), count, stepKeys, item);
         run.Plan(run.KeysSent() + rest.totalKeys);
-        if (!run.Send(rest.items.front().keys))
+        if (!run.Send(rest.items.front().keys, rest.items.front().Place()))
             break;
         loop.YieldOnce();
     }

@@ -4,7 +4,8 @@
 
 namespace varno {
 
-/// A label that reports a click on it, as the on-top switch needs.
+/// A label that reports a click on it, as the on-top switch needs. It takes the keyboard
+/// focus with Tab, shows it with a focus frame, and Space clicks it, as on a button.
 class ClickLabel final : public QLabel {
     Q_OBJECT
 
@@ -17,6 +18,8 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool pressed_ = false;

@@ -1,6 +1,7 @@
 #include "widgets/Controls.h"
 
 #include "widgets/OutlineShape.h"
+#include "widgets/PanelFrame.h"
 
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -91,6 +92,8 @@ OutlineShape* AddOutline(QWidget* parent, const QString& name, const QColor& col
 void PlaceAsPanel(QWidget* panel)
 {
     PlaceTwips(panel, 360, 480, 3975, 3135);
+    if (auto* frame = qobject_cast<QGroupBox*>(panel))
+        GivePanelFrameLook(frame);
 }
 
 void SetUpPanelFrame(QGroupBox* panel, const QString& name, const QString& title)

@@ -57,7 +57,8 @@ QPushButton* AddButton(QWidget* parent, const QString& name, const QString& capt
 /// An outline of `colour` around or beside controls; it never takes their clicks.
 OutlineShape* AddOutline(QWidget* parent, const QString& name, const QColor& colour, Twips place);
 
-/// Puts a panel at the place on the main window that every panel shares.
+/// Puts a panel at the place on the main window that every panel shares; a panel frame gets
+/// the frame look of the panels (widgets/PanelFrame.h).
 void PlaceAsPanel(QWidget* panel);
 
 /// Gives a panel frame its name, caption and dialog font, at the place every panel shares.

@@ -1,9 +1,9 @@
 #include "widgets/WorkingNotice.h"
 
 #include "platform/Clock.h"
-#include "text/NumberText.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
+#include "widgets/PanelFrame.h"
 
 #include <QHideEvent>
 #include <QLabel>
@@ -35,6 +35,12 @@ LabelLook Banner(const QColor& colour, double points)
             .wordWrap = false};
 }
 
+/// The count part of the progress, in the plain digits that the panels' boxes show.
+QString CountText(qint64 done, qint64 total, const QString& unit)
+{
+    return QString::number(done) + QStringLiteral(" / ") + QString::number(total) + u' ' + unit;
+}
+
 QString Duration(qint64 seconds)
 {
     const qint64 hours = seconds / 3600;
@@ -49,7 +55,7 @@ QString Duration(qint64 seconds)
 
 QString ProgressText(qint64 done, qint64 total, const QString& unit, std::optional<qint64> secondsLeft)
 {
-    QString text = Grouped(done) + QStringLiteral(" / ") + Grouped(total) + u' ' + unit;
+    QString text = CountText(done, total, unit);
     if (secondsLeft)
         text += kSeparator + Duration(*secondsLeft) + QStringLiteral(" left");
     return text;
@@ -60,6 +66,7 @@ WorkingNotice::WorkingNotice(Clock& clock, QWidget* parent) : QGroupBox(parent),
     setObjectName(QStringLiteral("Frame3D9"));
     // Opaque, so that the panel buttons beneath do not show through while it covers them.
     setAutoFillBackground(true);
+    GivePanelFrameLook(this);
     const QString warning = QStringLiteral("DO NOT TOUCH THE KEYBOARD!");
     // The white copy first and 30 twips higher, the red one in front: the text looks raised.
     AddLabel(this, QStringLiteral("Label25"), warning, {45, 135, 4485, 735}, Banner(colours::kWhite, 13.5));
@@ -69,14 +76,16 @@ WorkingNotice::WorkingNotice(Clock& clock, QWidget* parent) : QGroupBox(parent),
     AddLabel(this, QStringLiteral("Label24"), QStringLiteral("Button ONLY!"), {3240, 570, 1530, 300},
              Banner(colours::kBlue, 12));
 
-    // Between "Click STOP" and "Button ONLY!", the count over the time left; the bar along the
-    // foot of the notice.
-    progressText_ = AddLabel(this, QStringLiteral("NoticeProgress"), QString(), {1440, 500, 1800, 370},
+    // Between "Click STOP" and "Button ONLY!": a bar that holds the count, so that it reads as
+    // a bar even while the first percent of a long floor is being laid, and the time left
+    // beneath it.
+    progressBar_ = AddControl<QProgressBar>(this, QStringLiteral("NoticeBar"), {1440, 480, 1800, 225});
+    progressBar_->setRange(0, kBarSteps);
+    progressBar_->setTextVisible(true);
+    progressBar_->setAlignment(Qt::AlignCenter);
+    progressText_ = AddLabel(this, QStringLiteral("NoticeProgress"), QString(), {1440, 705, 1800, 195},
                              {.colour = colours::kBlack, .alignment = Qt::AlignCenter, .transparent = true,
                               .wordWrap = false});
-    progressBar_ = AddControl<QProgressBar>(this, QStringLiteral("NoticeBar"), {60, 870, 4665, 45});
-    progressBar_->setRange(0, kBarSteps);
-    progressBar_->setTextVisible(false);
     ClearProgress();
     hide();
 }
@@ -114,8 +123,9 @@ void WorkingNotice::ShowProgress(qint64 done, qint64 total, const QString& unit)
         secondsLeft = static_cast<qint64>(std::ceil(msPerUnit * static_cast<double>(total - done) / 1000.0));
     }
     const QString line = ProgressText(done, total, unit, secondsLeft);
-    progressText_->setText(QString(line).replace(kSeparator, QStringLiteral("\n")));
+    progressText_->setText(secondsLeft ? Duration(*secondsLeft) + QStringLiteral(" left") : QString());
     progressText_->setAccessibleName(line);
+    progressBar_->setFormat(CountText(done, total, unit));
     progressBar_->setValue(static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kBarSteps));
     progressText_->show();
     progressBar_->show();
@@ -130,6 +140,7 @@ void WorkingNotice::ClearProgress()
     progressText_->clear();
     progressText_->setAccessibleName(QString());
     progressText_->hide();
+    progressBar_->setFormat(QString());
     progressBar_->reset();
     progressBar_->hide();
 }

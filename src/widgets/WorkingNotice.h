@@ -12,8 +12,8 @@ namespace varno {
 
 class Clock;
 
-/// How far a run is, as the working notice shows it: "1 240 / 6 000 keys · 0:26 left" (digits
-/// grouped by narrow spaces); without the time when there is no estimate yet.
+/// How far a run is, as the working notice tells it: "1240 / 6000 keys · 0:26 left", in the
+/// plain digits of the panels' boxes; without the time when there is no estimate yet.
 QString ProgressText(qint64 done, qint64 total, const QString& unit, std::optional<qint64> secondsLeft);
 
 /// Frame3D9: the working notice, shown in front of the panel buttons while a tool runs. A run

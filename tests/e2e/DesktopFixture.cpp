@@ -37,14 +37,21 @@ SendOutcome ObservedKeySender::SendKeys(const KeyStrokes& keys, bool wait)
     return taken;
 }
 
-DesktopFixture::DesktopFixture(Time time) : time_(time), connection_(X11Connection::Open())
+DesktopFixture::DesktopFixture(Time time, Notifying notifying) : time_(time), connection_(X11Connection::Open())
 {
+    if (notifying == NotifyOnBus)
+        busNotices_ = std::make_unique<QtNotices>(QStringLiteral("Tolvane's Mavrion"), QStringLiteral("org.tolvane.varno"));
     if (!connection_)
         return;
     windows_ = std::make_unique<X11WindowService>(*connection_);
     keys_ = std::make_unique<X11KeySender>(*connection_);
     observed_ = std::make_unique<ObservedKeySender>(*keys_);
-    keys_->SetBetweenKeys([this] { return loop_.YieldHoldingInput(); });
+    keys_->SetBetweenKeys([this] {
+        const bool inputWaits = loop_.YieldHoldingInput();
+        RunOwner* runs = window_ ? &window_->Runs() : host_ ? &host_->runs : nullptr;
+        return (runs && runs->LookAtUser()) || inputWaits;
+    });
+    input_ = std::make_unique<X11UserInputWatch>(*connection_);
 }
 
 DesktopFixture::~DesktopFixture()
@@ -57,7 +64,8 @@ DesktopFixture::~DesktopFixture()
 Services DesktopFixture::services()
 {
     Clock& clock = time_ == FakeTime ? static_cast<Clock&>(fakeClock_) : systemClock_;
-    return {*windows_, *observed_, ini_, clipboard_, messages_, loop_, clock, programEnd_};
+    DesktopNotices& notices = busNotices_ ? static_cast<DesktopNotices&>(*busNotices_) : notices_;
+    return {*windows_, *observed_, ini_, clipboard_, messages_, loop_, clock, programEnd_, *input_, notices};
 }
 
 DesktopFixture::PanelHost::PanelHost(DesktopFixture& desktop, QSize size)
@@ -279,6 +287,8 @@ void DesktopCase::Clear()
 {
     browser->ClearLog();
     desktop->ClearRecords();
+    // Each test starts as after a restart: no run of an earlier test offers to go on.
+    desktop->Window().Runs().ForgetStoppedRun();
 }
 
 QString DesktopCase::Leftovers()

@@ -8,8 +8,10 @@
 #include "platform/KeySender.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtNotices.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySender.h"
+#include "platform/x11/X11UserInput.h"
 #include "platform/x11/X11WindowService.h"
 #include "run/AppContext.h"
 #include "run/RunOwner.h"
@@ -79,8 +81,10 @@ class DesktopFixture final {
 public:
     /// The clock the program sees: the real one, or the fake one, whose pauses take no time.
     enum Time { RealTime, FakeTime };
+    /// Where desktop notices go: recorded, or to the session bus's notification service.
+    enum Notifying { RecordNotices, NotifyOnBus };
 
-    explicit DesktopFixture(Time time = RealTime);
+    explicit DesktopFixture(Time time = RealTime, Notifying notifying = RecordNotices);
     ~DesktopFixture();
     DesktopFixture(const DesktopFixture&) = delete;
     DesktopFixture& operator=(const DesktopFixture&) = delete;
@@ -131,8 +135,12 @@ public:
     MainWindow& Window() { return *window_; }
     WindowService& Windows() { return *windows_; }
     ObservedKeySender& Keys() { return *observed_; }
+    /// The real key sender behind Keys(), for its pace.
+    X11KeySender& Sender() { return *keys_; }
     test::RecordingMessageBoxes& Messages() { return messages_; }
     test::FakeProgramEnd& ProgramEnd() { return programEnd_; }
+    X11UserInputWatch& Input() { return *input_; }
+    test::RecordingNotices& Notices() { return notices_; }
 
     /// The control with this object name, or null.
     template <class T> T* Find(const QString& name) const { return window_->findChild<T*>(name); }
@@ -194,6 +202,9 @@ private:
     SystemClock systemClock_;
     test::FakeClock fakeClock_;
     test::FakeProgramEnd programEnd_{log_};
+    std::unique_ptr<X11UserInputWatch> input_;
+    test::RecordingNotices notices_{log_};
+    std::unique_ptr<QtNotices> busNotices_;
     std::unique_ptr<PanelHost> host_;
     std::unique_ptr<MainWindow> window_;
     int clicksQueued_ = 0;

@@ -14,12 +14,13 @@ using namespace varno::e2e;
 
 namespace {
 
-QString FocusMessage(int sent, int planned)
+QString FocusMessage(int sent, int planned, const QString& place)
 {
-    return QStringLiteral("The keyboard focus went to \"Notes\": stopped after %1 of %2 keys. Nothing "
+    return QStringLiteral("The keyboard focus went to \"Notes\": stopped after %1 of %2 keys (%3). Nothing "
                           "more was typed.")
         .arg(sent)
-        .arg(planned);
+        .arg(planned)
+        .arg(place);
 }
 
 } // namespace
@@ -86,8 +87,8 @@ private Q_SLOTS:
 
         QCOMPARE(case_.browser->Keys(), Repeat(QStringLiteral("Right"), 60));
         QVERIFY(notes_->Keys().isEmpty());
-        QCOMPARE(case_.desktop->TextOf(QStringLiteral("Status")), QStringLiteral("Stopped"));
-        QCOMPARE(case_.desktop->Messages().messages, QStringList{FocusMessage(60, 200)});
+        QCOMPARE(case_.desktop->TextOf(QStringLiteral("Status")), QStringLiteral("Stopped at item 3 of 10"));
+        QCOMPARE(case_.desktop->Messages().messages, QStringList{FocusMessage(60, 200, QStringLiteral("item 3 of 10"))});
         // The focus stays where the user put it.
         QVERIFY(case_.probe.HasFocus(notes_->Window()));
         case_.desktop->Messages().messages.clear();
@@ -106,8 +107,9 @@ private Q_SLOTS:
         // No teleport after the walk was cut short, and none into the other window.
         QCOMPARE(case_.browser->Keys(), Repeat(QStringLiteral("Up"), 40));
         QVERIFY(notes_->Keys().isEmpty());
-        QCOMPARE(case_.desktop->TextOf(QStringLiteral("MVStatus")), QStringLiteral("Stopped"));
-        QCOMPARE(case_.desktop->Messages().messages, QStringList{FocusMessage(40, 120 + 17)});
+        QCOMPARE(case_.desktop->TextOf(QStringLiteral("MVStatus")), QStringLiteral("Stopped at 2 of 6 steps north"));
+        QCOMPARE(case_.desktop->Messages().messages,
+                 QStringList{FocusMessage(40, 120 + 17, QStringLiteral("2 of 6 steps north"))});
         QVERIFY(case_.probe.HasFocus(notes_->Window()));
         case_.desktop->Messages().messages.clear();
     }

@@ -206,7 +206,7 @@ private Q_SLOTS:
         case_.browser->Command(QStringLiteral("map"));
         QVERIFY(Eventually([this] { return case_.probe.Viewable(case_.browser->Window()); }));
 
-        QCOMPARE(case_.desktop->TextOf(QStringLiteral("Status")), QStringLiteral("Stopped"));
+        QVERIFY(case_.desktop->TextOf(QStringLiteral("Status")).startsWith(QStringLiteral("Stopped")));
         const QStringList messages = case_.desktop->Messages().messages;
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().startsWith(u"The browser window was minimised or hidden: stopped after "),

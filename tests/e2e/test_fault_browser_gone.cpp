@@ -175,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(desktop_->Messages().messages.size(), 1);
         QVERIFY2(desktop_->Messages().messages.front().startsWith(u"The browser window went away: stopped after "),
                  qPrintable(desktop_->Messages().messages.front()));
-        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("Status1"))->text(), QStringLiteral("Stopped"));
+        QVERIFY(panel->findChild<QLabel*>(QStringLiteral("Status1"))->text().startsWith(QStringLiteral("Stopped")));
     }
 
     void teleportEndsWhenTheBrowserCloses_data()

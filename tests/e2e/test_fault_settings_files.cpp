@@ -1,6 +1,7 @@
 // The real program's settings file against a second program and a folder it may not write.
 #include "FaultDesktop.h"
 #include "PeerWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,9 @@ private Q_SLOTS:
         QVERIFY(Finished(second));
         QCOMPARE(second.Process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.Process().exitCode(), 0);
+        // Without a window, the terminal says what happened.
+        QVERIFY2(second.Errors().contains(QStringLiteral("its window was brought to the front")),
+                 qPrintable(second.Errors()));
         QVERIFY(Eventually([&] { return probe.HasFocus(first.MainWindow()); }));
         QCOMPARE(first.Process().state(), QProcess::Running);
 
@@ -168,7 +172,8 @@ private Q_SLOTS:
         QVERIFY2(box != 0, qPrintable(app.Errors()));
         app.CloseWindow(box);
         QVERIFY(Finished(app));
-        QCOMPARE(app.Process().exitCode(), 0);
+        // A start that found no settings file is a failed start, after its box.
+        QCOMPARE(app.Process().exitCode(), kExitNoSettingsFile);
         const QString errors = app.Errors();
         QVERIFY2(errors.contains(QStringLiteral("varno: varno.ini is neither in ")), qPrintable(errors));
         QVERIFY2(errors.contains(QString(reason).replace(QStringLiteral("<config>"), config)), qPrintable(errors));

@@ -196,10 +196,21 @@ SendOutcome RecordingKeySender::SendKeys(const KeyStrokes& strokes, bool wait)
 {
     const QString& keys = strokes.text;
     const int total = strokes.Presses();
+    QStringList tokens;
+    for (KeyStroke stroke : strokes.strokes) {
+        const int repeat = stroke.repeat;
+        stroke.repeat = 1;
+        for (int n = 0; n < repeat; ++n)
+            tokens << KeyStringOf({stroke});
+    }
     for (int press = 0; wait && press < total; ++press) {
         if (onPress)
             onPress(presses);
         std::optional<SendOutcome> refusal = windows ? windows->KeyRefusal() : std::nullopt;
+        if (!refusal && press > 0 && betweenKeys && betweenKeys()) {
+            refusal = SendOutcome::Failed(SendOutcome::Result::FocusLeft, 0);
+            refusal->focusInOwnProgram = true;
+        }
         if (!refusal && userHoldsModifier)
             refusal = SendOutcome::Failed(SendOutcome::Result::ModifierHeld, 0);
         if (refusal) {
@@ -209,9 +220,12 @@ SendOutcome RecordingKeySender::SendKeys(const KeyStrokes& strokes, bool wait)
             return *refusal;
         }
         ++presses;
+        typed << tokens.value(press);
     }
-    if (!wait)
+    if (!wait) {
         presses += total;
+        typed << tokens;
+    }
     sent.push_back({keys, wait, windows ? windows->activeWindow : 0});
     log_.Add((wait ? QStringLiteral("keys ") : QStringLiteral("keys! ")) + keys);
     if (onSend)
@@ -267,16 +281,112 @@ Answer RecordingMessageBoxes::AskYesNoCancel(const QString& text, const QString&
     return answer;
 }
 
+Answer RecordingMessageBoxes::AskYesNo(const QString& text, const QString& caption)
+{
+    const Answer answer = AskYesNoCancel(text, caption);
+    return answer == Answer::Cancel ? Answer::No : answer;
+}
+
 void FakeClipboard::Clear()
 {
     text.clear();
     ++clears;
 }
 
-void FakeProgramEnd::EndNow()
+void FakeUserInput::UserPressesKey(bool escape)
+{
+    log_.Add(escape ? QStringLiteral("user presses Escape") : QStringLiteral("user presses a key"));
+    InputEvent press{InputEvent::Kind::KeyDown};
+    press.escape = escape;
+    Report(press);
+    // A held Escape comes to us once more, through the hold.
+    if (escape && escapeHeld) {
+        press.throughEscapeHold = true;
+        Report(press);
+    }
+}
+
+void FakeUserInput::UserClicks(bool inOwnWindow)
+{
+    log_.Add(inOwnWindow ? QStringLiteral("user clicks our window") : QStringLiteral("user clicks"));
+    InputEvent press{InputEvent::Kind::ButtonDown};
+    press.inOwnWindow = inOwnWindow;
+    Report(press);
+    Report({InputEvent::Kind::ButtonUp, false, false, false, inOwnWindow});
+}
+
+void FakeUserInput::UserMovesPointer()
+{
+    log_.Add(QStringLiteral("user moves the pointer"));
+    Report({InputEvent::Kind::PointerMotion});
+}
+
+void FakeUserInput::OwnKeyPasses(bool escape)
+{
+    InputEvent press{InputEvent::Kind::KeyDown};
+    press.fromOwnKeys = true;
+    press.escape = escape;
+    Report(press);
+    if (escape && escapeHeld) {
+        press.throughEscapeHold = true;
+        Report(press);
+    }
+}
+
+void FakeUserInput::Report(const InputEvent& event)
+{
+    if (!watching)
+        return;
+    if (const UserAction action = UserActionOf(event, escapeHeld); action != UserAction::Nothing)
+        taken_.push_back(action);
+}
+
+void FakeUserInput::Begin()
+{
+    ++begins;
+    watching = true;
+    taken_.clear();
+    HoldEscape(true);
+}
+
+void FakeUserInput::End()
+{
+    if (!watching)
+        return;
+    ++ends;
+    HoldEscape(false);
+    watching = false;
+    taken_.clear();
+}
+
+UserAction FakeUserInput::Take()
+{
+    if (taken_.empty())
+        return UserAction::Nothing;
+    const UserAction first = taken_.front();
+    taken_.pop_front();
+    return first;
+}
+
+void FakeUserInput::HoldEscape(bool held)
+{
+    if (!watching || held == escapeHeld)
+        return;
+    escapeHeld = held && !escapeTakenElsewhere;
+}
+
+void RecordingNotices::Notify(const QString& summary, const QString& body)
+{
+    notices << summary + QStringLiteral(" | ") + body;
+    log_.Add(QStringLiteral("notice ") + summary + QStringLiteral(" | ") + body);
+}
+
+void FakeProgramEnd::EndWith(int status, const QString& endNote)
 {
     ++ends;
-    log_.Add(QStringLiteral("end"));
+    exitStatus = status;
+    note = endNote;
+    log_.Add(status == 0 ? QStringLiteral("end") : QStringLiteral("end %1").arg(status));
 }
 
 } // namespace varno::test

@@ -5,8 +5,10 @@
 #include "platform/EventLoop.h"
 #include "platform/KeySender.h"
 #include "platform/MessageBoxes.h"
+#include "platform/DesktopNotices.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Services.h"
+#include "platform/UserInput.h"
 #include "platform/WindowService.h"
 #include "platform/files/FileIniStore.h"
 
@@ -132,6 +134,11 @@ public:
     bool userHoldsModifier = false;
     /// Key presses that went out, of all strings.
     int presses = 0;
+    /// Every press that went out, as a key string of its own ("{DOWN}", "t"), cut strings too.
+    QStringList typed;
+    /// Asked between two keys of a waiting send, as the real sender asks its hook: true makes the
+    /// string give way, as for a click on our own window.
+    std::function<bool()> betweenKeys;
     /// The window service whose focus the sender looks at; none: every key goes out.
     ScriptedWindowService* windows = nullptr;
 
@@ -178,6 +185,8 @@ public:
 
     void ShowMessage(const QString& text) override;
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;
+    /// Records as AskYesNoCancel does; a queued or missing Cancel answers No.
+    Answer AskYesNo(const QString& text, const QString& caption) override;
 
 private:
     EventLog& log_;
@@ -202,7 +211,58 @@ class FakeProgramEnd final : public ProgramEnd {
 public:
     explicit FakeProgramEnd(EventLog& log) : log_(log) {}
     int ends = 0;
-    void EndNow() override;
+    /// How the last end went.
+    int exitStatus = 0;
+    QString note;
+    void EndWith(int exitStatus, const QString& note) override;
+
+private:
+    EventLog& log_;
+};
+
+/// The user's hands as a test plays them: each input goes through the rule of UserActionOf,
+/// as the desktop's own would, and counts only while a run is watched.
+class FakeUserInput final : public UserInputWatch {
+public:
+    explicit FakeUserInput(EventLog& log) : log_(log) {}
+
+    bool watching = false;
+    bool escapeHeld = false;
+    /// Another program holds Escape: HoldEscape gets nothing.
+    bool escapeTakenElsewhere = false;
+    int begins = 0;
+    int ends = 0;
+
+    /// The user presses a key of their own keyboard (`escape`: Escape).
+    void UserPressesKey(bool escape = false);
+    /// The user clicks, over one of our own windows or elsewhere.
+    void UserClicks(bool inOwnWindow = false);
+    /// The user moves the pointer.
+    void UserMovesPointer();
+    /// Our own key sender's key, as the desktop reports it passing by.
+    void OwnKeyPasses(bool escape = false);
+    /// Any event as the desktop reports it.
+    void Report(const InputEvent& event);
+
+    void Begin() override;
+    void End() override;
+    UserAction Take() override;
+    void HoldEscape(bool held) override;
+    bool EscapeHeld() const override { return escapeHeld; }
+
+private:
+    EventLog& log_;
+    std::deque<UserAction> taken_;
+};
+
+/// Records every notice: "notice SUMMARY | BODY".
+class RecordingNotices final : public DesktopNotices {
+public:
+    explicit RecordingNotices(EventLog& log) : log_(log) {}
+
+    QStringList notices; ///< "summary | body"
+
+    void Notify(const QString& summary, const QString& body) override;
 
 private:
     EventLog& log_;
@@ -252,8 +312,14 @@ struct FakeDesktop {
     FakeClock clock;
     FakeProgramEnd programEnd{log};
 
+    FakeUserInput input{log};
+    RecordingNotices notices{log};
+
     FakeDesktop() { keys.windows = &windows; }
-    Services services() { return {windows, keys, ini, clipboard, messages, loop, clock, programEnd}; }
+    Services services()
+    {
+        return {windows, keys, ini, clipboard, messages, loop, clock, programEnd, input, notices};
+    }
 };
 
 } // namespace varno::test

@@ -1,5 +1,6 @@
 #include "browser_link/MainWindowCaption.h"
 #include "fakes/GuiFixture.h"
+#include "text/NumberText.h"
 #include "tools/FloorBuilderPanel.h"
 #include "widgets/Look.h"
 
@@ -164,7 +165,12 @@ private Q_SLOTS:
     {
         Panel p;
         p.WithBrowser();
+        // Long at the default pace: it asks first, and Yes starts it.
+        p.desktop.messages.nextAnswers.push_back(Answer::Yes);
         p.Start(QStringLiteral("100"), QStringLiteral("100"));
+        QCOMPARE(p.desktop.messages.questions,
+                 QStringList{QStringLiteral("VARNO: Lay %1 copies: %2 keys, about 18 minutes. Start now?")
+                                 .arg(QString::number(10000), QString::number(220001))});
         const QStringList keys = p.desktop.keys.Keys();
         // 99 cells and one advance per row, three keys each, and the closing delete.
         QCOMPARE(keys.size(), 100 * 100 * 3 + 1);

@@ -5,7 +5,9 @@
 #include "widgets/ClickLabel.h"
 #include "widgets/Look.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
@@ -323,53 +325,75 @@ private Q_SLOTS:
         }
     }
 
-    void onTopModeKeepsTheSize()
+    // One size in every on-top state: least and greatest size alike (the hints a window
+    // manager reads), no maximize button, and a resize or a restore leaves the size.
+    void oneFixedSizeInEveryOnTopState_data()
     {
+        QTest::addColumn<QByteArray>("onTop");
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("YES") << QByteArray("YES") << false;
+        QTest::newRow("NO") << QByteArray("NO") << false;
+        QTest::newRow("another text") << QByteArray("maybe") << false;
+        QTest::newRow("NO, switched to YES") << QByteArray("NO") << true;
+        QTest::newRow("YES, switched to NO") << QByteArray("YES") << true;
+    }
+    void oneFixedSizeInEveryOnTopState()
+    {
+        QFETCH(QByteArray, onTop);
+        QFETCH(bool, switched);
         GuiFixture f(GuiFixture::TypicalFiles);
-        f.WriteSettings("[Window]\nAlwaysOnTop=YES\n");
+        f.WriteSettings("[Window]\nAlwaysOnTop=" + onTop + "\n");
         QVERIFY(f.Start());
         MainWindow& w = *f.window;
+        if (switched)
+            QTest::mouseClick(f.Find<ClickLabel>("Label30"), Qt::LeftButton);
         const QSize fixed = w.size();
-        const std::size_t calls = f.desktop.windows.topmostCalls.size();
+        QVERIFY(fixed.width() >= TwipsToPixels(mainwindow::kLayoutWidth));
+        QVERIFY(fixed.height() >= TwipsToPixels(mainwindow::kLayoutHeight));
+        QCOMPARE(w.minimumSize(), fixed);
+        QCOMPARE(w.maximumSize(), fixed);
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
 
         w.resize(fixed + QSize(80, 60));
-        QTRY_COMPARE(w.size(), fixed);
-        QVERIFY(f.desktop.windows.topmostCalls.size() > calls);
-        QCOMPARE(f.desktop.windows.topmostCalls.back().second, true);
-
-    }
-
-    void restoreInOnTopModeSnapsBack()
-    {
-        GuiFixture f(GuiFixture::TypicalFiles);
-        QVERIFY(f.Start());
-        MainWindow& w = *f.window;
-        const QSize fixed = w.size();
-        const QSize bigger = fixed + QSize(80, 60);
-        w.resize(bigger);
-        QTRY_COMPARE(w.size(), bigger);
-
-        // Switching on acts on the topmost placement only; the next restore snaps the size back.
-        QTest::mouseClick(f.Find<ClickLabel>("Label30"), Qt::LeftButton);
         QTest::qWait(20);
-        QCOMPARE(w.size(), bigger);
+        QCOMPARE(w.size(), fixed);
         w.setWindowState(Qt::WindowMinimized);
         QTest::qWait(20);
         w.setWindowState(Qt::WindowNoState);
         QTRY_COMPARE(w.size(), fixed);
-        QCOMPARE(f.desktop.windows.topmostCalls.back().second, true);
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        // On top, a restore puts the window above the others again.
+        if (w.Context().OnTopSetting() == u"YES")
+            QCOMPARE(f.desktop.windows.topmostCalls.back().second, true);
     }
 
-    void ordinaryModeKeepsAChangedSize()
+    // The keyboard reaches the on-top switch: Tab brings the focus to it, Space switches it as
+    // a click does, a held Space once.
+    void onTopSwitchByKeyboard()
     {
         GuiFixture f(GuiFixture::TypicalFiles);
         QVERIFY(f.Start());
-        const std::size_t calls = f.desktop.windows.topmostCalls.size();
-        const QSize bigger = f.window->size() + QSize(80, 60);
-        f.window->resize(bigger);
-        QTest::qWait(20);
-        QCOMPARE(f.window->size(), bigger);
-        QCOMPARE(f.desktop.windows.topmostCalls.size(), calls);
+        QApplication::setActiveWindow(f.window.get());
+        auto* onTop = f.Find<ClickLabel>("Label30");
+        f.Find<QWidget>("About")->setFocus();
+        for (int tabs = 0; QApplication::focusWidget() != onTop && tabs < 30; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), onTop);
+
+        QTest::keyClick(onTop, Qt::Key_Space);
+        QCOMPARE(onTop->text(), QStringLiteral("On-Top YES"));
+        QCOMPARE(f.desktop.windows.topmostCalls.back().second, true);
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QApplication::sendEvent(onTop, &held);
+        QCOMPARE(onTop->text(), QStringLiteral("On-Top YES"));
+        QTest::keyClick(onTop, Qt::Key_Space);
+        QCOMPARE(onTop->text(), QStringLiteral("On-Top NO"));
+        QCOMPARE(f.desktop.windows.topmostCalls.back().second, false);
+        // A click with the mouse leaves the focus where it was.
+        f.Find<QWidget>("About")->setFocus();
+        QTest::mouseClick(onTop, Qt::LeftButton);
+        QCOMPARE(onTop->text(), QStringLiteral("On-Top YES"));
+        QCOMPARE(QApplication::focusWidget(), f.Find<QWidget>("About"));
     }
 
     void closeWritesThePlaceAndEnds()
@@ -426,6 +450,7 @@ private Q_SLOTS:
         f.Create();
         QVERIFY(!f.window->Load());
         QCOMPARE(f.desktop.programEnd.ends, 1);
+        QCOMPARE(f.desktop.programEnd.exitStatus, kExitNoSettingsFile);
         QCOMPARE(f.desktop.messages.messages,
                  QStringList{QStringLiteral("VARNO.INI must be in the same folder that VARNO.EXE is in, "
                                             "or in your MAIN WINDOWS Directory!")});

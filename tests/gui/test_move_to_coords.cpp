@@ -142,9 +142,12 @@ private Q_SLOTS:
         QFETCH(QStringList, keys);
 
         Mover m(position);
+        // The largest walk takes about an hour at the default pace: it asks first.
+        m.desktop.messages.nextAnswers.push_back(Answer::Yes);
         m.Run(typed);
 
         QCOMPARE(m.Keys(), keys);
+        QCOMPARE(m.desktop.messages.questions.size(), keys.size() > 1000 ? 1 : 0);
         QVERIFY(m.Messages().isEmpty());
         QCOMPARE(m.moverStatus->text(), QStringLiteral("Done"));
         QCOMPARE(TextColour(m.moverStatus), colours::kGreen);
@@ -327,7 +330,10 @@ private Q_SLOTS:
 
         m.desktop.keys.onSend = nullptr;
         m.desktop.keys.sent.clear();
+        // The same walk from the same place offers to go on; No walks it all again.
+        m.desktop.messages.nextAnswers.push_back(Answer::No);
         m.ClickStartStop();
+        QCOMPARE(m.desktop.messages.questions.size(), 1);
         QCOMPARE(m.Keys(), Repeat(kUp, 9) + Teleport(u"9N 0E"_s));
         QCOMPARE(m.running.enters, 2);
     }

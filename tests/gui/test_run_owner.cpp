@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTest::newRow("Straight Line: Stop mid-run")
             << "Straight Line" << "stop" << 1 << 1 << item + closing << "Done" << "";
         QTest::newRow("Straight Line: focus taken mid-run")
-            << "Straight Line" << "focus" << 1 << 1 << item << "Stopped" << FocusMessage("22 of 69 keys");
+            << "Straight Line" << "focus" << 1 << 1 << item << "Stopped at item 1 of 3" << FocusMessage("22 of 69 keys (item 1 of 3)");
         QTest::newRow("Straight Line: CW clicked mid-run")
             << "Straight Line" << "CW" << 1 << 1 << item + QStringList{kCw} + item + item + closing << "Done" << "";
 
@@ -195,8 +195,8 @@ private Q_SLOTS:
         QTest::newRow("Move To Coords: Stop mid-run")
             << "Move To Coords" << "stop" << 1 << 1 << QStringList{kUp20} + teleport << "Done" << "";
         QTest::newRow("Move To Coords: focus taken mid-run")
-            << "Move To Coords" << "focus" << 1 << 1 << QStringList{kUp20} << "Stopped"
-            << FocusMessage("20 of 57 keys");
+            << "Move To Coords" << "focus" << 1 << 1 << QStringList{kUp20} << "Stopped at 1 of 2 steps north"
+            << FocusMessage("20 of 57 keys (1 of 2 steps north)");
         QTest::newRow("Move To Coords: CW clicked mid-run")
             << "Move To Coords" << "CW" << 1 << 1 << QStringList{kUp20, kCw, kUp20} + teleport << "Done" << "";
         QTest::newRow("Move To Coords: CW clicked inside the teleport")
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QTest::newRow("Floor Builder: Stop mid-run")
             << "Floor Builder" << "stop" << 1 << 1 << cell << "Ready...." << "";
         QTest::newRow("Floor Builder: focus taken mid-run")
-            << "Floor Builder" << "focus" << 1 << 1 << cell << "Stopped" << FocusMessage("22 of 67 keys");
+            << "Floor Builder" << "focus" << 1 << 1 << cell << "Stopped at row 1, copy 1" << FocusMessage("22 of 67 keys (row 1, copy 1)");
         QTest::newRow("Floor Builder: Pick clicked mid-run")
             << "Floor Builder" << "Pick" << 1 << 1 << cell + advance + cell + advance + QStringList{kDel} << "Ready...." << "";
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QTest::newRow("Script: runs to the end") << "Script" << "" << 0 << 0 << hello + again << "Ready......" << "";
         QTest::newRow("Script: Stop mid-run") << "Script" << "stop" << 1 << 1 << hello << "Ready......" << "";
         QTest::newRow("Script: focus taken mid-run")
-            << "Script" << "focus" << 1 << 1 << hello << "Stopped" << FocusMessage("6 keys");
+            << "Script" << "focus" << 1 << 1 << hello << "Stopped at line 1" << FocusMessage("6 keys (line 1)");
         QTest::newRow("Script: CW clicked mid-run") << "Script" << "CW" << 1 << 1 << hello + QStringList{kCw} + again << "Ready......" << "";
 
         // The one-go entries have no Stop; the focus is taken during their settle delay.
@@ -280,10 +280,10 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.messages.messages, message.isEmpty() ? QStringList() : QStringList{message});
         if (const QString label = Rig::StatusOf(entry); !label.isEmpty()) {
             QCOMPARE(rig.Get<QLabel>(label)->text(), status);
-            QCOMPARE(TextColour(rig.Get<QLabel>(label)), status == u"Stopped" ? colours::kRed : colours::kGreen);
+            QCOMPARE(TextColour(rig.Get<QLabel>(label)), status.startsWith(u"Stopped") ? colours::kRed : colours::kGreen);
         }
         // A run cut short does not take the focus back from the user's window.
-        if (status == u"Stopped" || message.startsWith(u"The keyboard"))
+        if (status.startsWith(u"Stopped") || message.startsWith(u"The keyboard"))
             QCOMPARE(rig.desktop.windows.activeTitle, kNotes);
     }
 
@@ -293,19 +293,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
         QTest::newRow("another window takes the focus")
-            << "focus" << FocusMessage("1240 of 6000 keys");
+            << "focus" << FocusMessage("1240 of 6000 keys (item 21 of 100)");
         QTest::newRow("a modifier stays held")
             << "modifier"
-            << "A Shift, Ctrl or Alt key stayed held down: stopped after 1240 of 6000 keys. Nothing more was typed.";
+            << "A Shift, Ctrl or Alt key stayed held down: stopped after 1240 of 6000 keys (item 21 of 100). Nothing more was typed.";
         QTest::newRow("the browser goes away")
-            << "gone" << "The browser window went away: stopped after 1240 of 6000 keys. Nothing more was typed.";
+            << "gone" << "The browser window went away: stopped after 1240 of 6000 keys (item 21 of 100). Nothing more was typed.";
         // The focus falls into varno, but the browser cannot have it back: the stop says why.
         QTest::newRow("the browser unmapped, the focus falls to varno")
-            << "unmapped" << Stopped("The browser window was minimised or hidden", "1240 of 6000 keys");
+            << "unmapped" << Stopped("The browser window was minimised or hidden", "1240 of 6000 keys (item 21 of 100)");
         QTest::newRow("a click into varno, and the browser gone meanwhile")
-            << "gone after a click" << Stopped("The browser window went away", "1240 of 6000 keys");
+            << "gone after a click" << Stopped("The browser window went away", "1240 of 6000 keys (item 21 of 100)");
         QTest::newRow("a click into varno, and the desktop keeps the browser behind")
-            << "behind" << Stopped("The desktop did not bring the browser back to the front", "1240 of 6000 keys");
+            << "behind" << Stopped("The desktop did not bring the browser back to the front", "1240 of 6000 keys (item 21 of 100)");
     }
     void stopsAtTheKeyInFlight()
     {
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.keys.Keys(), QStringList(20, QStringLiteral("{RIGHT 60}")));
         QCOMPARE(rig.desktop.keys.cut, QStringList{QStringLiteral("{RIGHT 60} 40 of 60")});
         QCOMPARE(rig.desktop.messages.messages, QStringList{message});
-        QCOMPARE(rig.Get<QLabel>(QStringLiteral("Status"))->text(), QStringLiteral("Stopped"));
+        QCOMPARE(rig.Get<QLabel>(QStringLiteral("Status"))->text(), QStringLiteral("Stopped at item 21 of 100"));
         QCOMPARE(rig.Get<QPushButton>(QStringLiteral("Command_Ok"))->text(), QStringLiteral("Start"));
         QVERIFY(!rig.desktop.log.All().contains(QStringLiteral("activate ") + MainWindowCaption()));
         // The progress told along the way: the plan known from the start, the last count the true one.
@@ -363,9 +363,9 @@ private Q_SLOTS:
 
         // 10 by 10 cells of Insert, Down and 20 arrows, and the closing Delete.
         QTest::newRow("Floor Builder: keys of the planned keys, and the time left")
-            << "Floor Builder" << R"(^\d+ / 2\x{202F}201 keys\n\d+:\d\d left$)";
+            << "Floor Builder" << R"(^\d+ / 2201 keys \x{00B7} \d+:\d\d left$)";
         QTest::newRow("script: lines done of the lines")
-            << "Script" << R"(^2 / 4 lines\n\d+:\d\d left$)";
+            << "Script" << R"(^2 / 4 lines \x{00B7} \d+:\d\d left$)";
     }
     void theNoticeShowsHowFarTheRunIs()
     {
@@ -385,8 +385,8 @@ private Q_SLOTS:
         // Each key press takes 0.4 s of the fake clock, so that the notice shows up in a few.
         rig.desktop.keys.onPress = [&](int) {
             rig.desktop.clock.now = rig.desktop.clock.now.addMSecs(400);
-            if (texts.isEmpty() || texts.constLast() != text->text())
-                texts.append(text->text());
+            if (texts.isEmpty() || texts.constLast() != text->accessibleName())
+                texts.append(text->accessibleName());
         };
         rig.StartEntry(entry);
 

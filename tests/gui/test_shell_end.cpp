@@ -53,8 +53,10 @@ void Say(const char* line)
     FakeEventLoop loop(log);
     FakeClock clock;
     ExitProgramEnd programEnd;
+    FakeUserInput input(log);
+    RecordingNotices notices(log);
 
-    MainWindow window({windows, keys, ini, clipboard, messages, loop, clock, programEnd}, {folder, folder});
+    MainWindow window({windows, keys, ini, clipboard, messages, loop, clock, programEnd, input, notices}, {folder, folder});
     if (!window.Load())
         std::_Exit(4);
     window.move(TwipsToPixels(3000), TwipsToPixels(750));

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -78,6 +79,34 @@ private Q_SLOTS:
                 box.button(QMessageBox::StandardButton(press))->click();
         });
         QCOMPARE(int(boxes.AskYesNoCancel(QStringLiteral("Delete this entry?"), QStringLiteral("Delete"))), answer);
+    }
+
+    // The question before a long run: Return starts it, Escape and No type nothing.
+    void yesNoQuestion_data()
+    {
+        QTest::addColumn<int>("key"); // a key pressed in the box, or 0 to click No
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Return takes the default, Yes") << int(Qt::Key_Return) << int(Answer::Yes);
+        QTest::newRow("Escape is No") << int(Qt::Key_Escape) << int(Answer::No);
+        QTest::newRow("No clicked") << 0 << int(Answer::No);
+    }
+    void yesNoQuestion()
+    {
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QtMessageBoxes boxes;
+        WhenBoxOpens([key](QMessageBox& box) {
+            QCOMPARE(box.windowTitle(), QStringLiteral("VARNO"));
+            QCOMPARE(box.buttons().size(), 2);
+            QCOMPARE(static_cast<QAbstractButton*>(box.defaultButton()), box.button(QMessageBox::Yes));
+            if (key == 0)
+                box.button(QMessageBox::No)->click();
+            else
+                QTest::keyClick(&box, Qt::Key(key));
+        });
+        QCOMPARE(int(boxes.AskYesNo(QStringLiteral("Lay 10000 copies: 220001 keys, about 18 minutes. Start now?"),
+                                    QStringLiteral("VARNO"))),
+                 answer);
     }
 };
 

@@ -114,6 +114,10 @@ private Q_SLOTS:
         MainWindow second(other.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
         QVERIFY(!second.Load());
         QCOMPARE(other.programEnd.ends, 1);
+        // A success, with a word on the terminal, which is all that a second start shows.
+        QCOMPARE(other.programEnd.exitStatus, 0);
+        QCOMPARE(other.programEnd.note, u"varno: another varno runs on "_s + f.SettingsPath()
+                                            + u"; its window was brought to the front"_s);
         QVERIFY(!second.isVisible());
         QVERIFY(other.log.All().contains(u"activate "_s + MainWindowCaption()));
         QVERIFY(QFile::exists(leftover));

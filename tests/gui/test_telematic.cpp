@@ -657,6 +657,53 @@ private Q_SLOTS:
         }
     }
 
+    // The keyboard reaches the teleport: Enter or Space on the chosen entry does what a
+    // double-click does; other keys only move in the list.
+    void keyboardTeleports_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("teleports");
+
+        QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true;
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << true;
+        QTest::newRow("Ctrl+Space selects, no teleport") << int(Qt::Key_Space)
+                                                          << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+        QTest::newRow("a letter") << int(Qt::Key_T) << Qt::KeyboardModifiers() << false;
+    }
+    void keyboardTeleports()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, teleports);
+
+        Tele t;
+        t.Open(kThree);
+        t.ClickEntry(1);
+        t.labelList->setFocus();
+        t.desktop.log.Clear();
+        QTest::keyClick(t.labelList, static_cast<Qt::Key>(key), modifiers);
+        const QStringList teleport{u"{F10}"_s, u"t"_s, u"t"_s, u"3S 4W 90"_s, u"{ENTER}"_s};
+        QCOMPARE(t.desktop.keys.Keys(), teleports ? teleport : QStringList());
+        QVERIFY(t.Messages().isEmpty());
+    }
+
+    // Enter that confirms a new label leaves the focus on the list without teleporting; the next
+    // Enter there teleports.
+    void enterAfterAnEditTeleportsOnlyTheSecondTime()
+    {
+        Tele t;
+        t.Open(kThree);
+        t.ClickEntry(1);
+        t.Retype(t.placeLabel, u"Harbour"_s);
+        QVERIFY(t.desktop.keys.sent.empty());
+        QCOMPARE(QApplication::focusWidget(), t.labelList);
+        QTest::keyClick(t.labelList, Qt::Key_Return);
+        QCOMPARE(t.desktop.keys.Keys().size(), 5);
+        QCOMPARE(t.Labels().at(1), u"Harbour"_s);
+    }
+
     void teleportRefused_data()
     {
         QTest::addColumn<QStringList>("titles");

@@ -56,18 +56,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<std::optional<qint64>>("secondsLeft");
         QTest::addColumn<QString>("text");
-        const QString n = QString(QChar(0x202f));
 
+        // Plain digits, as the panels' boxes show numbers.
         QTest::newRow("the floor of the example") << qint64(1240) << qint64(6000) << kKeys << std::optional<qint64>(26)
-                                                  << u'1' + n + QStringLiteral("240 / 6") + n + QStringLiteral("000 keys \u00b7 0:26 left");
+                                                  << QStringLiteral("1240 / 6000 keys \u00b7 0:26 left");
         QTest::newRow("no estimate yet") << qint64(0) << qint64(6000) << kKeys << std::optional<qint64>()
-                                         << QStringLiteral("0 / 6") + n + QStringLiteral("000 keys");
+                                         << QStringLiteral("0 / 6000 keys");
         QTest::newRow("script lines, under a thousand") << qint64(3) << qint64(999) << QStringLiteral("lines")
                                                         << std::optional<qint64>(5) << QStringLiteral("3 / 999 lines \u00b7 0:05 left");
         QTest::newRow("a full floor of 100 by 100") << qint64(1000) << qint64(220001) << kKeys << std::optional<qint64>(21 * 60)
-                                                    << u'1' + n + QStringLiteral("000 / 220") + n + QStringLiteral("001 keys \u00b7 21:00 left");
+                                                    << QStringLiteral("1000 / 220001 keys \u00b7 21:00 left");
         QTest::newRow("over an hour") << qint64(12) << qint64(1234567) << kKeys << std::optional<qint64>(3909)
-                                      << QStringLiteral("12 / 1") + n + QStringLiteral("234") + n + QStringLiteral("567 keys \u00b7 1:05:09 left");
+                                      << QStringLiteral("12 / 1234567 keys \u00b7 1:05:09 left");
     }
     void progressText()
     {
@@ -93,7 +93,9 @@ private Q_SLOTS:
         QVERIFY(n.Text()->isVisible());
         QVERIFY(n.Bar()->isVisible());
         QCOMPARE(n.Line(), ProgressText(200, 6000, kKeys, 29));
-        QCOMPARE(n.Text()->text(), ProgressText(200, 6000, kKeys, {}) + QStringLiteral("\n0:29 left"));
+        // The count in the bar, the time left beneath it.
+        QCOMPARE(n.Bar()->text(), ProgressText(200, 6000, kKeys, {}));
+        QCOMPARE(n.Text()->text(), QStringLiteral("0:29 left"));
         QCOMPARE(n.Bar()->value(), n.Bar()->maximum() / 30);
         // The warning stays as it was.
         QCOMPARE(n.notice->findChild<QLabel*>(QStringLiteral("Label22"))->text(), QStringLiteral("DO NOT TOUCH THE KEYBOARD!"));

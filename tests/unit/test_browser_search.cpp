@@ -55,7 +55,7 @@ private Q_SLOTS:
         QTest::newRow("position test is case-sensitive")
             << QStringList{QStringLiteral("AT home, Facing north")} << position << QString();
         QTest::newRow("position test needs both words")
-            << QStringList{QStringLiteral("Active Worlds - AW at 1N 2E")} << position << QString();
+            << QStringList{QStringLiteral("AW at 1N 2E")} << position << QString();
         QTest::newRow("start-up uses the name test")
             << QStringList{unrelated, kBrowser} << startUp << kBrowser;
         QTest::newRow("last match wins")
@@ -233,6 +233,41 @@ private Q_SLOTS:
             QCOMPARE(h.statusLine->text(), QStringLiteral("Found: ") + kBrowser);
             QVERIFY(h.desktop.keys.sent.empty());
         }
+    }
+
+    // A browser whose title tells no position fails the position test with the usual message;
+    // the status line says what the title lacks.
+    void positionTestTellsWhatTheTitleLacks_data()
+    {
+        QTest::addColumn<SearchVariant>("variant");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("statusLine");
+
+        const QString note = QStringLiteral("AW title shows no \"at 12N 34E facing N\"");
+        const QString bare = QStringLiteral("Active Worlds - AlphaWorld");
+        QTest::newRow("Straight Line beside a browser") << SearchVariant::StraightLineStart << bare
+                                                        << QStringList{kAwMessage} << note;
+        QTest::newRow("Object Mover beside a browser") << SearchVariant::MoveToCoordsStart << bare
+                                                       << QStringList{kAwMessage} << note;
+        QTest::newRow("CW beside a browser: no message, the note") << SearchVariant::Rotate << bare << QStringList{}
+                                                                   << note;
+        QTest::newRow("no browser at all: nothing more")
+            << SearchVariant::StraightLineStart << QStringLiteral("xterm") << QStringList{kAwMessage} << QString();
+        QTest::newRow("the name test needs no position")
+            << SearchVariant::FloorBuilderStart << bare << QStringList{} << QStringLiteral("Found: ") + bare;
+    }
+    void positionTestTellsWhatTheTitleLacks()
+    {
+        QFETCH(SearchVariant, variant);
+        QFETCH(QString, title);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, statusLine);
+        GuiFixture h;
+        h.desktop.windows.SetTitles({QStringLiteral("Tolvane's Mavrion"), title});
+        QCOMPARE(h.link.LocateBrowser(variant), variant == SearchVariant::FloorBuilderStart);
+        QCOMPARE(h.desktop.messages.messages, messages);
+        QCOMPARE(h.statusLine->text(), statusLine);
     }
 
     void floorBuilderYieldsBeforeWritingLabel1()

@@ -37,23 +37,6 @@ private Q_SLOTS:
         QCOMPARE(PlainDecimal(value, scale), text);
     }
 
-    void grouped_data()
-    {
-        const QString n(QChar(0x202f));
-        QTest::addColumn<qint64>("number");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("three digits") << qint64(999) << "999";
-        QTest::newRow("four digits") << qint64(6000) << QString(u"6"_s + n + u"000"_s);
-        QTest::newRow("seven digits") << qint64(1234567) << QString(u"1"_s + n + u"234"_s + n + u"567"_s);
-        QTest::newRow("negative, no group after the sign") << qint64(-100) << "-100";
-        QTest::newRow("negative, grouped") << qint64(-1000) << QString(u"-1"_s + n + u"000"_s);
-    }
-    void grouped()
-    {
-        QFETCH(qint64, number);
-        QFETCH(QString, text);
-        QCOMPARE(Grouped(number), text);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestNumberText)

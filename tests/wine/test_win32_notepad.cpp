@@ -4,6 +4,8 @@
 
 #include "fakes/FakeDesktop.h"
 #include "fakes/GuiFixture.h"
+#include "platform/DesktopNotices.h"
+#include "platform/UserInput.h"
 #include "platform/files/FileIniStore.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
@@ -85,7 +87,9 @@ private Q_SLOTS:
         QtEventLoop loop;
         SystemClock clock;
         test::FakeProgramEnd end(log);
-        MainWindow window({windows, keys, ini, clipboard, messages, loop, clock, end},
+        NoUserInputWatch input;
+        NoDesktopNotices notices;
+        MainWindow window({windows, keys, ini, clipboard, messages, loop, clock, end, input, notices},
                           SettingsFolders{program.path(), second.path()});
         window.OnKeyPaceRead([&keys](const KeyPacing& pace) { keys.SetPacing(pace); });
         QVERIFY(window.Load());

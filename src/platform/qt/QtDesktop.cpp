@@ -48,17 +48,28 @@ Answer QtMessageBoxes::AskYesNoCancel(const QString& text, const QString& captio
     }
 }
 
+Answer QtMessageBoxes::AskYesNo(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 QDateTime SystemClock::Now()
 {
     return QDateTime::currentDateTime();
 }
 
-void ExitProgramEnd::EndNow()
+void ExitProgramEnd::EndWith(int exitStatus, const QString& note)
 {
+    if (!note.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(note));
     // Settings writes are complete on disk before they return, so nothing is lost here; keys
     // are never held between two key strings, so none stays pressed either.
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(exitStatus);
 }
 
 } // namespace varno

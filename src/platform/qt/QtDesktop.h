@@ -26,6 +26,7 @@ public:
 
     void ShowMessage(const QString& text) override;
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;
+    Answer AskYesNo(const QString& text, const QString& caption) override;
 
 private:
     QPointer<QWidget> parent_;
@@ -40,7 +41,7 @@ public:
 /// Ends the process at once, skipping every handler still on the stack.
 class ExitProgramEnd final : public ProgramEnd {
 public:
-    void EndNow() override;
+    void EndWith(int exitStatus, const QString& note) override;
 };
 
 } // namespace varno

@@ -1,4 +1,6 @@
 #include "platform/Backend.h"
+#include "platform/DesktopNotices.h"
+#include "platform/UserInput.h"
 
 #include "platform/win32/Win32KeySender.h"
 #include "platform/win32/Win32KeyTarget.h"
@@ -25,6 +27,13 @@ public:
 
     WindowService& Windows() override { return *windows_; }
     KeySender& Keys() override { return *keys_; }
+    // Neither the user's own keys and clicks nor Escape are watched on Windows yet: only the
+    // Stop button stops a run there. Notifications go through D-Bus, which Windows lacks.
+    UserInputWatch& UserInput() override { return input_; }
+    std::unique_ptr<DesktopNotices> MakeNotices(const QString&, const QString&) override
+    {
+        return std::make_unique<NoDesktopNotices>();
+    }
     void SetPacing(const KeyPacing& pacing) override { keys_->SetPacing(pacing); }
     void SetBetweenKeys(std::function<bool()> betweenKeys) override { keys_->SetBetweenKeys(std::move(betweenKeys)); }
 
@@ -47,6 +56,7 @@ private:
     win32::KeyTarget keyTarget_;
     std::unique_ptr<Win32WindowService> windows_;
     std::unique_ptr<Win32KeySender> keys_;
+    NoUserInputWatch input_;
 };
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "platform/Backend.h"
+#include "platform/DesktopNotices.h"
+#include "platform/UserInput.h"
+#include "platform/qt/QtNotices.h"
 
 #include "platform/x11/OwnWindowWatch.h"
 #include "platform/x11/TerminationSignals.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySender.h"
+#include "platform/x11/X11UserInput.h"
 #include "platform/x11/X11WindowService.h"
 
 #include <fontconfig/fontconfig.h>
@@ -78,11 +82,19 @@ public:
         // the user's keys would come out modified; nobody types into varno while it starts.
         if (const int released = keys_->ReleaseKeysLeftHeld(); released > 0)
             std::fprintf(stderr, "varno: released %d key(s) that an earlier run left held\n", released);
+        input_ = std::make_unique<X11UserInputWatch>(*connection_);
+        if (!input_->Available())
+            std::fputs("varno: the X server lacks XInput 2.2, so a key or click of yours does not stop a run\n", stderr);
         return true;
     }
 
     WindowService& Windows() override { return *windows_; }
     KeySender& Keys() override { return *keys_; }
+    UserInputWatch& UserInput() override { return *input_; }
+    std::unique_ptr<DesktopNotices> MakeNotices(const QString& appName, const QString& iconName) override
+    {
+        return std::make_unique<QtNotices>(appName, iconName);
+    }
     void SetPacing(const KeyPacing& pacing) override { keys_->SetPacing(pacing); }
     void SetBetweenKeys(std::function<bool()> betweenKeys) override { keys_->SetBetweenKeys(std::move(betweenKeys)); }
 
@@ -104,6 +116,7 @@ private:
     std::unique_ptr<X11Connection> connection_;
     std::unique_ptr<X11WindowService> windows_;
     std::unique_ptr<X11KeySender> keys_;
+    std::unique_ptr<X11UserInputWatch> input_;
 };
 
 } // namespace

@@ -1,0 +1,501 @@
+#include "browser_link/MainWindowCaption.h"
+#include "fakes/GuiFixture.h"
+#include "text/NumberText.h"
+#include "widgets/Look.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace varno;
+using namespace varno::test;
+
+namespace {
+
+const QString kBrowser = QStringLiteral("Active Worlds - Practice at 32034N 32485E facing N");
+const QString kNotes = QStringLiteral("Notes");
+
+/// A tool with a Start button, as the tests drive it: its panel button, its fields, its
+/// Start/Stop button and its status label.
+struct Tool {
+    QString name;
+    QString panelButton;
+    QString start;
+    QString status;
+    /// Field name and text, in the order they are typed.
+    std::vector<std::pair<QString, QString>> fields;
+};
+
+Tool ToolNamed(const QString& name)
+{
+    if (name == u"Straight Line")
+        return {name, QStringLiteral("SLButton"), QStringLiteral("Command_Ok"), QStringLiteral("Status"),
+                {{QStringLiteral("Text1"), QStringLiteral("3")}}};
+    if (name == u"Move To Coords")
+        return {name, QStringLiteral("Command6"), QStringLiteral("Command12"), QStringLiteral("MVStatus"),
+                {{QStringLiteral("Text2"), QStringLiteral("32036N 32485E")}}};
+    if (name == u"Floor Builder")
+        return {name, QStringLiteral("FlButton"), QStringLiteral("Command7"), QStringLiteral("Status1"),
+                {{QStringLiteral("FBDepth"), QStringLiteral("2")}, {QStringLiteral("FBWidth"), QStringLiteral("3")}}};
+    return {name, QStringLiteral("Command22"), QStringLiteral("Command19"), QStringLiteral("Label18"), {}};
+}
+
+/// The main window over the fakes with a browser, a second program's window, and a short
+/// script; the key sender asks the run owner between keys, as the real one does.
+struct Rig : GuiFixture {
+    explicit Rig(const QByteArray& keysSection = {}) : GuiFixture(TypicalFiles)
+    {
+        QByteArray settings = kTypicalSettings + "\n[BOTScript]\nNumberOfLines=3\nBSLine 1=SAY hello\n"
+                                                 "BSLine 2=SAY again\nBSLine 3=END now\n";
+        if (!keysSection.isEmpty())
+            settings += "\n[Keys]\n" + keysSection;
+        WriteSettings(settings);
+        desktop.windows.SetTitles({kNotes, kBrowser});
+        desktop.keys.betweenKeys = [this] { return window && window->Runs().LookAtUser(); };
+    }
+
+    /// A click of the user's mouse on our window: it takes the focus first.
+    void UserClicks(const QString& name)
+    {
+        desktop.windows.UserFocuses(desktop.windows.OwnHandle());
+        Get<QAbstractButton>(name)->click();
+    }
+    void Open(const Tool& tool, const std::vector<std::pair<QString, QString>>& fields)
+    {
+        UserClicks(tool.panelButton);
+        for (const auto& [name, text] : fields)
+            SetText(name, text);
+    }
+    void Open(const Tool& tool) { Open(tool, tool.fields); }
+    /// Starts the tool and returns once its run has ended.
+    void Run(const Tool& tool)
+    {
+        UserClicks(tool.start);
+        QVERIFY(!window->Runs().Busy());
+    }
+    QLabel* Status(const Tool& tool) { return Get<QLabel>(tool.status); }
+    void Forget()
+    {
+        desktop.keys.sent.clear();
+        desktop.keys.typed.clear();
+        desktop.keys.cut.clear();
+        desktop.messages.messages.clear();
+        desktop.messages.questions.clear();
+    }
+};
+
+/// What the user does in the middle of a run.
+enum class Touch { Escape, Key, Click, ClickOnOurWindow, Motion };
+
+void Do(Rig& rig, Touch touch)
+{
+    FakeUserInput& input = rig.desktop.input;
+    switch (touch) {
+    case Touch::Escape:
+        input.UserPressesKey(true);
+        break;
+    case Touch::Key:
+        input.UserPressesKey();
+        break;
+    case Touch::Click:
+        input.UserClicks();
+        break;
+    case Touch::ClickOnOurWindow:
+        input.UserClicks(true);
+        break;
+    case Touch::Motion:
+        input.UserMovesPointer();
+        break;
+    }
+}
+
+QString TouchMessage(const char* reason, const char* howFar)
+{
+    return QString::fromLatin1(reason) + QStringLiteral(": stopped after ") + QString::fromLatin1(howFar) +
+           QStringLiteral(". Nothing more was typed.");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Touch)
+
+// The builder stays in control of a run: Escape stops it from anywhere, a key or click of the
+// user's own stops it at once, a stopped run goes on exactly, a long run asks first, and the
+// end of a long one is told on the desktop.
+class TestLongRuns final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The user's hands after the first key string of each tool's run: Escape is the tool's Stop
+    // (its unit ends, then its own ending); a key or a click elsewhere stops it before the next
+    // key, with no closing key; a click on our own window and a move of the pointer change
+    // nothing.
+    void userInTheMiddleOfARun_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<Touch>("touch");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+
+        const QString ins = QStringLiteral("{INSERT}");
+        const QString down = QStringLiteral("{DOWN}");
+        const QStringList item{ins, down, QStringLiteral("{RIGHT 20}")};
+        const QStringList closing{ins, down, QStringLiteral("{DELETE}")};
+        const QStringList line = item + item + item + closing;
+        QTest::newRow("Straight Line, Escape") << "Straight Line" << Touch::Escape << item + closing << "Done" << "";
+        QTest::newRow("Straight Line, a key")
+            << "Straight Line" << Touch::Key << QStringList{ins} << "Stopped at item 1 of 3"
+            << TouchMessage("You pressed a key", "1 of 69 keys (item 1 of 3)");
+        QTest::newRow("Straight Line, a click")
+            << "Straight Line" << Touch::Click << QStringList{ins} << "Stopped at item 1 of 3"
+            << TouchMessage("You clicked the mouse", "1 of 69 keys (item 1 of 3)");
+        QTest::newRow("Straight Line, a click on our window") << "Straight Line" << Touch::ClickOnOurWindow << line << "Done" << "";
+        QTest::newRow("Straight Line, the pointer moved") << "Straight Line" << Touch::Motion << line << "Done" << "";
+
+        const QString up = QStringLiteral("{UP 20}");
+        const QStringList teleport{QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"),
+                                   QStringLiteral("32036N 32485E"), QStringLiteral("{ENTER}")};
+        QTest::newRow("Move To Coords, Escape: the walk ends, the teleport follows")
+            << "Move To Coords" << Touch::Escape << QStringList{up} + teleport << "Done" << "";
+        QTest::newRow("Move To Coords, a key: no teleport")
+            << "Move To Coords" << Touch::Key << QStringList{up} << "Stopped at 1 of 2 steps north"
+            << TouchMessage("You pressed a key", "20 of 57 keys (1 of 2 steps north)");
+        QTest::newRow("Move To Coords, a click")
+            << "Move To Coords" << Touch::Click << QStringList{up} << "Stopped at 1 of 2 steps north"
+            << TouchMessage("You clicked the mouse", "20 of 57 keys (1 of 2 steps north)");
+        QTest::newRow("Move To Coords, the pointer moved")
+            << "Move To Coords" << Touch::Motion << QStringList{up, up} + teleport << "Done" << "";
+
+        const QStringList cell{ins, down, QStringLiteral("{RIGHT 20}")};
+        const QStringList back{ins, down, QStringLiteral("{LEFT 20}")};
+        const QStringList advance{ins, down, QStringLiteral("{DOWN 20}")};
+        const QStringList floor = cell + cell + advance + back + back + advance + QStringList{QStringLiteral("{DELETE}")};
+        QTest::newRow("Floor Builder, Escape: no delete after a stop")
+            << "Floor Builder" << Touch::Escape << cell << "Ready...." << "";
+        QTest::newRow("Floor Builder, a key")
+            << "Floor Builder" << Touch::Key << QStringList{ins} << "Stopped at row 1, copy 1"
+            << TouchMessage("You pressed a key", "1 of 133 keys (row 1, copy 1)");
+        QTest::newRow("Floor Builder, a click")
+            << "Floor Builder" << Touch::Click << QStringList{ins} << "Stopped at row 1, copy 1"
+            << TouchMessage("You clicked the mouse", "1 of 133 keys (row 1, copy 1)");
+        QTest::newRow("Floor Builder, a click on our window") << "Floor Builder" << Touch::ClickOnOurWindow << floor << "Ready...." << "";
+        QTest::newRow("Floor Builder, the pointer moved") << "Floor Builder" << Touch::Motion << floor << "Ready...." << "";
+
+        const QString enter = QStringLiteral("{ENTER}");
+        const QStringList script{QStringLiteral("hello"), enter, QStringLiteral("again"), enter};
+        QTest::newRow("Script, Escape: the chat line ends")
+            << "Script" << Touch::Escape << QStringList{QStringLiteral("hello"), enter} << "Ready......" << "";
+        QTest::newRow("Script, a key: no Enter")
+            << "Script" << Touch::Key << QStringList{QStringLiteral("hello")} << "Stopped at line 1"
+            << TouchMessage("You pressed a key", "5 keys (line 1)");
+        QTest::newRow("Script, a click")
+            << "Script" << Touch::Click << QStringList{QStringLiteral("hello")} << "Stopped at line 1"
+            << TouchMessage("You clicked the mouse", "5 keys (line 1)");
+        QTest::newRow("Script, the pointer moved") << "Script" << Touch::Motion << script << "Ready......" << "";
+    }
+
+    void userInTheMiddleOfARun()
+    {
+        QFETCH(QString, tool);
+        QFETCH(Touch, touch);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+
+        Rig rig;
+        QVERIFY(rig.Start());
+        const Tool t = ToolNamed(tool);
+        rig.Open(t);
+        rig.Forget();
+        bool escapeHeldInRun = false;
+        rig.desktop.keys.onSend = [&](int sends) {
+            escapeHeldInRun = rig.desktop.input.escapeHeld;
+            if (sends == 1)
+                Do(rig, touch);
+        };
+        rig.Run(t);
+
+        QVERIFY(escapeHeldInRun);
+        QVERIFY2(!rig.desktop.input.escapeHeld && !rig.desktop.input.watching, "Escape held after the run");
+        QCOMPARE(rig.desktop.keys.Keys(), keys);
+        QCOMPARE(rig.desktop.messages.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(rig.Status(t)->text(), status);
+        QCOMPARE(TextColour(rig.Status(t)), status.startsWith(u"Stopped") ? colours::kRed : colours::kGreen);
+        QCOMPARE(rig.Get<QAbstractButton>(t.start)->text(), tool == u"Script" ? QStringLiteral("Start Script") : QStringLiteral("Start"));
+        QVERIFY(!rig.running.running);
+        // A run the user took over leaves the focus where the user put it.
+        if (status.startsWith(u"Stopped"))
+            QVERIFY(!rig.desktop.log.All().contains(QStringLiteral("activate ") + MainWindowCaption()));
+    }
+
+    // A key of the user's in the middle of a long string is felt before the next key.
+    void keyInsideALongString()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        const Tool line = ToolNamed(QStringLiteral("Straight Line"));
+        rig.Open(line, {{QStringLiteral("Text1"), QStringLiteral("100")}, {QStringLiteral("StepSZsl"), QStringLiteral("60")}});
+        rig.Click("MakeMove");
+        rig.Forget();
+        rig.desktop.keys.onPress = [&](int presses) {
+            if (presses == 1240)
+                rig.desktop.input.UserPressesKey();
+        };
+        rig.Run(line);
+
+        QCOMPARE(rig.desktop.keys.presses, 1240);
+        QCOMPARE(rig.desktop.keys.cut, QStringList{QStringLiteral("{RIGHT 60} 40 of 60")});
+        QCOMPARE(rig.desktop.messages.messages,
+                 QStringList{TouchMessage("You pressed a key", "1240 of 6000 keys (item 21 of 100)")});
+        QCOMPARE(rig.Status(line)->text(), QStringLiteral("Stopped at item 21 of 100"));
+    }
+
+    // A box the run itself shows while it types (a script line that cannot be typed): the keys
+    // that answer it, Escape too, belong to the box and stop nothing.
+    void boxDuringARunIsAnsweredFreely()
+    {
+        Rig rig;
+        rig.WriteSettings(GuiFixture::kTypicalSettings + "\n[BOTScript]\nNumberOfLines=2\nBSLine 1=SAY hello\n"
+                                                         "BSLine 2=SAY {NOSUCHKEY}\n");
+        QVERIFY(rig.Start());
+        const Tool script = ToolNamed(QStringLiteral("Script"));
+        rig.Open(script);
+        rig.Forget();
+        bool heldDuringBox = true;
+        rig.desktop.messages.onMessage = [&](const QString&) {
+            heldDuringBox = rig.desktop.input.escapeHeld;
+            rig.desktop.input.UserPressesKey(true);
+            rig.desktop.input.UserPressesKey();
+        };
+        rig.Run(script);
+
+        QVERIFY(!heldDuringBox);
+        QCOMPARE(rig.desktop.keys.Keys(), (QStringList{QStringLiteral("hello"), QStringLiteral("{ENTER}")}));
+        QCOMPARE(rig.desktop.messages.messages.size(), 1);
+        QVERIFY2(rig.desktop.messages.messages.front().startsWith(QStringLiteral("Script line 2 cannot be typed")),
+                 qPrintable(rig.desktop.messages.messages.front()));
+        QCOMPARE(rig.Status(script)->text(), QStringLiteral("Ready......"));
+    }
+
+    // A run stopped part-way and started again with the same fields goes on from where it
+    // stopped: both runs together type what one whole run types, key for key.
+    void goingOnTypesTheRest_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("stop"); // focus, key, click, escape, gone
+        QTest::addColumn<int>("atPress");  // the presses sent before the stop
+
+        QTest::newRow("Floor Builder, focus taken between copies") << "Floor Builder" << "focus" << 44;
+        QTest::newRow("Floor Builder, focus taken inside a copy's move") << "Floor Builder" << "focus" << 50;
+        QTest::newRow("Floor Builder, a key inside the advance") << "Floor Builder" << "key" << 67;
+        QTest::newRow("Floor Builder, a click after the copy keys") << "Floor Builder" << "click" << 90;
+        QTest::newRow("Floor Builder, Escape") << "Floor Builder" << "escape" << 30;
+        QTest::newRow("Floor Builder, the browser gone") << "Floor Builder" << "gone" << 100;
+        QTest::newRow("Straight Line, a key inside the second item") << "Straight Line" << "key" << 30;
+        QTest::newRow("Straight Line, focus taken before the last item") << "Straight Line" << "focus" << 44;
+        QTest::newRow("Move To Coords, a key inside the walk") << "Move To Coords" << "key" << 25;
+        QTest::newRow("Move To Coords, focus taken inside the teleport") << "Move To Coords" << "focus" << 44;
+    }
+
+    void goingOnTypesTheRest()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, stop);
+        QFETCH(int, atPress);
+        const Tool t = ToolNamed(tool);
+
+        QStringList whole;
+        {
+            Rig rig;
+            QVERIFY(rig.Start());
+            rig.Open(t);
+            rig.Forget();
+            rig.Run(t);
+            whole = rig.desktop.keys.typed;
+            QVERIFY(rig.desktop.messages.messages.isEmpty());
+        }
+
+        Rig rig;
+        QVERIFY(rig.Start());
+        rig.Open(t);
+        rig.Forget();
+        rig.desktop.keys.onPress = [&](int presses) {
+            if (presses != atPress)
+                return;
+            if (stop == u"focus")
+                rig.desktop.windows.UserFocuses(rig.desktop.windows.HandleOf(kNotes));
+            else if (stop == u"gone")
+                rig.desktop.windows.windows.pop_back();
+            else if (stop == u"key")
+                rig.desktop.input.UserPressesKey();
+            else if (stop == u"click")
+                rig.desktop.input.UserClicks();
+        };
+        rig.desktop.keys.onSend = [&](int) {
+            if (stop == u"escape" && rig.desktop.keys.presses >= atPress)
+                rig.desktop.input.UserPressesKey(true);
+        };
+        rig.Run(t);
+        const QStringList first = rig.desktop.keys.typed;
+        QVERIFY(first.size() < whole.size());
+
+        rig.desktop.keys.onPress = nullptr;
+        rig.desktop.keys.onSend = nullptr;
+        if (stop == u"gone")
+            rig.desktop.windows.SetTitles({kNotes, kBrowser});
+        rig.Forget();
+        rig.desktop.messages.nextAnswers.push_back(Answer::Yes);
+        rig.Run(t);
+
+        QCOMPARE(rig.desktop.messages.questions.size(), 1);
+        QVERIFY2(rig.desktop.messages.questions.front().startsWith(QStringLiteral("VARNO: The last %1 run stopped after %2 of ")
+                                                                       .arg(tool, QString::number(first.size()))),
+                 qPrintable(rig.desktop.messages.questions.front()));
+        QCOMPARE(first + rig.desktop.keys.typed, whole);
+        QVERIFY(rig.desktop.messages.messages.isEmpty());
+        QVERIFY(!rig.window->Runs().StoppedRun());
+    }
+
+    // No starts afresh, Cancel types nothing and keeps the place; changed fields, another
+    // tool's run forget it.
+    void goOnAnswersAndForgetting_data()
+    {
+        QTest::addColumn<QString>("between"); // what happens between the two runs
+        QTest::addColumn<int>("answer");      // to the question, when one comes
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("secondKeys"); // presses the second run types
+        QTest::addColumn<bool>("kept");      // the stopped place is still known after it
+
+        QTest::newRow("No: from the beginning") << "" << int(Answer::No) << true << 133 << false;
+        QTest::newRow("Cancel: nothing") << "" << int(Answer::Cancel) << true << 0 << true;
+        QTest::newRow("a field changed") << "field" << int(Answer::Yes) << false << 177 << false;
+        QTest::newRow("another tool ran") << "other" << int(Answer::Yes) << false << 133 << false;
+    }
+
+    void goOnAnswersAndForgetting()
+    {
+        QFETCH(QString, between);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(int, secondKeys);
+        QFETCH(bool, kept);
+
+        Rig rig;
+        QVERIFY(rig.Start());
+        const Tool floor = ToolNamed(QStringLiteral("Floor Builder"));
+        rig.Open(floor);
+        rig.desktop.keys.onPress = [&](int presses) {
+            if (presses == 50)
+                rig.desktop.input.UserPressesKey();
+        };
+        rig.Run(floor);
+        rig.desktop.keys.onPress = nullptr;
+        QVERIFY(rig.window->Runs().StoppedRun());
+
+        if (between == u"field") {
+            rig.SetText(QStringLiteral("FBWidth"), QStringLiteral("4"));
+        } else if (between == u"other") {
+            const Tool line = ToolNamed(QStringLiteral("Straight Line"));
+            rig.Open(line);
+            rig.Run(line);
+            rig.Open(floor);
+        }
+        rig.Forget();
+        rig.desktop.messages.nextAnswers.push_back(Answer(answer));
+        rig.Run(floor);
+
+        QCOMPARE(rig.desktop.messages.questions.size(), asked ? 1 : 0);
+        QCOMPARE(rig.desktop.keys.typed.size(), secondKeys);
+        QCOMPARE(bool(rig.window->Runs().StoppedRun()), kept);
+        if (answer == int(Answer::Cancel)) {
+            QCOMPARE(rig.Status(floor)->text(), QStringLiteral("Ready..."));
+            QVERIFY(!rig.running.running);
+        }
+    }
+
+    // The question before a long run, at the pace of section [Keys]: keys planned times hold
+    // plus gap against ConfirmLongerThanS.
+    void longRunAsksFirst_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<QString>("size"); // depth = width
+        QTest::addColumn<bool>("asks");
+
+        // A 10 x 10 floor is 2 201 keys: 11 s at the default pace.
+        QTest::newRow("short at the default pace") << QByteArray() << "10" << false;
+        QTest::newRow("just over a lower limit") << QByteArray("ConfirmLongerThanS=11\n") << "10" << true;
+        QTest::newRow("just under it") << QByteArray("ConfirmLongerThanS=11.01\n") << "10" << false;
+        QTest::newRow("long at a slow pace") << QByteArray("HoldMs=20\nGapMs=20\n") << "10" << true;
+        QTest::newRow("never asks") << QByteArray("HoldMs=20\nGapMs=20\nConfirmLongerThanS=0\n") << "10" << false;
+        QTest::newRow("the largest floor") << QByteArray() << "100" << true;
+    }
+
+    void longRunAsksFirst()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(QString, size);
+        QFETCH(bool, asks);
+
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            Rig rig(keys);
+            QVERIFY(rig.Start());
+            const Tool floor = ToolNamed(QStringLiteral("Floor Builder"));
+            rig.Open(floor, {{QStringLiteral("FBDepth"), size}, {QStringLiteral("FBWidth"), size}});
+            rig.Forget();
+            rig.desktop.messages.nextAnswers.push_back(answer);
+            rig.Run(floor);
+
+            QCOMPARE(rig.desktop.messages.questions.size(), asks ? 1 : 0);
+            if (asks)
+                QVERIFY2(rig.desktop.messages.questions.front().startsWith(
+                             QStringLiteral("VARNO: Lay %1 copies: ").arg(QString::number(size.toInt() * size.toInt()))),
+                         qPrintable(rig.desktop.messages.questions.front()));
+            const bool typed = !asks || answer == Answer::Yes;
+            QCOMPARE(rig.desktop.keys.typed.size(), typed ? size.toInt() * size.toInt() * 22 + 1 : 0);
+            QCOMPARE(rig.Status(floor)->text(), typed ? QStringLiteral("Ready....") : QStringLiteral("Ready..."));
+            QVERIFY(!rig.running.running);
+            QVERIFY(rig.desktop.messages.messages.isEmpty());
+        }
+    }
+
+    // A run of 10 s or more tells its end on the desktop, done or stopped; a shorter one does not.
+    void endOfALongRunIsNoticed_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("short") << 9 << false << "";
+        QTest::newRow("done") << 25 << false << "Floor Builder done: 133 keys in 0:25 | ";
+        QTest::newRow("stopped by a key")
+            << 25 << true
+            << "Floor Builder stopped: 50 of 133 keys in 0:25 | You pressed a key: stopped after 50 of 133 keys "
+               "(row 1, copy 3). Nothing more was typed.";
+    }
+
+    void endOfALongRunIsNoticed()
+    {
+        QFETCH(int, seconds);
+        QFETCH(bool, stopped);
+        QFETCH(QString, notice);
+
+        Rig rig;
+        QVERIFY(rig.Start());
+        const Tool floor = ToolNamed(QStringLiteral("Floor Builder"));
+        rig.Open(floor);
+        const QDateTime start = rig.desktop.clock.now;
+        rig.desktop.keys.onPress = [&](int presses) {
+            rig.desktop.clock.now = start.addSecs(seconds);
+            if (stopped && presses == 50)
+                rig.desktop.input.UserPressesKey();
+        };
+        rig.Run(floor);
+
+        QStringList notices = rig.desktop.notices.notices;
+        notices.replaceInStrings(QChar(0x202f), QStringLiteral(" "));
+        QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList{notice});
+    }
+};
+
+QTEST_MAIN(TestLongRuns)
+#include "test_long_runs.moc"
