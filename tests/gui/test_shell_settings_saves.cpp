@@ -4,6 +4,7 @@
 #include "fakes/SmallFileSystem.h"
 #include "widgets/Look.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(other.programEnd.ends, 1);
         // A success, with a word on the terminal, which is all that a second start shows.
         QCOMPARE(other.programEnd.exitStatus, 0);
-        QCOMPARE(other.programEnd.note, u"varno: another varno runs on "_s + f.SettingsPath()
+        QCOMPARE(other.programEnd.note, u"varno: another varno runs on "_s + QDir::toNativeSeparators(f.SettingsPath())
                                             + u"; its window was brought to the front"_s);
         QVERIFY(!second.isVisible());
         QVERIFY(other.log.All().contains(u"activate "_s + MainWindowCaption()));
