@@ -83,8 +83,6 @@ public:
         if (const int released = keys_->ReleaseKeysLeftHeld(); released > 0)
             std::fprintf(stderr, "varno: released %d key(s) that an earlier run left held\n", released);
         input_ = std::make_unique<X11UserInputWatch>(*connection_);
-        if (!input_->Available())
-            std::fputs("varno: the X server lacks XInput 2.2, so a key or click of yours does not stop a run\n", stderr);
         return true;
     }
 

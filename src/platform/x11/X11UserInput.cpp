@@ -49,28 +49,36 @@ bool OfThisProcess(Display* display, const x11::Atoms& atoms, Window window)
 
 } // namespace
 
-X11UserInputWatch::X11UserInputWatch(X11Connection& keys) : keys_(keys)
+X11UserInputWatch::X11UserInputWatch(X11Connection& keys) : keys_(keys) {}
+
+// The watch's own connection is opened at the first run, not at start-up, which it would
+// slow by a connection and its round trips.
+bool X11UserInputWatch::Available()
 {
-    display_ = XOpenDisplay(DisplayString(keys.Native()));
+    if (opened_)
+        return opcode_ != 0;
+    opened_ = true;
+    display_ = XOpenDisplay(DisplayString(keys_.Native()));
     if (display_ == nullptr)
-        return;
+        return false;
     atoms_ = std::make_unique<x11::Atoms>(x11::InternAtoms(display_));
     int event = 0;
     int error = 0;
     int opcode = 0;
     if (!XQueryExtension(display_, "XInputExtension", &opcode, &event, &error))
-        return;
+        return false;
     int major = kMajor;
     int minor = kMinor;
     if (XIQueryVersion(display_, &major, &minor) != Success || major < kMajor || (major == kMajor && minor < kMinor))
-        return;
+        return false;
     // The key sender's connection asks for its own client pointer below: XInput 2 requests on
     // a connection need its version said first.
     major = kMajor;
     minor = kMinor;
-    if (XIQueryVersion(keys.Native(), &major, &minor) != Success)
-        return;
+    if (XIQueryVersion(keys_.Native(), &major, &minor) != Success)
+        return false;
     opcode_ = opcode;
+    return true;
 }
 
 X11UserInputWatch::~X11UserInputWatch()
@@ -128,8 +136,12 @@ std::vector<int> X11UserInputWatch::EscapeKeycodes()
 
 void X11UserInputWatch::Begin()
 {
-    if (!Available())
+    const bool said = opened_;
+    if (!Available()) {
+        if (!said)
+            std::fputs("varno: the X server lacks XInput 2.2, so a key or click of yours does not stop a run\n", stderr);
         return;
+    }
     ReadDevices();
     escapeKeycodes_ = EscapeKeycodes();
     SelectOnRoot(display_, {XI_RawKeyPress, XI_RawButtonPress});

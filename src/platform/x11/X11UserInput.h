@@ -31,8 +31,10 @@ public:
     X11UserInputWatch(const X11UserInputWatch&) = delete;
     X11UserInputWatch& operator=(const X11UserInputWatch&) = delete;
 
-    /// Whether the server offers XInput 2.2; without it nothing is ever seen.
-    bool Available() const { return opcode_ != 0; }
+    /// Whether the server offers XInput 2.2; without it nothing is ever seen. The first call
+    /// (or the first Begin) opens the watch's connection; Begin says on stderr, once, when
+    /// the server lacks it.
+    bool Available();
 
     void Begin() override;
     void End() override;
@@ -52,6 +54,7 @@ private:
     _XDisplay* display_ = nullptr;
     std::unique_ptr<x11::Atoms> atoms_;
     int opcode_ = 0;
+    bool opened_ = false;
     bool watching_ = false;
     bool escapeHeld_ = false;
     std::set<int> ownKeyDevices_;
