@@ -349,10 +349,13 @@ private Q_SLOTS:
         user.join();
         QCOMPARE(outcome.result, SendOutcome::Result::FocusLeft);
         QVERIFY(outcome.keysSent > 0 && outcome.keysSent < 200);
-        QVERIFY(browser.WaitForLines(outcome.keysSent));
+        // Windows routes an injected key to the foreground window when it is read, not when it
+        // is sent: the one key sent as the foreground changed may reach the new window. Every
+        // key sent lands once, and no later key goes anywhere.
+        QVERIFY(Eventually([&] { return browser.Log().size() + other.Log().size() >= outcome.keysSent; }, 5000));
         QTest::qWait(100);
-        QCOMPARE(browser.Log().size(), outcome.keysSent);
-        QVERIFY(other.Log().isEmpty());
+        QCOMPARE(browser.Log().size() + other.Log().size(), outcome.keysSent);
+        QVERIFY2(other.Log().size() <= 1, qPrintable(other.Log().join(u',')));
     }
 
     void closedWindowIsWindowGone()
