@@ -1,4 +1,4 @@
-#include "fakes/GuiFixture.h"
+#include "fakes/RecordingLinkDisplay.h"
 
 #include <QTest>
 
@@ -14,14 +14,6 @@ const QString kAwMessage = QStringLiteral("MUST have AW browser running!!");
 const QString kScriptMessage = QStringLiteral("MUST have Active Worlds browser running!!");
 const QString kNotInFrontMessage =
     QStringLiteral("Found the AW browser, but the desktop did not bring it to the front!!");
-
-QStringList ListedTitles(const GuiFixture& h)
-{
-    QStringList titles;
-    for (int i = 0; i < h.windowList->count(); ++i)
-        titles << h.windowList->itemText(i);
-    return titles;
-}
 
 } // namespace
 
@@ -74,15 +66,15 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         QFETCH(SearchVariant, variant);
         QFETCH(QString, chosen);
-        GuiFixture h;
-        h.statusLine->setText(QStringLiteral("before"));
+        LinkFixture h;
+        h.display.status = QStringLiteral("before");
         h.desktop.windows.SetTitles(titles);
 
         const bool found = h.link.LocateBrowser(variant);
 
         QCOMPARE(h.link.BrowserTitle(), chosen);
         QCOMPARE(found, !chosen.isEmpty());
-        QCOMPARE(h.statusLine->text(), chosen.isEmpty() ? QStringLiteral("before") : QStringLiteral("Found: ") + chosen);
+        QCOMPARE(h.display.status, chosen.isEmpty() ? QStringLiteral("before") : QStringLiteral("Found: ") + chosen);
         const QStringList activations = h.desktop.log.Only(QStringLiteral("activate "));
         QCOMPARE(activations, chosen.isEmpty() || variant == SearchVariant::StartUp ? QStringList() : QStringList{chosen});
     }
@@ -107,14 +99,14 @@ private Q_SLOTS:
         QFETCH(int, withdrawn);
         QFETCH(QString, chosen);
         QFETCH(bool, activated);
-        GuiFixture h;
+        LinkFixture h;
         h.desktop.windows.SetTitles(titles);
         h.desktop.windows.windows[static_cast<std::size_t>(withdrawn)].withdrawn = true;
 
         const bool found = h.link.LocateBrowser(SearchVariant::Pick);
 
         QCOMPARE(h.link.BrowserTitle(), chosen);
-        QCOMPARE(h.statusLine->text(), QStringLiteral("Found: ") + chosen);
+        QCOMPARE(h.display.status, QStringLiteral("Found: ") + chosen);
         QCOMPARE(found, activated);
         if (found)
             QVERIFY(h.desktop.windows.activeWindow != h.desktop.windows.windows[static_cast<std::size_t>(withdrawn)].handle);
@@ -122,13 +114,13 @@ private Q_SLOTS:
 
     void listsTitledWindowsInWalkOrder()
     {
-        GuiFixture h;
+        LinkFixture h;
         // Hidden windows are windows like any other to the walk; duplicates each count.
         h.desktop.windows.SetTitles({QString(), QStringLiteral("xterm"), QString(),
                                      QStringLiteral("hidden helper"), QStringLiteral("xterm")});
-        h.windowList->addItem(QStringLiteral("stale entry"));
+        h.display.windowList << QStringLiteral("stale entry");
         h.link.LocateBrowser(SearchVariant::GetCoords);
-        QCOMPARE(ListedTitles(h), (QStringList{QStringLiteral("xterm"), QStringLiteral("hidden helper"),
+        QCOMPARE(h.display.windowList, (QStringList{QStringLiteral("xterm"), QStringLiteral("hidden helper"),
                                                QStringLiteral("xterm")}));
         QCOMPARE(h.desktop.loop.yields, 5); // one per window walked, titled or not
     }
@@ -150,11 +142,11 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(QStringList, listed);
-        GuiFixture h;
+        LinkFixture h;
         h.desktop.windows.AddWindow(first);
         h.desktop.windows.windows.back().titleAtSecondQuery = second;
         h.link.ListTopLevelWindows();
-        QCOMPARE(ListedTitles(h), listed);
+        QCOMPARE(h.display.windowList, listed);
     }
 
     // Yields are counted from the end of the walk (one per window); `activatedAfter` is the
@@ -190,7 +182,7 @@ private Q_SLOTS:
         const QStringList others{QStringLiteral("xterm"), QStringLiteral("Tolvane's Mavrion")};
 
         { // found
-            GuiFixture h;
+            LinkFixture h;
             h.desktop.windows.SetTitles(others + QStringList{kBrowser});
             const int walk = 3;
             int firstInFront = -1;
@@ -206,7 +198,7 @@ private Q_SLOTS:
             QVERIFY(h.desktop.keys.sent.empty());
         }
         { // nothing matches
-            GuiFixture h;
+            LinkFixture h;
             h.desktop.windows.SetTitles(others);
             QVERIFY(!h.link.LocateBrowser(variant));
             QCOMPARE(h.desktop.messages.messages, message.isEmpty() ? QStringList() : QStringList{message});
@@ -214,7 +206,7 @@ private Q_SLOTS:
             QVERIFY(h.desktop.log.Only(QStringLiteral("activate ")).isEmpty());
         }
         if (activates) { // the window vanished between the walk and the activation
-            GuiFixture h;
+            LinkFixture h;
             h.desktop.windows.SetTitles(others + QStringList{kBrowser});
             h.desktop.windows.refuseActivation << kBrowser;
             QVERIFY(!h.link.LocateBrowser(variant));
@@ -224,13 +216,13 @@ private Q_SLOTS:
             QCOMPARE(h.desktop.loop.yields - 3, yieldsWhenMissing + matchYield);
         }
         if (activates) { // the window is there, but the desktop leaves it behind
-            GuiFixture h;
+            LinkFixture h;
             h.desktop.windows.SetTitles(others + QStringList{kBrowser});
             h.desktop.windows.ignoreActivation << kBrowser;
             QVERIFY(!h.link.LocateBrowser(variant));
             QCOMPARE(h.desktop.messages.messages,
                      message.isEmpty() ? QStringList() : QStringList{kNotInFrontMessage});
-            QCOMPARE(h.statusLine->text(), QStringLiteral("Found: ") + kBrowser);
+            QCOMPARE(h.display.status, QStringLiteral("Found: ") + kBrowser);
             QVERIFY(h.desktop.keys.sent.empty());
         }
     }
@@ -263,21 +255,21 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QStringList, messages);
         QFETCH(QString, statusLine);
-        GuiFixture h;
+        LinkFixture h;
         h.desktop.windows.SetTitles({QStringLiteral("Tolvane's Mavrion"), title});
         QCOMPARE(h.link.LocateBrowser(variant), variant == SearchVariant::FloorBuilderStart);
         QCOMPARE(h.desktop.messages.messages, messages);
-        QCOMPARE(h.statusLine->text(), statusLine);
+        QCOMPARE(h.display.status, statusLine);
     }
 
     void floorBuilderYieldsBeforeWritingLabel1()
     {
-        GuiFixture h;
+        LinkFixture h;
         h.desktop.windows.SetTitles({QStringLiteral("Active Worlds - one"), QStringLiteral("Active Worlds - two")});
         QStringList seen;
         h.desktop.loop.onYield = [&](int n) {
             if (n == 3 || n == 4)
-                seen << h.link.BrowserTitle() + QStringLiteral(" | ") + h.statusLine->text();
+                seen << h.link.BrowserTitle() + QStringLiteral(" | ") + h.display.status;
         };
         QVERIFY(h.link.LocateBrowser(SearchVariant::FloorBuilderStart));
         QCOMPARE(seen, (QStringList{QStringLiteral("Active Worlds - one | "),
@@ -286,14 +278,14 @@ private Q_SLOTS:
 
     void failedSearchKeepsLabel1ButEmptiesTitle()
     {
-        GuiFixture h;
+        LinkFixture h;
         h.desktop.windows.SetTitles({kBrowser});
         QVERIFY(h.link.LocateBrowser(SearchVariant::Pick));
         h.desktop.windows.SetTitles({QStringLiteral("xterm")});
         QVERIFY(!h.link.LocateBrowser(SearchVariant::Pick));
         QCOMPARE(h.link.BrowserTitle(), QString());
-        QCOMPARE(h.statusLine->text(), QStringLiteral("Found: ") + kBrowser);
-        QCOMPARE(ListedTitles(h), QStringList{QStringLiteral("xterm")});
+        QCOMPARE(h.display.status, QStringLiteral("Found: ") + kBrowser);
+        QCOMPARE(h.display.windowList, QStringList{QStringLiteral("xterm")});
         QCOMPARE(h.desktop.messages.messages, QStringList{kAwMessage});
     }
 
@@ -313,7 +305,7 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         QFETCH(QString, browserTitle);
         QFETCH(QString, statusLine);
-        GuiFixture h;
+        LinkFixture h;
         h.desktop.windows.SetTitles(titles);
         QString titleAtF11 = QStringLiteral("unset");
         h.desktop.keys.onSend = [&](int) { titleAtF11 = h.link.BrowserTitle(); };
@@ -321,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(h.link.LocateBrowser(SearchVariant::StartUp), !browserTitle.isEmpty());
 
         QCOMPARE(h.link.BrowserTitle(), browserTitle);
-        QCOMPARE(h.statusLine->text(), statusLine);
+        QCOMPARE(h.display.status, statusLine);
         QCOMPARE(titleAtF11, QString());
         const QStringList expected{QStringLiteral("activate AlphaWorld"), QStringLiteral("keys! {F11}")};
         QCOMPARE(h.desktop.log.All(), expected); // the start-up search activates nothing else
@@ -330,7 +322,7 @@ private Q_SLOTS:
 
     void startUpSendsNoF11WhenAlphaWorldIsGone()
     {
-        GuiFixture h;
+        LinkFixture h;
         h.desktop.windows.SetTitles({QStringLiteral("AlphaWorld")});
         h.desktop.windows.refuseActivation << QStringLiteral("AlphaWorld");
         QVERIFY(!h.link.LocateBrowser(SearchVariant::StartUp));
@@ -341,7 +333,7 @@ private Q_SLOTS:
 
     void startUpTakesOnlyTheExactAlphaWorld()
     {
-        GuiFixture h;
+        LinkFixture h;
         h.desktop.windows.SetTitles({QStringLiteral("AlphaWorld "), QStringLiteral("alphaworld"),
                                      QStringLiteral("AlphaWorld 2")});
         QVERIFY(!h.link.LocateBrowser(SearchVariant::StartUp));
@@ -349,5 +341,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBrowserSearch)
+QTEST_GUILESS_MAIN(TestBrowserSearch)
 #include "test_browser_search.moc"
