@@ -3,8 +3,8 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeyPlan.h"
 #include "platform/x11/X11Keyboard.h"
-#include "platform/x11/X11ServerGrab.h"
 #include "platform/x11/X11Support.h"
+#include "platform/x11/X11UserInput.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -16,6 +16,8 @@
 #include <functional>
 #include <map>
 #include <poll.h>
+#include <set>
+#include <utility>
 #include <unistd.h>
 
 namespace varno {
@@ -48,26 +50,104 @@ constexpr std::chrono::milliseconds kReceiverWait{1000};
 // and answers the window manager's pings through a string of any length and pace.
 constexpr std::chrono::milliseconds kAliveEvery{5};
 constexpr std::chrono::milliseconds kAliveSlice{10};
+// A waiting send lets the server go between its grabs at least this often (one round trip
+// outside the grab), so that other clients wait at most about this long for their turn.
+constexpr std::chrono::microseconds kOpenTripEvery{500};
+// How often a key held by the user, or a move of our own window, is looked at again.
+constexpr std::chrono::milliseconds kHeldPoll{2};
 
-/// Takes the next event; a keyboard-map change updates Xlib's copy of the map at once (the
-/// caller reloads its own). Whether it was one.
-bool TakeEvent(Display* display, XEvent& event)
+bool OfThisProcess(Display* display, const x11::Atoms& atoms, Window window)
 {
-    XNextEvent(display, &event);
-    if (event.type != MappingNotify)
-        return false;
-    XRefreshKeyboardMapping(&event.xmapping);
-    return true;
+    const std::vector<unsigned long> pid = x11::ReadLongs(display, window, atoms.netWmPid, XA_CARDINAL);
+    return pid.size() == 1 && pid.front() == static_cast<unsigned long>(getpid());
 }
+
+} // namespace
+
+/// The focus and grab events of the windows the keys go to (the target and the window that had
+/// the focus at the last full look), selected on the sender's own connection and kept across
+/// strings, so that a grab beginning between two strings is seen too. The focus query names the
+/// focused window also while another client holds the keyboard; these events tell the grab.
+struct X11KeySender::Watched {
+    explicit Watched(Display* connection) : display(connection) {}
+
+    /// Selects the focus events of `window` (once); the root and "none" are no client's.
+    void Follow(Window window)
+    {
+        if (window == None || window == PointerRoot || window == DefaultRootWindow(display) || followed.count(window) != 0)
+            return;
+        // Windows come and go over a long session; a stale one only costs a selection.
+        if (followed.size() >= kMaxFollowed)
+            followed.clear();
+        followed.insert(window);
+        XSelectInput(display, window, FocusChangeMask);
+    }
+
+    /// Takes one event: a keyboard-map change updates Xlib's copy at once (the sender reloads
+    /// its own later); a focus event of a followed window updates what is known of grabs.
+    void Take(XEvent& event)
+    {
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            remapped = true;
+            return;
+        }
+        if ((event.type != FocusIn && event.type != FocusOut) || followed.count(event.xfocus.window) == 0)
+            return;
+        focusMoved = true;
+        const XFocusChangeEvent& focus = event.xfocus;
+        // Events about the pointer's window while the focus follows the pointer tell no grab.
+        if (focus.detail == NotifyPointer || focus.detail == NotifyPointerRoot || focus.detail == NotifyDetailNone)
+            return;
+        switch (focus.mode) {
+        case NotifyGrab:
+            // A grab into a window inside this one (the browser's own) keeps the keys there.
+            if (event.type == FocusOut && focus.detail != NotifyInferior)
+                grabbed = true;
+            break;
+        case NotifyWhileGrabbed:
+            grabbed = true;
+            break;
+        case NotifyUngrab:
+        case NotifyNormal:
+            grabbed = false;
+            break;
+        default:
+            break;
+        }
+    }
+
+    /// Takes every event Xlib has queued already (no request, no read).
+    void TakeQueued()
+    {
+        while (XQLength(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            Take(event);
+        }
+    }
+
+    static constexpr std::size_t kMaxFollowed = 64;
+    Display* display;
+    std::set<Window> followed;
+    /// A focus event came since the last full look at the focus.
+    bool focusMoved = true;
+    /// By the latest focus event, another client holds the keyboard.
+    bool grabbed = false;
+    bool remapped = false;
+};
+
+namespace {
 
 /// The typing of one plan. Whatever it pressed or borrowed it gives back when it ends, on
 /// every path.
 class PlanTyping final {
 public:
-    PlanTyping(Display* display, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait,
-               std::function<bool()> focusOnTarget, const std::function<bool()>& betweenKeys)
-        : display_(display), keyboard_(keyboard), pacing_(pacing), wait_(wait),
-          focusOnTarget_(std::move(focusOnTarget)), betweenKeys_(betweenKeys)
+    PlanTyping(Display* display, const x11::Atoms& atoms, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait,
+               X11KeySender::Watched& watched, X11UserInputWatch* input, std::function<bool()> focusOnTarget,
+               const std::function<bool()>& betweenKeys)
+        : display_(display), atoms_(atoms), keyboard_(keyboard), pacing_(pacing), wait_(wait), watched_(watched),
+          input_(input), focusOnTarget_(std::move(focusOnTarget)), betweenKeys_(betweenKeys)
     {
     }
 
@@ -101,14 +181,9 @@ public:
                     return false;
             }
             for (int press = 0; press < stroke.repeat; ++press) {
-                // Modifiers go down around each key alone, never across a string: a sender
-                // killed outright leaves them held in the server for every key typed after.
-                if (!MayGoOn() || !PressModifiers(stroke.modifiers) || !Press(stroke.code))
+                if (!Stroke(stroke.code, stroke.modifiers))
                     return false;
                 ++presses_;
-                Pause(pacing_.hold);
-                Key(stroke.code, false);
-                ReleaseAll(); // the modifiers, last pressed first
                 Pause(pacing_.gap);
             }
         }
@@ -122,29 +197,19 @@ public:
     int Presses() const { return presses_; }
 
     /// Waits out a modifier the user holds (it would ride along on every key): false when it
-    /// stays down beyond kUserModifierWait or a terminating signal came.
+    /// stays down beyond kUserModifierWait.
     bool UserModifiersReleased()
     {
         const auto start = Clock::now();
-        while (UserHoldsModifier()) {
+        for (;;) {
+            std::array<char, 32> keys{};
+            XQueryKeymap(display_, keys.data());
+            if (!UserHoldsModifier(keys))
+                return true;
             if (Clock::now() - start >= kUserModifierWait)
                 return false;
             Wait(kUserModifierPoll);
         }
-        return true;
-    }
-
-    /// Whether the user holds a modifier that we did not press.
-    bool UserHoldsModifier() const
-    {
-        char keys[32] = {};
-        XQueryKeymap(display_, keys);
-        for (const auto& [code, bit] : keyboard_.ModifierKeycodes()) {
-            const bool down = (keys[code / 8] >> (code % 8)) & 1;
-            if (down && std::find(pressed_.begin(), pressed_.end(), code) == pressed_.end())
-                return true;
-        }
-        return false;
     }
 
     void ReleaseAll()
@@ -154,52 +219,216 @@ public:
     }
 
 private:
+    /// One key with its modifiers, which go down around it alone, never across a string: a
+    /// sender killed outright leaves them held in the server for every key typed after.
+    bool Stroke(KeyCode code, unsigned modifiers)
+    {
+        std::vector<KeyCode> modifierKeys;
+        for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
+            if (modifiers & bit)
+                modifierKeys.push_back(keyboard_.ModifierKey(bit));
+        }
+        if (std::find(modifierKeys.begin(), modifierKeys.end(), KeyCode{0}) != modifierKeys.end())
+            return false;
+        const bool held = pacing_.hold.count() > 0;
+        if (!wait_) {
+            for (KeyCode modifier : modifierKeys)
+                Key(modifier, true);
+            if (!modifierKeys.empty())
+                Pause(pacing_.hold);
+            Key(code, true);
+            Pause(pacing_.hold);
+            ReleaseAll();
+            return true;
+        }
+        // Held keys give the receiver time to see each press with the modifiers of that moment;
+        // unpaced, the whole stroke goes out in one look.
+        if (held && !modifierKeys.empty()) {
+            if (!Checked([&] {
+                    for (KeyCode modifier : modifierKeys)
+                        Key(modifier, true);
+                }))
+                return false;
+            Pause(pacing_.hold);
+        }
+        const bool together = !held;
+        if (!Checked([&] {
+                if (together) {
+                    for (KeyCode modifier : modifierKeys)
+                        Key(modifier, true);
+                }
+                Key(code, true);
+                if (together)
+                    ReleaseAll(); // the key, then the modifiers, last pressed first
+            }))
+            return false;
+        if (held) {
+            Pause(pacing_.hold);
+            ReleaseAll();
+        }
+        return true;
+    }
+
+    /// Runs `press` at a moment when the keys still go where they belong, and gives the reason
+    /// in refusal_ when that moment does not come. Before each press: the user's input already
+    /// received, then, inside a server grab (so that nothing changes between the look and the
+    /// press), one keymap query: its reply comes after every event sent before it, so the keys
+    /// held down and the focus and grab events are then known. The focus itself is asked only
+    /// when a focus event came.
+    bool Checked(const std::function<void()>& press)
+    {
+        for (;;) {
+            if (!MayGoOn())
+                return false;
+            // Other programs get their turn: without a round trip outside the grab now and then,
+            // one connection that only grabs starves every other client through a string.
+            if (const auto now = Clock::now(); now - lastOpenTrip_ >= kOpenTripEvery) {
+                XSync(display_, False);
+                lastOpenTrip_ = now;
+            }
+            XGrabServer(display_);
+            std::array<char, 32> keys{};
+            XQueryKeymap(display_, keys.data());
+            watched_.TakeQueued();
+            const Verdict verdict = Look(keys);
+            if (verdict == Verdict::Go) {
+                press();
+                XUngrabServer(display_);
+                XFlush(display_);
+                return true;
+            }
+            XUngrabServer(display_);
+            XFlush(display_);
+            if (verdict == Verdict::Stop)
+                return false;
+            Wait(kHeldPoll); // a held key or a move of our own window: look again
+        }
+    }
+
+    enum class Verdict { Go, Wait, Stop };
+
+    /// What the moment of the keymap `keys` allows; inside the server grab.
+    Verdict Look(const std::array<char, 32>& keys)
+    {
+        // A key of the user's held down: from its press on, nothing goes out. An Escape that
+        // the watch holds for the run is its Stop click; the keys go on once it is up, so that
+        // none lands in the watch's grab.
+        bool escapeDown = false;
+        for (int code = 8; code < 256; ++code) {
+            if (!((keys[code / 8] >> (code % 8)) & 1) || IsPressedByUs(static_cast<KeyCode>(code)) || IsModifier(code))
+                continue;
+            if (input_ != nullptr && input_->HoldsEscapeOn(code)) {
+                escapeDown = true;
+                continue;
+            }
+            refusal_ = SendOutcome::Result::UserInput;
+            return Verdict::Stop;
+        }
+        if (escapeDown)
+            return Verdict::Wait;
+        if (UserHoldsModifier(keys)) {
+            if (modifierSince_ == Clock::time_point{})
+                modifierSince_ = Clock::now();
+            if (Clock::now() - modifierSince_ >= kUserModifierWait) {
+                refusal_ = SendOutcome::Result::ModifierHeld;
+                return Verdict::Stop;
+            }
+            return Verdict::Wait;
+        }
+        modifierSince_ = {};
+        if (watched_.grabbed) {
+            if (KeyboardHeldElsewhere()) {
+                // The window manager holds the keyboard while the user moves or resizes our own
+                // window: the keys wait for it to let go.
+                if (OwnWindowUnderHeldButton())
+                    return Verdict::Wait;
+                refusal_ = SendOutcome::Result::KeyboardTaken;
+                return Verdict::Stop;
+            }
+            watched_.grabbed = false;
+            watched_.focusMoved = true;
+        }
+        // The string's first look was made before its first key, and the events tell any
+        // change since.
+        if (watched_.focusMoved) {
+            watched_.focusMoved = false;
+            if (!focusOnTarget_()) {
+                refusal_ = SendOutcome::Result::FocusLeft;
+                return Verdict::Stop;
+            }
+        }
+        return Verdict::Go;
+    }
+
+    /// Whether another client holds the keyboard now: a grab of our own fails then. One that
+    /// succeeds is let go at once (receivers take a grab's focus events as no focus change).
+    bool KeyboardHeldElsewhere()
+    {
+        const int status = XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync,
+                                         CurrentTime);
+        if (status == GrabSuccess) {
+            XUngrabKeyboard(display_, CurrentTime);
+            return false;
+        }
+        return status == AlreadyGrabbed || status == GrabFrozen;
+    }
+
+    /// Whether a pointer button is down over a window of this program (its frame included).
+    bool OwnWindowUnderHeldButton()
+    {
+        const Window root = DefaultRootWindow(display_);
+        Window rootReturn = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int x = 0;
+        int y = 0;
+        unsigned mask = 0;
+        if (!XQueryPointer(display_, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask) || child == 0)
+            return false;
+        if ((mask & (Button1Mask | Button2Mask | Button3Mask)) == 0)
+            return false;
+        for (Window client : x11::TopLevelClients(display_, atoms_)) {
+            if ((client == child || x11::IsInside(display_, client, child)) && OfThisProcess(display_, atoms_, client))
+                return true;
+        }
+        return false;
+    }
+
+    bool IsPressedByUs(KeyCode code) const
+    {
+        return std::find(pressed_.begin(), pressed_.end(), code) != pressed_.end();
+    }
+
+    bool IsModifier(int code) const
+    {
+        const auto& modifiers = keyboard_.ModifierKeycodes();
+        return std::any_of(modifiers.begin(), modifiers.end(), [code](const auto& entry) { return entry.first == code; });
+    }
+
+    /// Whether the user holds a modifier that we did not press.
+    bool UserHoldsModifier(const std::array<char, 32>& keys) const
+    {
+        for (const auto& [code, bit] : keyboard_.ModifierKeycodes()) {
+            const bool down = (keys[code / 8] >> (code % 8)) & 1;
+            if (down && !IsPressedByUs(code))
+                return true;
+        }
+        return false;
+    }
+
     bool MayGoOn()
     {
-        if (!wait_)
-            return true; // a queued send does not look back
         KeepAlive();
         if (gaveWay_) {
             refusal_ = SendOutcome::Result::FocusLeft;
             return false;
         }
-        if (!UserModifiersReleased()) {
-            refusal_ = SendOutcome::Result::ModifierHeld;
+        // A key or click of the user's that has reached us already: not one more key.
+        if (input_ != nullptr && input_->UserTouched()) {
+            refusal_ = SendOutcome::Result::UserInput;
             return false;
         }
-        return true;
-    }
-
-    /// Presses the modifier keys of `modifiers`, then gives the receiver the hold to see them
-    /// down before the key.
-    bool PressModifiers(unsigned modifiers)
-    {
-        if (modifiers == 0)
-            return true;
-        for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
-            if ((modifiers & bit) && !Press(keyboard_.ModifierKey(bit)))
-                return false;
-        }
-        Pause(pacing_.hold);
-        return true;
-    }
-
-    /// Presses a key when the focus is still where the keys belong. A waiting send looks
-    /// before every press: the browser may have closed, or another window taken the focus,
-    /// and the rest of the string would go into that window. The server is held meanwhile,
-    /// so that no window manager moves the focus between the look and the press.
-    bool Press(KeyCode code)
-    {
-        if (!wait_) {
-            Key(code, true);
-            return true;
-        }
-        x11::ServerGrab grab(display_);
-        if (!focusOnTarget_()) {
-            refusal_ = SendOutcome::Result::FocusLeft;
-            return false;
-        }
-        Key(code, true);
         return true;
     }
 
@@ -214,14 +443,15 @@ private:
         } else {
             pressed_.erase(std::remove(pressed_.begin(), pressed_.end(), code), pressed_.end());
         }
-        if (wait_)
-            XSync(display_, False);
-        else
+        if (!wait_)
             XFlush(display_);
     }
 
     void Pause(std::chrono::microseconds length)
     {
+        if (length.count() <= 0)
+            return;
+        XFlush(display_);
         if (wait_ || borrowing_)
             Wait(length);
         else
@@ -298,12 +528,17 @@ private:
     }
 
     Display* display_;
+    const x11::Atoms& atoms_;
     const x11::Keyboard& keyboard_;
     KeyPacing pacing_;
     bool wait_;
+    X11KeySender::Watched& watched_;
+    X11UserInputWatch* input_;
     std::function<bool()> focusOnTarget_;
     const std::function<bool()>& betweenKeys_;
     Clock::time_point lastAlive_{};
+    Clock::time_point lastOpenTrip_{};
+    Clock::time_point modifierSince_{};
     bool gaveWay_ = false;
     std::vector<KeyCode> pressed_;
     std::vector<KeyCode> spare_;
@@ -324,16 +559,11 @@ bool SupportsPing(Display* display, const x11::Atoms& atoms, Window window)
     return std::find(protocols, protocols + count, atoms.netWmPing) != protocols + count;
 }
 
-bool OfThisProcess(Display* display, const x11::Atoms& atoms, Window window)
-{
-    const std::vector<unsigned long> pid = x11::ReadLongs(display, window, atoms.netWmPid, XA_CARDINAL);
-    return pid.size() == 1 && pid.front() == static_cast<unsigned long>(getpid());
-}
-
 } // namespace
 
 X11KeySender::X11KeySender(X11Connection& connection)
-    : connection_(connection), keyboard_(std::make_unique<x11::Keyboard>(connection.Native()))
+    : connection_(connection), keyboard_(std::make_unique<x11::Keyboard>(connection.Native())),
+      watched_(std::make_unique<Watched>(connection.Native()))
 {
     int event = 0;
     int error = 0;
@@ -349,12 +579,12 @@ X11KeySender::~X11KeySender() = default;
 void X11KeySender::DrainEvents()
 {
     Display* display = connection_.Native();
-    bool remapped = false;
     while (XPending(display) > 0) {
         XEvent event;
-        remapped |= TakeEvent(display, event);
+        XNextEvent(display, &event);
+        watched_->Take(event);
     }
-    if (remapped)
+    if (std::exchange(watched_->remapped, false))
         keyboard_->Reload();
 }
 
@@ -372,13 +602,23 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     if (!plan)
         return SendOutcome::Failed(Result::Malformed, 0);
 
-    // Keys go only into the window activated last (see X11Connection::KeyTarget).
-    const auto focusOnTarget = [this] {
+    // Keys go only into the window activated last (see X11Connection::KeyTarget). Each full
+    // look follows the target and the focused window first, so that whatever changes after it
+    // comes as an event.
+    const auto focusOnTarget = [this, display] {
         const std::optional<WindowHandle> target = connection_.KeyTarget();
-        return !target || x11::FocusBelongsTo(connection_.Native(), connection_.Atoms(), *target);
+        if (!target)
+            return true;
+        watched_->Follow(static_cast<Window>(*target));
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        watched_->Follow(focus);
+        return x11::FocusBelongsTo(display, connection_.Atoms(), *target);
     };
     if (!focusOnTarget())
         return FocusRefusal(0);
+    watched_->focusMoved = false;
 
     // The passes of the event loop between keys handle no key string of their own; one that
     // came anyway would press keys into the middle of this one.
@@ -390,8 +630,10 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     Result refusal = Result::Malformed;
     int presses = 0;
     {
-        PlanTyping typing(display, *keyboard_, pacing_, wait, focusOnTarget, betweenKeys_);
-        if (!typing.UserModifiersReleased()) {
+        PlanTyping typing(display, connection_.Atoms(), *keyboard_, pacing_, wait, *watched_, input_, focusOnTarget,
+                          betweenKeys_);
+        // A waiting send looks at held keys before every key.
+        if (!wait && !typing.UserModifiersReleased()) {
             sending_ = false;
             return SendOutcome::Failed(Result::ModifierHeld, 0);
         }
@@ -504,11 +746,11 @@ void X11KeySender::WaitForReceiver()
 
     const auto deadline = Clock::now() + kReceiverWait;
     bool answered = false;
-    bool remapped = false;
     while (!answered) {
         while (!answered && XPending(display) > 0) {
             XEvent event;
-            remapped |= TakeEvent(display, event);
+            XNextEvent(display, &event);
+            watched_->Take(event);
             answered = event.type == ClientMessage && event.xclient.message_type == atoms.wmProtocols
                        && static_cast<Atom>(event.xclient.data.l[0]) == atoms.netWmPing
                        && event.xclient.data.l[1] == token;
@@ -521,7 +763,7 @@ void X11KeySender::WaitForReceiver()
     }
     XSelectInput(display, root, NoEventMask);
     XSync(display, False);
-    if (remapped)
+    if (std::exchange(watched_->remapped, false))
         keyboard_->Reload();
 }
 

@@ -9,6 +9,7 @@
 namespace varno {
 
 class X11Connection;
+class X11UserInputWatch;
 
 namespace x11 {
 class Keyboard;
@@ -26,12 +27,19 @@ public:
     /// program's window repaints and answers the desktop there. True makes the string give way
     /// (FocusLeft in our own program), so that a click or key of the user's is handled.
     void SetBetweenKeys(std::function<bool()> betweenKeys) { betweenKeys_ = std::move(betweenKeys); }
+    /// The watch of the user's own input, looked at before every key of a waiting send: a key
+    /// or click of the user's stops the string before its next key (UserInput), and a held
+    /// Escape of the watch's is waited out with no key sent meanwhile.
+    void SetUserInput(X11UserInputWatch* input) { input_ = input; }
     /// Releases every key that XTest still holds down in the server: a sender killed outright
     /// (SIGKILL, an out-of-memory kill) leaves the keys it had pressed held, and every key the
     /// user types afterwards comes out modified. The server drops an XTest release of a key that
     /// only another device holds, so keys the user holds on the keyboard stay down. Gives the
     /// number of keys released.
     int ReleaseKeysLeftHeld();
+
+    /// What the sender learns from its connection's events between keys (defined in the .cpp).
+    struct Watched;
 
 private:
     /// Takes the events that came in since the last send; a mapping change reloads the map.
@@ -47,6 +55,8 @@ private:
     KeyPacing pacing_ = kPacedKeys;
     unsigned long pingToken_ = 0;
     std::function<bool()> betweenKeys_;
+    X11UserInputWatch* input_ = nullptr;
+    std::unique_ptr<Watched> watched_;
     bool sending_ = false;
 };
 
