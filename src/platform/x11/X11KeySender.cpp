@@ -1,10 +1,12 @@
 #include "platform/x11/X11KeySender.h"
 
+#include "platform/TypingLoop.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeyPlan.h"
 #include "platform/x11/X11Keyboard.h"
-#include "platform/x11/X11Support.h"
+#include "platform/x11/X11ServerGrab.h"
 #include "platform/x11/X11UserInput.h"
+#include "platform/x11/X11Windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -38,18 +40,10 @@ constexpr std::chrono::milliseconds kRemapSettle{60};
 // then); the wait before clearing grows by twice that per key. Only a string that borrowed
 // waits, so 200 characters cost 1.2 s there.
 constexpr std::chrono::microseconds kClearDelayPerKey{6000};
-// A modifier the user holds is waited out this long (the tools ask the user not to type);
-// then the string is not sent, since every key would carry it.
-constexpr std::chrono::milliseconds kUserModifierWait{2000};
-constexpr std::chrono::milliseconds kUserModifierPoll{10};
 // How long a receiver may take to read its queue before a waiting send gives up on hearing
 // back from it.
 constexpr std::chrono::milliseconds kReceiverWait{1000};
-// While a waiting send types, the program's window is given a pass of its event loop this
-// often, and a long pause is slept in slices of this length between such passes: it repaints
-// and answers the window manager's pings through a string of any length and pace.
-constexpr std::chrono::milliseconds kAliveEvery{5};
-constexpr std::chrono::milliseconds kAliveSlice{10};
+
 // A waiting send lets the server go between its grabs at least this often (one round trip
 // outside the grab), so that other clients wait at most about this long for their turn.
 constexpr std::chrono::microseconds kOpenTripEvery{500};
@@ -139,19 +133,132 @@ struct X11KeySender::Watched {
 
 namespace {
 
-/// The typing of one plan. Whatever it pressed or borrowed it gives back when it ends, on
-/// every path.
-class PlanTyping final {
+/// The X11 half of typing one plan: XTest presses inside a server grab that holds the focus
+/// still for the look before each press, and keycodes borrowed for characters the map lacks.
+/// Whatever it pressed or borrowed it gives back when it ends, on every path.
+///
+/// Before each press of a waiting send: the user's input already received, then, inside the
+/// server grab (so that nothing changes between the look and the press), one keymap query, the
+/// key's only round trip: its reply comes after every event sent before it, so the keys held
+/// down and the focus and grab events are known then. The focus itself is asked only when a
+/// focus event came. Unpaced, the whole stroke (modifiers, key, releases) goes out in that grab.
+class PlanTyping final : public KeyPresser {
 public:
-    PlanTyping(Display* display, const x11::Atoms& atoms, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait,
-               X11KeySender::Watched& watched, X11UserInputWatch* input, std::function<bool()> focusOnTarget,
-               const std::function<bool()>& betweenKeys)
-        : display_(display), atoms_(atoms), keyboard_(keyboard), pacing_(pacing), wait_(wait), watched_(watched),
-          input_(input), focusOnTarget_(std::move(focusOnTarget)), betweenKeys_(betweenKeys)
+    PlanTyping(Display* display, const x11::Atoms& atoms, const x11::Keyboard& keyboard,
+               const std::vector<x11::PlannedKey>& plan, TypingLoop& loop, bool wait, X11KeySender::Watched& watched,
+               X11UserInputWatch* input, std::function<bool()> focusOnTarget,
+               std::function<SendOutcome(int)> focusRefusal, std::function<void()> awaitReceiver)
+        : display_(display), atoms_(atoms), keyboard_(keyboard), plan_(plan), codes_(plan.size(), 0), loop_(loop),
+          wait_(wait), watched_(watched), input_(input), focusOnTarget_(std::move(focusOnTarget)),
+          focusRefusal_(std::move(focusRefusal)), awaitReceiver_(std::move(awaitReceiver)),
+          spare_(keyboard.SpareKeycodes())
     {
     }
 
-    ~PlanTyping()
+    ~PlanTyping() override { ReleaseAll(); }
+
+    std::size_t Strokes() const override { return plan_.size(); }
+    int Repeat(std::size_t index) const override { return plan_[index].repeat; }
+
+    bool Ready(std::size_t index) override
+    {
+        // Borrow before the first key: a receiver that is busy with a burst of keys when the
+        // map changes (Wine) loses keys on the changed keycodes.
+        if (index == 0) {
+            const auto firstBorrowed = std::find_if(plan_.begin(), plan_.end(),
+                                                    [](const x11::PlannedKey& key) { return key.code == 0; });
+            if (firstBorrowed != plan_.end()
+                && BorrowedFor(static_cast<std::size_t>(firstBorrowed - plan_.begin())) == 0)
+                return false;
+        }
+        codes_[index] = plan_[index].code != 0 ? plan_[index].code : BorrowedFor(index);
+        return codes_[index] != 0;
+    }
+
+    // The string's first look, before its first key; the focus events tell any change after it.
+    bool TargetHolds() override
+    {
+        if (!focusOnTarget_())
+            return false;
+        watched_.focusMoved = false;
+        return true;
+    }
+
+    PressResult PressModifiers(std::size_t index) override
+    {
+        const unsigned modifiers = plan_[index].modifiers;
+        // Unpaced, they go down with the key, in its look.
+        if (modifiers == 0 || Together())
+            return PressResult::Nothing;
+        std::vector<KeyCode> keys;
+        if (!ModifierKeys(modifiers, keys))
+            return Refuse(SendOutcome::Result::Malformed);
+        if (!Checked([&] {
+                for (KeyCode key : keys)
+                    Key(key, true);
+            }))
+            return PressResult::Refused;
+        return PressResult::Pressed;
+    }
+
+    PressResult PressKey(std::size_t index) override
+    {
+        std::vector<KeyCode> modifiers;
+        if (Together() && !ModifierKeys(plan_[index].modifiers, modifiers))
+            return Refuse(SendOutcome::Result::Malformed);
+        const KeyCode code = codes_[index];
+        if (!Checked([&] {
+                for (KeyCode modifier : modifiers)
+                    Key(modifier, true);
+                Key(code, true);
+                if (Together())
+                    ReleaseAll(); // the key, then the modifiers, last pressed first
+            }))
+            return PressResult::Refused;
+        ++keysPressed_;
+        return PressResult::Pressed;
+    }
+
+    void ReleaseKey(std::size_t index) override
+    {
+        if (IsPressedByUs(codes_[index]))
+            Key(codes_[index], false);
+        ReleaseAll(); // the modifiers, last pressed first
+    }
+
+    void ReleaseAll() override
+    {
+        while (!pressed_.empty())
+            Key(pressed_.back(), false);
+    }
+
+    // The keymap of the look before the last press when there was one since the loop last
+    // asked (the look itself waits out a modifier pressed after it); else asked afresh.
+    bool UserHoldsModifier() override
+    {
+        if (!std::exchange(lookedSince_, false))
+            XQueryKeymap(display_, keys_.data());
+        return UserHoldsModifier(keys_);
+    }
+
+    // A queued send lets the server hold each event back; while keycodes are borrowed the
+    // pause is ours, so that the map is not cleared under keys still held back.
+    bool DeferPause(std::chrono::microseconds length) override
+    {
+        if (borrowing_)
+            return false;
+        owedDelay_ += length;
+        return true;
+    }
+
+    // Before borrowed keycodes are cleared: a receiver may look a key up only when it handles
+    // it, and then finds the keycode empty.
+    void AwaitReceiver() override { awaitReceiver_(); }
+
+    SendOutcome FocusRefusal(int keysSent) override { return focusRefusal_(keysSent); }
+    SendOutcome::Result Refusal() const override { return refusal_; }
+
+    void Finish() override
     {
         ReleaseAll();
         RestoreBorrowed();
@@ -161,161 +268,78 @@ public:
             XFlush(display_);
     }
 
-    PlanTyping(const PlanTyping&) = delete;
-    PlanTyping& operator=(const PlanTyping&) = delete;
-
-    bool Execute(const std::vector<x11::PlannedKey>& plan)
-    {
-        spare_ = keyboard_.SpareKeycodes();
-        // Borrow before the first key: a receiver that is busy with a burst of keys when the
-        // map changes (Wine) loses keys on the changed keycodes.
-        const auto firstBorrowed =
-            std::find_if(plan.begin(), plan.end(), [](const x11::PlannedKey& key) { return key.code == 0; });
-        if (firstBorrowed != plan.end() && BorrowedFor(plan, static_cast<std::size_t>(firstBorrowed - plan.begin())) == 0)
-            return false;
-        for (std::size_t index = 0; index < plan.size(); ++index) {
-            x11::PlannedKey stroke = plan[index];
-            if (stroke.code == 0) {
-                stroke.code = BorrowedFor(plan, index);
-                if (stroke.code == 0)
-                    return false;
-            }
-            for (int press = 0; press < stroke.repeat; ++press) {
-                if (!Stroke(stroke.code, stroke.modifiers))
-                    return false;
-                ++presses_;
-                Pause(pacing_.gap);
-            }
-        }
-        return true;
-    }
-
-    /// Why the last Execute gave up, and how many keys of the plan went out.
-    SendOutcome::Result Refusal() const { return refusal_; }
-    /// The string gave way to the program's own window (betweenKeys asked for it).
-    bool GaveWay() const { return gaveWay_; }
-    int Presses() const { return presses_; }
-
-    /// Waits out a modifier the user holds (it would ride along on every key): false when it
-    /// stays down beyond kUserModifierWait.
-    bool UserModifiersReleased()
-    {
-        const auto start = Clock::now();
-        for (;;) {
-            std::array<char, 32> keys{};
-            XQueryKeymap(display_, keys.data());
-            if (!UserHoldsModifier(keys))
-                return true;
-            if (Clock::now() - start >= kUserModifierWait)
-                return false;
-            Wait(kUserModifierPoll);
-        }
-    }
-
-    void ReleaseAll()
-    {
-        while (!pressed_.empty())
-            Key(pressed_.back(), false);
-    }
-
 private:
-    /// One key with its modifiers, which go down around it alone, never across a string: a
-    /// sender killed outright leaves them held in the server for every key typed after.
-    bool Stroke(KeyCode code, unsigned modifiers)
+    enum class Verdict { Go, Wait, Stop };
+
+    bool Together() const { return wait_ && loop_.Pacing().hold.count() == 0; }
+
+    PressResult Refuse(SendOutcome::Result why)
     {
-        std::vector<KeyCode> modifierKeys;
+        refusal_ = why;
+        return PressResult::Refused;
+    }
+
+    bool ModifierKeys(unsigned modifiers, std::vector<KeyCode>& keys) const
+    {
         for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
             if (modifiers & bit)
-                modifierKeys.push_back(keyboard_.ModifierKey(bit));
+                keys.push_back(keyboard_.ModifierKey(bit));
         }
-        if (std::find(modifierKeys.begin(), modifierKeys.end(), KeyCode{0}) != modifierKeys.end())
-            return false;
-        const bool held = pacing_.hold.count() > 0;
-        if (!wait_) {
-            for (KeyCode modifier : modifierKeys)
-                Key(modifier, true);
-            if (!modifierKeys.empty())
-                Pause(pacing_.hold);
-            Key(code, true);
-            Pause(pacing_.hold);
-            ReleaseAll();
-            return true;
-        }
-        // Held keys give the receiver time to see each press with the modifiers of that moment;
-        // unpaced, the whole stroke goes out in one look.
-        if (held && !modifierKeys.empty()) {
-            if (!Checked([&] {
-                    for (KeyCode modifier : modifierKeys)
-                        Key(modifier, true);
-                }))
-                return false;
-            Pause(pacing_.hold);
-        }
-        const bool together = !held;
-        if (!Checked([&] {
-                if (together) {
-                    for (KeyCode modifier : modifierKeys)
-                        Key(modifier, true);
-                }
-                Key(code, true);
-                if (together)
-                    ReleaseAll(); // the key, then the modifiers, last pressed first
-            }))
-            return false;
-        if (held) {
-            Pause(pacing_.hold);
-            ReleaseAll();
-        }
-        return true;
+        return std::find(keys.begin(), keys.end(), KeyCode{0}) == keys.end();
     }
 
-    /// Runs `press` at a moment when the keys still go where they belong, and gives the reason
-    /// in refusal_ when that moment does not come. Before each press: the user's input already
-    /// received, then, inside a server grab (so that nothing changes between the look and the
-    /// press), one keymap query: its reply comes after every event sent before it, so the keys
-    /// held down and the focus and grab events are then known. The focus itself is asked only
-    /// when a focus event came.
+    /// Runs `press` at a moment when the keys still go where they belong; false, with the
+    /// reason in refusal_, when that moment does not come. A queued send does not look.
     bool Checked(const std::function<void()>& press)
     {
+        if (!wait_) {
+            press();
+            return true;
+        }
         for (;;) {
-            if (!MayGoOn())
+            if (loop_.GaveWay()) {
+                refusal_ = SendOutcome::Result::FocusLeft;
                 return false;
-            // Other programs get their turn: without a round trip outside the grab now and then,
-            // one connection that only grabs starves every other client through a string.
+            }
+            // A key or click of the user's that has reached us already: not one more key.
+            if (input_ != nullptr && input_->UserTouched()) {
+                refusal_ = SendOutcome::Result::UserInput;
+                return false;
+            }
+            // Other programs get their turn: a connection that only ever grabs would starve
+            // every other client for a whole string.
             if (const auto now = Clock::now(); now - lastOpenTrip_ >= kOpenTripEvery) {
                 XSync(display_, False);
                 lastOpenTrip_ = now;
             }
-            XGrabServer(display_);
-            std::array<char, 32> keys{};
-            XQueryKeymap(display_, keys.data());
-            watched_.TakeQueued();
-            const Verdict verdict = Look(keys);
+            Verdict verdict = Verdict::Stop;
+            {
+                x11::ServerGrab grab(display_);
+                XQueryKeymap(display_, keys_.data());
+                watched_.TakeQueued();
+                verdict = Look();
+                if (verdict == Verdict::Go)
+                    press();
+            }
             if (verdict == Verdict::Go) {
-                press();
-                XUngrabServer(display_);
-                XFlush(display_);
+                lookedSince_ = true;
                 return true;
             }
-            XUngrabServer(display_);
-            XFlush(display_);
             if (verdict == Verdict::Stop)
                 return false;
-            Wait(kHeldPoll); // a held key or a move of our own window: look again
+            loop_.Wait(kHeldPoll); // a held key or a move of our own window: look again
         }
     }
 
-    enum class Verdict { Go, Wait, Stop };
-
-    /// What the moment of the keymap `keys` allows; inside the server grab.
-    Verdict Look(const std::array<char, 32>& keys)
+    /// What the moment of the keymap in keys_ allows; inside the server grab.
+    Verdict Look()
     {
         // A key of the user's held down: from its press on, nothing goes out. An Escape that
-        // the watch holds for the run is its Stop click; the keys go on once it is up, so that
+        // the watch holds for the run is its Stop click: the keys wait until it is up, so that
         // none lands in the watch's grab.
         bool escapeDown = false;
         for (int code = 8; code < 256; ++code) {
-            if (!((keys[code / 8] >> (code % 8)) & 1) || IsPressedByUs(static_cast<KeyCode>(code)) || IsModifier(code))
+            if (!((keys_[code / 8] >> (code % 8)) & 1) || IsPressedByUs(static_cast<KeyCode>(code)) || IsModifier(code))
                 continue;
             if (input_ != nullptr && input_->HoldsEscapeOn(code)) {
                 escapeDown = true;
@@ -326,20 +350,20 @@ private:
         }
         if (escapeDown)
             return Verdict::Wait;
-        if (UserHoldsModifier(keys)) {
+        // A modifier of the user's would ride along on the key: waited out for a while.
+        if (UserHoldsModifier(keys_)) {
             if (modifierSince_ == Clock::time_point{})
                 modifierSince_ = Clock::now();
-            if (Clock::now() - modifierSince_ >= kUserModifierWait) {
-                refusal_ = SendOutcome::Result::ModifierHeld;
-                return Verdict::Stop;
-            }
-            return Verdict::Wait;
+            if (Clock::now() - modifierSince_ < TypingLoop::kUserModifierWait)
+                return Verdict::Wait;
+            refusal_ = SendOutcome::Result::ModifierHeld;
+            return Verdict::Stop;
         }
         modifierSince_ = {};
         if (watched_.grabbed) {
             if (KeyboardHeldElsewhere()) {
                 // The window manager holds the keyboard while the user moves or resizes our own
-                // window: the keys wait for it to let go.
+                // window: the keys wait for it to let go, then the focus is looked at again.
                 if (OwnWindowUnderHeldButton())
                     return Verdict::Wait;
                 refusal_ = SendOutcome::Result::KeyboardTaken;
@@ -348,8 +372,6 @@ private:
             watched_.grabbed = false;
             watched_.focusMoved = true;
         }
-        // The string's first look was made before its first key, and the events tell any
-        // change since.
         if (watched_.focusMoved) {
             watched_.focusMoved = false;
             if (!focusOnTarget_()) {
@@ -417,21 +439,6 @@ private:
         return false;
     }
 
-    bool MayGoOn()
-    {
-        KeepAlive();
-        if (gaveWay_) {
-            refusal_ = SendOutcome::Result::FocusLeft;
-            return false;
-        }
-        // A key or click of the user's that has reached us already: not one more key.
-        if (input_ != nullptr && input_->UserTouched()) {
-            refusal_ = SendOutcome::Result::UserInput;
-            return false;
-        }
-        return true;
-    }
-
     void Key(KeyCode code, bool press)
     {
         // A waiting send paces on our side; a queued one lets the server hold each event back.
@@ -443,76 +450,34 @@ private:
         } else {
             pressed_.erase(std::remove(pressed_.begin(), pressed_.end(), code), pressed_.end());
         }
-        if (!wait_)
+        // A waiting send's presses leave with their look's ungrab; a release needs no look.
+        if (!wait_ || !press)
             XFlush(display_);
-    }
-
-    void Pause(std::chrono::microseconds length)
-    {
-        if (length.count() <= 0)
-            return;
-        XFlush(display_);
-        if (wait_ || borrowing_)
-            Wait(length);
-        else
-            owedDelay_ += length;
-    }
-
-    /// Sleeps for `length`, the program's window kept alive meanwhile in a waiting send.
-    void Wait(std::chrono::microseconds length)
-    {
-        if (!wait_ || !betweenKeys_) {
-            x11::SleepFor(length);
-            return;
-        }
-        const auto end = Clock::now() + length;
-        for (;;) {
-            KeepAlive();
-            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now());
-            if (left.count() <= 0)
-                return;
-            x11::SleepFor(std::min<std::chrono::microseconds>(left, kAliveSlice));
-        }
-    }
-
-    /// A pass of the program's event loop when the last was kAliveEvery ago. No user input is
-    /// handled there; a click or key of the user's makes the string give way at the next key,
-    /// so that the program can handle it.
-    void KeepAlive()
-    {
-        if (!wait_ || !betweenKeys_)
-            return;
-        const auto now = Clock::now();
-        if (now - lastAlive_ < kAliveEvery)
-            return;
-        lastAlive_ = now;
-        if (betweenKeys_())
-            gaveWay_ = true;
     }
 
     // The borrowed keycode for the stroke at `index`; when none holds its keysym yet, the free
     // keycodes are mapped afresh to the next keysyms the plan borrows.
-    KeyCode BorrowedFor(const std::vector<x11::PlannedKey>& plan, std::size_t index)
+    KeyCode BorrowedFor(std::size_t index)
     {
-        const KeySym keysym = plan[index].borrow;
+        const KeySym keysym = plan_[index].borrow;
         if (const auto found = borrowed_.find(keysym); found != borrowed_.end())
             return found->second;
         if (spare_.empty())
             return 0;
         if (!borrowed_.empty())
-            Wait(kRemapSettle); // the receiver still reads keys of the old mapping
+            loop_.Wait(kRemapSettle); // the receiver still reads keys of the old mapping
         borrowed_.clear();
         borrowing_ = true;
-        for (std::size_t next = index; next < plan.size() && borrowed_.size() < spare_.size(); ++next) {
-            if (plan[next].code != 0 || borrowed_.count(plan[next].borrow) != 0)
+        for (std::size_t next = index; next < plan_.size() && borrowed_.size() < spare_.size(); ++next) {
+            if (plan_[next].code != 0 || borrowed_.count(plan_[next].borrow) != 0)
                 continue;
             const KeyCode code = spare_[borrowed_.size()];
-            KeySym keysyms[2] = {plan[next].borrow, plan[next].borrow};
+            KeySym keysyms[2] = {plan_[next].borrow, plan_[next].borrow};
             XChangeKeyboardMapping(display_, code, 2, keysyms, 1);
-            borrowed_.emplace(plan[next].borrow, code);
+            borrowed_.emplace(plan_[next].borrow, code);
         }
         XSync(display_, False);
-        Wait(kRemapSettle);
+        loop_.Wait(kRemapSettle);
         return borrowed_.at(keysym);
     }
 
@@ -520,7 +485,7 @@ private:
     {
         if (!borrowing_)
             return;
-        Wait(kRemapSettle + presses_ * kClearDelayPerKey);
+        loop_.Wait(kRemapSettle + keysPressed_ * kClearDelayPerKey);
         for (KeyCode code : spare_) {
             KeySym none[2] = {NoSymbol, NoSymbol};
             XChangeKeyboardMapping(display_, code, 2, none, 1);
@@ -530,22 +495,25 @@ private:
     Display* display_;
     const x11::Atoms& atoms_;
     const x11::Keyboard& keyboard_;
-    KeyPacing pacing_;
+    const std::vector<x11::PlannedKey>& plan_;
+    std::vector<KeyCode> codes_;
+    TypingLoop& loop_;
     bool wait_;
     X11KeySender::Watched& watched_;
     X11UserInputWatch* input_;
     std::function<bool()> focusOnTarget_;
-    const std::function<bool()>& betweenKeys_;
-    Clock::time_point lastAlive_{};
+    std::function<SendOutcome(int)> focusRefusal_;
+    std::function<void()> awaitReceiver_;
+    std::array<char, 32> keys_{};
+    bool lookedSince_ = false;
     Clock::time_point lastOpenTrip_{};
     Clock::time_point modifierSince_{};
-    bool gaveWay_ = false;
+    SendOutcome::Result refusal_ = SendOutcome::Result::FocusLeft;
     std::vector<KeyCode> pressed_;
     std::vector<KeyCode> spare_;
     std::map<KeySym, KeyCode> borrowed_;
     bool borrowing_ = false;
-    int presses_ = 0;
-    SendOutcome::Result refusal_ = SendOutcome::Result::Malformed;
+    int keysPressed_ = 0;
     std::chrono::microseconds owedDelay_{};
 };
 
@@ -593,7 +561,6 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     using Result = SendOutcome::Result;
     if (!xtest_)
         return SendOutcome::Failed(Result::Malformed, 0);
-    Display* display = connection_.Native();
     DrainEvents();
     if (!keyboard_->Usable())
         return SendOutcome::Failed(Result::Malformed, 0);
@@ -602,11 +569,11 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     if (!plan)
         return SendOutcome::Failed(Result::Malformed, 0);
 
-    // Keys go only into the window activated last (see X11Connection::KeyTarget). Each full
-    // look follows the target and the focused window first, so that whatever changes after it
-    // comes as an event.
+    // Keys go only into the window activated last (see KeyTarget). Each full look follows the
+    // target and the focused window first, so that whatever changes after it comes as an event.
+    Display* display = connection_.Native();
     const auto focusOnTarget = [this, display] {
-        const std::optional<WindowHandle> target = connection_.KeyTarget();
+        const std::optional<WindowHandle> target = connection_.Target().Window();
         if (!target)
             return true;
         watched_->Follow(static_cast<Window>(*target));
@@ -616,57 +583,16 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
         watched_->Follow(focus);
         return x11::FocusBelongsTo(display, connection_.Atoms(), *target);
     };
-    if (!focusOnTarget())
-        return FocusRefusal(0);
-    watched_->focusMoved = false;
-
-    // The passes of the event loop between keys handle no key string of their own; one that
-    // came anyway would press keys into the middle of this one.
-    if (sending_)
-        return SendOutcome::Failed(Result::Malformed, 0);
-    sending_ = true;
-    bool sent = false;
-    bool gaveWay = false;
-    Result refusal = Result::Malformed;
-    int presses = 0;
-    {
-        PlanTyping typing(display, connection_.Atoms(), *keyboard_, pacing_, wait, *watched_, input_, focusOnTarget,
-                          betweenKeys_);
-        // A waiting send looks at held keys before every key.
-        if (!wait && !typing.UserModifiersReleased()) {
-            sending_ = false;
-            return SendOutcome::Failed(Result::ModifierHeld, 0);
-        }
-        sent = typing.Execute(*plan);
-        refusal = typing.Refusal();
-        gaveWay = typing.GaveWay();
-        presses = typing.Presses();
-        typing.ReleaseAll();
-        // Before borrowed keycodes are cleared: a receiver may look a key up only when it
-        // handles it, and then finds the keycode empty.
-        if (sent && wait)
-            WaitForReceiver();
-    }
-    sending_ = false;
-    if (sent)
-        return SendOutcome::AllSent(presses);
-    if (gaveWay) {
-        // The user clicked or typed into our own window: the program handles it, then the
-        // rest of the string goes on.
-        SendOutcome outcome = SendOutcome::Failed(Result::FocusLeft, presses);
-        outcome.focusInOwnProgram = true;
-        return outcome;
-    }
-    if (refusal == Result::FocusLeft)
-        return FocusRefusal(presses);
-    return SendOutcome::Failed(refusal, presses);
+    PlanTyping typing(display, connection_.Atoms(), *keyboard_, *plan, loop_, wait, *watched_, input_, focusOnTarget,
+                      [this](int keysSent) { return FocusRefusal(keysSent); }, [this] { WaitForReceiver(); });
+    return loop_.Type(typing, wait);
 }
 
 SendOutcome X11KeySender::FocusRefusal(int keysSent)
 {
     Display* display = connection_.Native();
     const x11::Atoms& atoms = connection_.Atoms();
-    const std::optional<WindowHandle> target = connection_.KeyTarget();
+    const std::optional<WindowHandle> target = connection_.Target().Window();
     XWindowAttributes attributes{};
     const bool targetGone = target && (*target == 0 || XGetWindowAttributes(display, *target, &attributes) == 0);
     if (targetGone)

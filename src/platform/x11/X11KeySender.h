@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/KeySender.h"
-#include "platform/KeyPacing.h"
+#include "platform/TypingLoop.h"
 
 #include <functional>
 #include <memory>
@@ -15,28 +15,26 @@ namespace x11 {
 class Keyboard;
 } // namespace x11
 
-/// Keystrokes through the XTest extension into the window that has the focus.
+/// Keystrokes through the XTest extension into the window that has the focus, typed by the
+/// one typing loop (`TypingLoop`).
 class X11KeySender final : public KeySender {
 public:
     explicit X11KeySender(X11Connection& connection);
     ~X11KeySender() override;
 
     SendOutcome SendKeys(const KeyStrokes& keys, bool wait) override;
-    void SetPacing(KeyPacing pacing) { pacing_ = pacing; }
-    /// Called between the keys of a waiting send, every few milliseconds of its pauses: the
-    /// program's window repaints and answers the desktop there. True makes the string give way
-    /// (FocusLeft in our own program), so that a click or key of the user's is handled.
-    void SetBetweenKeys(std::function<bool()> betweenKeys) { betweenKeys_ = std::move(betweenKeys); }
-    /// The watch of the user's own input, looked at before every key of a waiting send: a key
-    /// or click of the user's stops the string before its next key (UserInput), and a held
-    /// Escape of the watch's is waited out with no key sent meanwhile.
-    void SetUserInput(X11UserInputWatch* input) { input_ = input; }
+    void SetPacing(const KeyPacing& pacing) override { loop_.SetPacing(pacing); }
+    void SetBetweenKeys(std::function<bool()> betweenKeys) override { loop_.SetBetweenKeys(std::move(betweenKeys)); }
     /// Releases every key that XTest still holds down in the server: a sender killed outright
     /// (SIGKILL, an out-of-memory kill) leaves the keys it had pressed held, and every key the
     /// user types afterwards comes out modified. The server drops an XTest release of a key that
     /// only another device holds, so keys the user holds on the keyboard stay down. Gives the
     /// number of keys released.
     int ReleaseKeysLeftHeld();
+    /// The watch of the user's own input, looked at before every key of a waiting send: a key
+    /// or click of the user's stops the string before its next key (UserInput), and a held
+    /// Escape of the watch's is waited out with no key sent meanwhile.
+    void SetUserInput(X11UserInputWatch* input) { input_ = input; }
 
     /// What the sender learns from its connection's events between keys (defined in the .cpp).
     struct Watched;
@@ -52,12 +50,10 @@ private:
     X11Connection& connection_;
     std::unique_ptr<x11::Keyboard> keyboard_;
     bool xtest_ = false;
-    KeyPacing pacing_ = kPacedKeys;
-    unsigned long pingToken_ = 0;
-    std::function<bool()> betweenKeys_;
+    TypingLoop loop_;
     X11UserInputWatch* input_ = nullptr;
     std::unique_ptr<Watched> watched_;
-    bool sending_ = false;
+    unsigned long pingToken_ = 0;
 };
 
 } // namespace varno
