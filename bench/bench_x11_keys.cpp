@@ -1,6 +1,9 @@
 // Keys per second that reach the test peer complete and in order: our XTest sender with its
-// pacing and with none, against xdotool's "type" and "key" on the same peer and desktop.
-// Usage: bench_x11_keys PEER_PROGRAM [KEYS]   (needs DISPLAY and a peer it can focus)
+// pacing and with none, against xdotool's "type" and "key" on the same peer and desktop, and
+// unpaced against a bare XTest loop (press, release, one XSync a key) built here, each the
+// median of several runs in turn, with the X requests and round trips a key of each.
+// Usage: bench_x11_keys PEER_PROGRAM [KEYS [RUNS [BARE_KEYS]]]   (needs DISPLAY and a peer it
+// can focus; the runs against the bare loop type BARE_KEYS keys each, 6000 unless told)
 
 #include "browser_link/SendKeyString.h"
 #include "platform/x11/X11Connection.h"
@@ -15,10 +18,34 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <xcb/xcbext.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace varno;
+
+namespace {
+// Every round trip of Xlib waits here for its reply: counted, then passed on to libxcb. Xlib
+// also passes requests that have no reply (for their errors); only replies are counted.
+long roundTrips = 0;
+} // namespace
+
+extern "C" void* xcb_wait_for_reply64(xcb_connection_t* connection, uint64_t request, xcb_generic_error_t** error)
+{
+    using Wait = void* (*)(xcb_connection_t*, uint64_t, xcb_generic_error_t**);
+    static const auto real = reinterpret_cast<Wait>(dlsym(RTLD_NEXT, "xcb_wait_for_reply64"));
+    void* reply = real(connection, request, error);
+    roundTrips += reply != nullptr ? 1 : 0;
+    return reply;
+}
 
 namespace {
 
@@ -88,6 +115,38 @@ void RunXdotool(const QStringList& arguments)
     QProcess::execute(QStringLiteral("xdotool"), arguments);
 }
 
+/// The yardstick: XTest at its barest, on a connection of its own.
+void BareLoop(Display* display, KeyCode code, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XSync(display, False);
+    }
+}
+
+/// What one send costs on `display`: requests and round trips a key.
+struct Cost {
+    double requests = 0;
+    double roundTrips = 0;
+};
+
+Cost Counted(Display* display, int keys, const std::function<void()>& send)
+{
+    const unsigned long requestsBefore = XNextRequest(display);
+    const long tripsBefore = roundTrips;
+    send();
+    return {static_cast<double>(XNextRequest(display) - requestsBefore) / keys,
+            static_cast<double>(roundTrips - tripsBefore) / keys};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,6 +157,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const int count = argc > 2 ? std::atoi(argv[2]) : 500;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const int bareCount = argc > 4 ? std::max(1, std::atoi(argv[4])) : 6000;
     auto connection = X11Connection::Open();
     if (!connection) {
         std::fputs("bench_x11_keys: no X display\n", stderr);
@@ -128,7 +189,10 @@ int main(int argc, char** argv)
     for (QChar c : text)
         textKeys << (c == u' ' ? QStringLiteral("space") : QString(c));
     const QStringList arrowKeys = QStringList(count, QStringLiteral("Right"));
-    const QString arrowRun = QStringLiteral("{RIGHT %1}").arg(count);
+    // In repeats of at most 1000, the most a key string may ask for.
+    QString arrowRun;
+    for (int left = count; left > 0; left -= 1000)
+        arrowRun += QStringLiteral("{RIGHT %1}").arg(std::min(left, 1000));
 
     std::printf("Keys delivered to the peer, %d keys a run (higher is faster)\n", count);
     std::printf(" text with both cases:\n");
@@ -158,6 +222,47 @@ int main(int argc, char** argv)
            }),
            ourRun.keysPerSecond);
     std::printf(" (ratio: against varno paced)\n");
+
+    // Unpaced against the bare loop, in turns, so that both see the same machine; long enough
+    // runs that a scheduling hiccup does not decide the figure.
+    const QStringList bareKeys = QStringList(bareCount, QStringLiteral("Right"));
+    QString longRun;
+    for (int left = bareCount; left > 0; left -= 1000)
+        longRun += QStringLiteral("{RIGHT %1}").arg(std::min(left, 1000));
+    Display* bare = XOpenDisplay(nullptr);
+    const KeyCode right = bare != nullptr ? XKeysymToKeycode(bare, XK_Right) : 0;
+    if (right != 0) {
+        std::vector<double> ours;
+        std::vector<double> barest;
+        std::vector<double> ratios;
+        qsizetype lost = 0;
+        Cost ourCost;
+        Cost bareCost;
+        keys.SetPacing(kUnpacedKeys);
+        for (int run = 0; run < runs; ++run) {
+            const Result bareRun = Measure(log, bareKeys, [&] {
+                bareCost = Counted(bare, bareCount, [&] { BareLoop(bare, right, bareCount); });
+            });
+            const Result unpaced = Measure(log, bareKeys, [&] {
+                ourCost = Counted(connection->Native(), bareCount, [&] { SendKeyString(keys, longRun, true); });
+            });
+            lost += unpaced.lost + (unpaced.inOrder || unpaced.lost > 0 ? 0 : 1);
+            ours.push_back(unpaced.keysPerSecond);
+            barest.push_back(bareRun.keysPerSecond);
+            ratios.push_back(unpaced.keysPerSecond / bareRun.keysPerSecond);
+        }
+        keys.SetPacing(kPacedKeys);
+        std::printf(" arrow key run of %d, no pacing, against a bare XTest loop (median of %d runs):\n", bareCount, runs);
+        std::printf("  %-34s %9.0f keys/s  %5.1f requests, %4.2f round trips a key\n", "bare XTest loop",
+                    Median(barest), bareCost.requests, bareCost.roundTrips);
+        std::printf("  %-34s %9.0f keys/s  %5.1f requests, %4.2f round trips a key\n", "varno, no pacing",
+                    Median(ours), ourCost.requests, ourCost.roundTrips);
+        std::printf("  ratio %.2f (lowest %.2f, highest %.2f), %lld keys lost or out of order\n", Median(ratios),
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                    static_cast<long long>(lost));
+    }
+    if (bare != nullptr)
+        XCloseDisplay(bare);
 
     peer.kill();
     peer.waitForFinished();

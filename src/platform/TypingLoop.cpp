@@ -71,14 +71,14 @@ bool TypingLoop::Execute(KeyPresser& presser)
             // outright would leave them held for every key typed after.
             const PressResult modifiers = presser.PressModifiers(index);
             if (modifiers == PressResult::Refused) {
-                refusal_ = SendOutcome::Result::FocusLeft;
+                refusal_ = presser.Refusal();
                 return false;
             }
             // The receiver sees the modifiers down before the key.
             if (modifiers == PressResult::Pressed)
                 Pause(presser, pacing_.hold);
             if (presser.PressKey(index) == PressResult::Refused) {
-                refusal_ = SendOutcome::Result::FocusLeft;
+                refusal_ = presser.Refusal();
                 return false;
             }
             ++presses_;

@@ -10,7 +10,8 @@
 namespace varno {
 
 /// A key press refused because the keys' target no longer has the focus (or the system took
-/// nothing): the string ends there.
+/// nothing, or another reason the presser gives in `KeyPresser::Refusal`): the string ends
+/// there.
 enum class PressResult { Pressed, Nothing, Refused };
 
 /// The system's half of typing one plan: the calls of one key sender for each key of it. The
@@ -52,6 +53,9 @@ public:
     virtual void AwaitReceiver() {}
     /// Why the string was cut when the focus was not where the keys belong, and what has it now.
     virtual SendOutcome FocusRefusal(int keysSent) = 0;
+    /// Why the last press was Refused: the focus left (told by FocusRefusal) unless the system
+    /// saw another reason (the user's key held down, another program holding the keyboard).
+    virtual SendOutcome::Result Refusal() const { return SendOutcome::Result::FocusLeft; }
     /// Ends the typing on every way out, once the keys are released: gives back what it
     /// borrowed (X11: the borrowed keycodes).
     virtual void Finish() {}
@@ -77,8 +81,11 @@ public:
     SendOutcome Type(KeyPresser& presser, bool wait);
 
     /// Sleeps for `length`; in a waiting send the program's window is kept alive meanwhile. For
-    /// the system's own waits inside a send (a keyboard map that settles).
+    /// the system's own waits inside a send (a keyboard map that settles, a key held down).
     void Wait(std::chrono::microseconds length);
+    /// Whether the send in progress gave way to the program's own window in a pass: a wait of
+    /// the system's ends then, and its press is refused.
+    bool GaveWay() const { return gaveWay_; }
 
     /// A modifier the user holds is waited out this long, looked at this often.
     static constexpr std::chrono::milliseconds kUserModifierWait{2000};

@@ -52,6 +52,7 @@ DesktopFixture::DesktopFixture(Time time, Notifying notifying) : time_(time), co
         return (runs && runs->LookAtUser()) || inputWaits;
     });
     input_ = std::make_unique<X11UserInputWatch>(*connection_);
+    keys_->SetUserInput(input_.get());
 }
 
 DesktopFixture::~DesktopFixture()

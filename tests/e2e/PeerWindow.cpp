@@ -277,6 +277,38 @@ void XProbe::UserFocuses(WindowHandle window)
     XSync(display_, False);
 }
 
+void XProbe::UserDrag(int x, int y, int dx, int dy, int ms)
+{
+    XTestFakeMotionEvent(display_, -1, x, y, 0);
+    XTestFakeButtonEvent(display_, 1, True, 20);
+    constexpr int kSteps = 20;
+    for (int step = 1; step <= kSteps; ++step) {
+        XTestFakeMotionEvent(display_, -1, x + dx * step / kSteps, y + dy * step / kSteps, 0);
+        XSync(display_, False);
+        QThread::msleep(static_cast<unsigned long>(ms / kSteps));
+    }
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    XSync(display_, False);
+}
+
+bool XProbe::GrabKeyboard()
+{
+    return XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+           GrabSuccess;
+}
+
+int XProbe::UngrabKeyboard()
+{
+    XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
+    int presses = 0;
+    XEvent event;
+    while (XCheckTypedEvent(display_, KeyPress, &event))
+        ++presses;
+    XSync(display_, True);
+    return presses;
+}
+
 void XProbe::LockCaps(bool on)
 {
     XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, on ? LockMask : 0);

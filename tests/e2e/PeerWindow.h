@@ -89,6 +89,14 @@ public:
     void UserClick(int x, int y);
     /// Gives `window` the focus and raises it, as the user who clicks into another window.
     void UserFocuses(WindowHandle window);
+    /// Presses the left button at (x, y), drags the pointer by (dx, dy) over `ms` milliseconds
+    /// and lets go, as the user who moves a window by its title bar.
+    void UserDrag(int x, int y, int dx, int dy, int ms);
+    /// Takes the keyboard on the root window, as a window switcher or a screen lock does; true
+    /// once the server granted it.
+    bool GrabKeyboard();
+    /// Lets the keyboard go; the number of key presses the grab brought.
+    int UngrabKeyboard();
     /// The window that holds the focus.
     WindowHandle Focus();
     /// Whether the window is mapped and shown (not hidden, not minimised).

@@ -62,6 +62,12 @@ SecondSeat::~SecondSeat()
     XCloseDisplay(display_);
 }
 
+void SecondSeat::FocusOn(unsigned long window)
+{
+    XISetFocus(display_, keyboard_, window, CurrentTime);
+    XSync(display_, False);
+}
+
 void SecondSeat::TapKey(const char* keysymName)
 {
     const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysymName));

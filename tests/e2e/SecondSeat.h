@@ -19,6 +19,8 @@ public:
 
     /// Whether the seat was made.
     bool IsReady() const { return pointer_ != 0 && keyboard_ != 0; }
+    /// Gives the seat's keyboard focus to `window` (each seat's keyboard has a focus of its own).
+    void FocusOn(unsigned long window);
     /// Presses and releases the key of `keysymName` on the seat's keyboard.
     void TapKey(const char* keysymName);
     /// Clicks the seat's pointer at (x, y) on the screen.

@@ -13,6 +13,11 @@
 //   title <text>   set the title           map / unmap / iconify   show, hide, minimise
 //   raise          to the front            quit                    end
 //   desktop N      ask the window manager to move it to virtual desktop N
+//   grab           take the keyboard into this window, as an open menu does
+//   grab root      take the keyboard on the root window, as a switcher or screen lock does
+//   ungrab         let the keyboard go            focus   take the focus, as a click would
+//
+// Keys that a grab brings are logged as any other.
 //
 // Usage: varno_peer --title TEXT [--log FILE] [--control FIFO] [--title-as both|wm|none]
 //                   [--hidden] [--slow MS] [--geometry WxH+X+Y]
@@ -382,6 +387,15 @@ private:
                 MoveToDesktop(std::atol(command.c_str() + 8));
             else if (command == "quit")
                 running_ = false;
+            else if (command == "grab" || command == "grab root")
+                XGrabKeyboard(display_, command == "grab" ? window_ : DefaultRootWindow(display_), False,
+                              GrabModeAsync, GrabModeAsync, CurrentTime);
+            else if (command == "ungrab")
+                XUngrabKeyboard(display_, CurrentTime);
+            else if (command == "focus") {
+                XRaiseWindow(display_, window_);
+                XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+            }
             XFlush(display_);
         }
     }

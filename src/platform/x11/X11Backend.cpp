@@ -83,6 +83,7 @@ public:
         if (const int released = keys_->ReleaseKeysLeftHeld(); released > 0)
             std::fprintf(stderr, "varno: released %d key(s) that an earlier run left held\n", released);
         input_ = std::make_unique<X11UserInputWatch>(*connection_);
+        keys_->SetUserInput(input_.get());
         return true;
     }
 

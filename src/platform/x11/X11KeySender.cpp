@@ -5,6 +5,7 @@
 #include "platform/x11/X11KeyPlan.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11ServerGrab.h"
+#include "platform/x11/X11UserInput.h"
 #include "platform/x11/X11Windows.h"
 
 #include <X11/Xatom.h>
@@ -17,6 +18,8 @@
 #include <functional>
 #include <map>
 #include <poll.h>
+#include <set>
+#include <utility>
 #include <unistd.h>
 
 namespace varno {
@@ -41,28 +44,114 @@ constexpr std::chrono::microseconds kClearDelayPerKey{6000};
 // back from it.
 constexpr std::chrono::milliseconds kReceiverWait{1000};
 
-/// Takes the next event; a keyboard-map change updates Xlib's copy of the map at once (the
-/// caller reloads its own). Whether it was one.
-bool TakeEvent(Display* display, XEvent& event)
+// A waiting send lets the server go between its grabs at least this often (one round trip
+// outside the grab), so that other clients wait at most about this long for their turn.
+constexpr std::chrono::microseconds kOpenTripEvery{500};
+// How often a key held by the user, or a move of our own window, is looked at again.
+constexpr std::chrono::milliseconds kHeldPoll{2};
+
+bool OfThisProcess(Display* display, const x11::Atoms& atoms, Window window)
 {
-    XNextEvent(display, &event);
-    if (event.type != MappingNotify)
-        return false;
-    XRefreshKeyboardMapping(&event.xmapping);
-    return true;
+    const std::vector<unsigned long> pid = x11::ReadLongs(display, window, atoms.netWmPid, XA_CARDINAL);
+    return pid.size() == 1 && pid.front() == static_cast<unsigned long>(getpid());
 }
+
+} // namespace
+
+/// The focus and grab events of the windows the keys go to (the target and the window that had
+/// the focus at the last full look), selected on the sender's own connection and kept across
+/// strings, so that a grab beginning between two strings is seen too. The focus query names the
+/// focused window also while another client holds the keyboard; these events tell the grab.
+struct X11KeySender::Watched {
+    explicit Watched(Display* connection) : display(connection) {}
+
+    /// Selects the focus events of `window` (once); the root and "none" are no client's.
+    void Follow(Window window)
+    {
+        if (window == None || window == PointerRoot || window == DefaultRootWindow(display) || followed.count(window) != 0)
+            return;
+        // Windows come and go over a long session; a stale one only costs a selection.
+        if (followed.size() >= kMaxFollowed)
+            followed.clear();
+        followed.insert(window);
+        XSelectInput(display, window, FocusChangeMask);
+    }
+
+    /// Takes one event: a keyboard-map change updates Xlib's copy at once (the sender reloads
+    /// its own later); a focus event of a followed window updates what is known of grabs.
+    void Take(XEvent& event)
+    {
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            remapped = true;
+            return;
+        }
+        if ((event.type != FocusIn && event.type != FocusOut) || followed.count(event.xfocus.window) == 0)
+            return;
+        focusMoved = true;
+        const XFocusChangeEvent& focus = event.xfocus;
+        // Events about the pointer's window while the focus follows the pointer tell no grab.
+        if (focus.detail == NotifyPointer || focus.detail == NotifyPointerRoot || focus.detail == NotifyDetailNone)
+            return;
+        switch (focus.mode) {
+        case NotifyGrab:
+            // A grab into a window inside this one (the browser's own) keeps the keys there.
+            if (event.type == FocusOut && focus.detail != NotifyInferior)
+                grabbed = true;
+            break;
+        case NotifyWhileGrabbed:
+            grabbed = true;
+            break;
+        case NotifyUngrab:
+        case NotifyNormal:
+            grabbed = false;
+            break;
+        default:
+            break;
+        }
+    }
+
+    /// Takes every event Xlib has queued already (no request, no read).
+    void TakeQueued()
+    {
+        while (XQLength(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            Take(event);
+        }
+    }
+
+    static constexpr std::size_t kMaxFollowed = 64;
+    Display* display;
+    std::set<Window> followed;
+    /// A focus event came since the last full look at the focus.
+    bool focusMoved = true;
+    /// By the latest focus event, another client holds the keyboard.
+    bool grabbed = false;
+    bool remapped = false;
+};
+
+namespace {
 
 /// The X11 half of typing one plan: XTest presses inside a server grab that holds the focus
 /// still for the look before each press, and keycodes borrowed for characters the map lacks.
 /// Whatever it pressed or borrowed it gives back when it ends, on every path.
+///
+/// Before each press of a waiting send: the user's input already received, then, inside the
+/// server grab (so that nothing changes between the look and the press), one keymap query, the
+/// key's only round trip: its reply comes after every event sent before it, so the keys held
+/// down and the focus and grab events are known then. The focus itself is asked only when a
+/// focus event came. Unpaced, the whole stroke (modifiers, key, releases) goes out in that grab.
 class PlanTyping final : public KeyPresser {
 public:
-    PlanTyping(Display* display, const x11::Keyboard& keyboard, const std::vector<x11::PlannedKey>& plan,
-               TypingLoop& loop, bool wait, std::function<bool()> focusOnTarget,
+    PlanTyping(Display* display, const x11::Atoms& atoms, const x11::Keyboard& keyboard,
+               const std::vector<x11::PlannedKey>& plan, TypingLoop& loop, bool wait, X11KeySender::Watched& watched,
+               X11UserInputWatch* input, std::function<bool()> focusOnTarget,
                std::function<SendOutcome(int)> focusRefusal, std::function<void()> awaitReceiver)
-        : display_(display), keyboard_(keyboard), plan_(plan), codes_(plan.size(), 0), loop_(loop), wait_(wait),
-          focusOnTarget_(std::move(focusOnTarget)), focusRefusal_(std::move(focusRefusal)),
-          awaitReceiver_(std::move(awaitReceiver)), spare_(keyboard.SpareKeycodes())
+        : display_(display), atoms_(atoms), keyboard_(keyboard), plan_(plan), codes_(plan.size(), 0), loop_(loop),
+          wait_(wait), watched_(watched), input_(input), focusOnTarget_(std::move(focusOnTarget)),
+          focusRefusal_(std::move(focusRefusal)), awaitReceiver_(std::move(awaitReceiver)),
+          spare_(keyboard.SpareKeycodes())
     {
     }
 
@@ -86,23 +175,45 @@ public:
         return codes_[index] != 0;
     }
 
-    bool TargetHolds() override { return focusOnTarget_(); }
+    // The string's first look, before its first key; the focus events tell any change after it.
+    bool TargetHolds() override
+    {
+        if (!focusOnTarget_())
+            return false;
+        watched_.focusMoved = false;
+        return true;
+    }
 
     PressResult PressModifiers(std::size_t index) override
     {
         const unsigned modifiers = plan_[index].modifiers;
-        if (modifiers == 0)
+        // Unpaced, they go down with the key, in its look.
+        if (modifiers == 0 || Together())
             return PressResult::Nothing;
-        for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
-            if ((modifiers & bit) && !Press(keyboard_.ModifierKey(bit)))
-                return PressResult::Refused;
-        }
+        std::vector<KeyCode> keys;
+        if (!ModifierKeys(modifiers, keys))
+            return Refuse(SendOutcome::Result::Malformed);
+        if (!Checked([&] {
+                for (KeyCode key : keys)
+                    Key(key, true);
+            }))
+            return PressResult::Refused;
         return PressResult::Pressed;
     }
 
     PressResult PressKey(std::size_t index) override
     {
-        if (!Press(codes_[index]))
+        std::vector<KeyCode> modifiers;
+        if (Together() && !ModifierKeys(plan_[index].modifiers, modifiers))
+            return Refuse(SendOutcome::Result::Malformed);
+        const KeyCode code = codes_[index];
+        if (!Checked([&] {
+                for (KeyCode modifier : modifiers)
+                    Key(modifier, true);
+                Key(code, true);
+                if (Together())
+                    ReleaseAll(); // the key, then the modifiers, last pressed first
+            }))
             return PressResult::Refused;
         ++keysPressed_;
         return PressResult::Pressed;
@@ -110,7 +221,8 @@ public:
 
     void ReleaseKey(std::size_t index) override
     {
-        Key(codes_[index], false);
+        if (IsPressedByUs(codes_[index]))
+            Key(codes_[index], false);
         ReleaseAll(); // the modifiers, last pressed first
     }
 
@@ -120,17 +232,13 @@ public:
             Key(pressed_.back(), false);
     }
 
-    /// Whether the user holds a modifier that we did not press.
+    // The keymap of the look before the last press when there was one since the loop last
+    // asked (the look itself waits out a modifier pressed after it); else asked afresh.
     bool UserHoldsModifier() override
     {
-        char keys[32] = {};
-        XQueryKeymap(display_, keys);
-        for (const auto& [code, bit] : keyboard_.ModifierKeycodes()) {
-            const bool down = (keys[code / 8] >> (code % 8)) & 1;
-            if (down && std::find(pressed_.begin(), pressed_.end(), code) == pressed_.end())
-                return true;
-        }
-        return false;
+        if (!std::exchange(lookedSince_, false))
+            XQueryKeymap(display_, keys_.data());
+        return UserHoldsModifier(keys_);
     }
 
     // A queued send lets the server hold each event back; while keycodes are borrowed the
@@ -148,6 +256,7 @@ public:
     void AwaitReceiver() override { awaitReceiver_(); }
 
     SendOutcome FocusRefusal(int keysSent) override { return focusRefusal_(keysSent); }
+    SendOutcome::Result Refusal() const override { return refusal_; }
 
     void Finish() override
     {
@@ -160,21 +269,174 @@ public:
     }
 
 private:
-    /// Presses a key when the focus is still where the keys belong. A waiting send looks
-    /// before every press: the browser may have closed, or another window taken the focus,
-    /// and the rest of the string would go into that window. The server is held meanwhile,
-    /// so that no window manager moves the focus between the look and the press.
-    bool Press(KeyCode code)
+    enum class Verdict { Go, Wait, Stop };
+
+    bool Together() const { return wait_ && loop_.Pacing().hold.count() == 0; }
+
+    PressResult Refuse(SendOutcome::Result why)
+    {
+        refusal_ = why;
+        return PressResult::Refused;
+    }
+
+    bool ModifierKeys(unsigned modifiers, std::vector<KeyCode>& keys) const
+    {
+        for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
+            if (modifiers & bit)
+                keys.push_back(keyboard_.ModifierKey(bit));
+        }
+        return std::find(keys.begin(), keys.end(), KeyCode{0}) == keys.end();
+    }
+
+    /// Runs `press` at a moment when the keys still go where they belong; false, with the
+    /// reason in refusal_, when that moment does not come. A queued send does not look.
+    bool Checked(const std::function<void()>& press)
     {
         if (!wait_) {
-            Key(code, true);
+            press();
             return true;
         }
-        x11::ServerGrab grab(display_);
-        if (!focusOnTarget_())
+        for (;;) {
+            if (loop_.GaveWay()) {
+                refusal_ = SendOutcome::Result::FocusLeft;
+                return false;
+            }
+            // A key or click of the user's that has reached us already: not one more key.
+            if (input_ != nullptr && input_->UserTouched()) {
+                refusal_ = SendOutcome::Result::UserInput;
+                return false;
+            }
+            // Other programs get their turn: a connection that only ever grabs would starve
+            // every other client for a whole string.
+            if (const auto now = Clock::now(); now - lastOpenTrip_ >= kOpenTripEvery) {
+                XSync(display_, False);
+                lastOpenTrip_ = now;
+            }
+            Verdict verdict = Verdict::Stop;
+            {
+                x11::ServerGrab grab(display_);
+                XQueryKeymap(display_, keys_.data());
+                watched_.TakeQueued();
+                verdict = Look();
+                if (verdict == Verdict::Go)
+                    press();
+            }
+            if (verdict == Verdict::Go) {
+                lookedSince_ = true;
+                return true;
+            }
+            if (verdict == Verdict::Stop)
+                return false;
+            loop_.Wait(kHeldPoll); // a held key or a move of our own window: look again
+        }
+    }
+
+    /// What the moment of the keymap in keys_ allows; inside the server grab.
+    Verdict Look()
+    {
+        // A key of the user's held down: from its press on, nothing goes out. An Escape that
+        // the watch holds for the run is its Stop click: the keys wait until it is up, so that
+        // none lands in the watch's grab.
+        bool escapeDown = false;
+        for (int code = 8; code < 256; ++code) {
+            if (!((keys_[code / 8] >> (code % 8)) & 1) || IsPressedByUs(static_cast<KeyCode>(code)) || IsModifier(code))
+                continue;
+            if (input_ != nullptr && input_->HoldsEscapeOn(code)) {
+                escapeDown = true;
+                continue;
+            }
+            refusal_ = SendOutcome::Result::UserInput;
+            return Verdict::Stop;
+        }
+        if (escapeDown)
+            return Verdict::Wait;
+        // A modifier of the user's would ride along on the key: waited out for a while.
+        if (UserHoldsModifier(keys_)) {
+            if (modifierSince_ == Clock::time_point{})
+                modifierSince_ = Clock::now();
+            if (Clock::now() - modifierSince_ < TypingLoop::kUserModifierWait)
+                return Verdict::Wait;
+            refusal_ = SendOutcome::Result::ModifierHeld;
+            return Verdict::Stop;
+        }
+        modifierSince_ = {};
+        if (watched_.grabbed) {
+            if (KeyboardHeldElsewhere()) {
+                // The window manager holds the keyboard while the user moves or resizes our own
+                // window: the keys wait for it to let go, then the focus is looked at again.
+                if (OwnWindowUnderHeldButton())
+                    return Verdict::Wait;
+                refusal_ = SendOutcome::Result::KeyboardTaken;
+                return Verdict::Stop;
+            }
+            watched_.grabbed = false;
+            watched_.focusMoved = true;
+        }
+        if (watched_.focusMoved) {
+            watched_.focusMoved = false;
+            if (!focusOnTarget_()) {
+                refusal_ = SendOutcome::Result::FocusLeft;
+                return Verdict::Stop;
+            }
+        }
+        return Verdict::Go;
+    }
+
+    /// Whether another client holds the keyboard now: a grab of our own fails then. One that
+    /// succeeds is let go at once (receivers take a grab's focus events as no focus change).
+    bool KeyboardHeldElsewhere()
+    {
+        const int status = XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync,
+                                         CurrentTime);
+        if (status == GrabSuccess) {
+            XUngrabKeyboard(display_, CurrentTime);
             return false;
-        Key(code, true);
-        return true;
+        }
+        return status == AlreadyGrabbed || status == GrabFrozen;
+    }
+
+    /// Whether a pointer button is down over a window of this program (its frame included).
+    bool OwnWindowUnderHeldButton()
+    {
+        const Window root = DefaultRootWindow(display_);
+        Window rootReturn = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int x = 0;
+        int y = 0;
+        unsigned mask = 0;
+        if (!XQueryPointer(display_, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask) || child == 0)
+            return false;
+        if ((mask & (Button1Mask | Button2Mask | Button3Mask)) == 0)
+            return false;
+        for (Window client : x11::TopLevelClients(display_, atoms_)) {
+            if ((client == child || x11::IsInside(display_, client, child)) && OfThisProcess(display_, atoms_, client))
+                return true;
+        }
+        return false;
+    }
+
+    bool IsPressedByUs(KeyCode code) const
+    {
+        return std::find(pressed_.begin(), pressed_.end(), code) != pressed_.end();
+    }
+
+    bool IsModifier(int code) const
+    {
+        const auto& modifiers = keyboard_.ModifierKeycodes();
+        return std::any_of(modifiers.begin(), modifiers.end(), [code](const auto& entry) { return entry.first == code; });
+    }
+
+    /// Whether the user holds a modifier that we did not press.
+    bool UserHoldsModifier(const std::array<char, 32>& keys) const
+    {
+        for (const auto& [code, bit] : keyboard_.ModifierKeycodes()) {
+            const bool down = (keys[code / 8] >> (code % 8)) & 1;
+            if (down && !IsPressedByUs(code))
+                return true;
+        }
+        return false;
     }
 
     void Key(KeyCode code, bool press)
@@ -188,9 +450,8 @@ private:
         } else {
             pressed_.erase(std::remove(pressed_.begin(), pressed_.end(), code), pressed_.end());
         }
-        if (wait_)
-            XSync(display_, False);
-        else
+        // A waiting send's presses leave with their look's ungrab; a release needs no look.
+        if (!wait_ || !press)
             XFlush(display_);
     }
 
@@ -232,14 +493,22 @@ private:
     }
 
     Display* display_;
+    const x11::Atoms& atoms_;
     const x11::Keyboard& keyboard_;
     const std::vector<x11::PlannedKey>& plan_;
     std::vector<KeyCode> codes_;
     TypingLoop& loop_;
     bool wait_;
+    X11KeySender::Watched& watched_;
+    X11UserInputWatch* input_;
     std::function<bool()> focusOnTarget_;
     std::function<SendOutcome(int)> focusRefusal_;
     std::function<void()> awaitReceiver_;
+    std::array<char, 32> keys_{};
+    bool lookedSince_ = false;
+    Clock::time_point lastOpenTrip_{};
+    Clock::time_point modifierSince_{};
+    SendOutcome::Result refusal_ = SendOutcome::Result::FocusLeft;
     std::vector<KeyCode> pressed_;
     std::vector<KeyCode> spare_;
     std::map<KeySym, KeyCode> borrowed_;
@@ -258,16 +527,11 @@ bool SupportsPing(Display* display, const x11::Atoms& atoms, Window window)
     return std::find(protocols, protocols + count, atoms.netWmPing) != protocols + count;
 }
 
-bool OfThisProcess(Display* display, const x11::Atoms& atoms, Window window)
-{
-    const std::vector<unsigned long> pid = x11::ReadLongs(display, window, atoms.netWmPid, XA_CARDINAL);
-    return pid.size() == 1 && pid.front() == static_cast<unsigned long>(getpid());
-}
-
 } // namespace
 
 X11KeySender::X11KeySender(X11Connection& connection)
-    : connection_(connection), keyboard_(std::make_unique<x11::Keyboard>(connection.Native()))
+    : connection_(connection), keyboard_(std::make_unique<x11::Keyboard>(connection.Native())),
+      watched_(std::make_unique<Watched>(connection.Native()))
 {
     int event = 0;
     int error = 0;
@@ -283,12 +547,12 @@ X11KeySender::~X11KeySender() = default;
 void X11KeySender::DrainEvents()
 {
     Display* display = connection_.Native();
-    bool remapped = false;
     while (XPending(display) > 0) {
         XEvent event;
-        remapped |= TakeEvent(display, event);
+        XNextEvent(display, &event);
+        watched_->Take(event);
     }
-    if (remapped)
+    if (std::exchange(watched_->remapped, false))
         keyboard_->Reload();
 }
 
@@ -305,12 +569,21 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     if (!plan)
         return SendOutcome::Failed(Result::Malformed, 0);
 
-    // Keys go only into the window activated last (see KeyTarget).
-    const auto focusOnTarget = [this] {
+    // Keys go only into the window activated last (see KeyTarget). Each full look follows the
+    // target and the focused window first, so that whatever changes after it comes as an event.
+    Display* display = connection_.Native();
+    const auto focusOnTarget = [this, display] {
         const std::optional<WindowHandle> target = connection_.Target().Window();
-        return !target || x11::FocusBelongsTo(connection_.Native(), connection_.Atoms(), *target);
+        if (!target)
+            return true;
+        watched_->Follow(static_cast<Window>(*target));
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        watched_->Follow(focus);
+        return x11::FocusBelongsTo(display, connection_.Atoms(), *target);
     };
-    PlanTyping typing(connection_.Native(), *keyboard_, *plan, loop_, wait, focusOnTarget,
+    PlanTyping typing(display, connection_.Atoms(), *keyboard_, *plan, loop_, wait, *watched_, input_, focusOnTarget,
                       [this](int keysSent) { return FocusRefusal(keysSent); }, [this] { WaitForReceiver(); });
     return loop_.Type(typing, wait);
 }
@@ -399,11 +672,11 @@ void X11KeySender::WaitForReceiver()
 
     const auto deadline = Clock::now() + kReceiverWait;
     bool answered = false;
-    bool remapped = false;
     while (!answered) {
         while (!answered && XPending(display) > 0) {
             XEvent event;
-            remapped |= TakeEvent(display, event);
+            XNextEvent(display, &event);
+            watched_->Take(event);
             answered = event.type == ClientMessage && event.xclient.message_type == atoms.wmProtocols
                        && static_cast<Atom>(event.xclient.data.l[0]) == atoms.netWmPing
                        && event.xclient.data.l[1] == token;
@@ -416,7 +689,7 @@ void X11KeySender::WaitForReceiver()
     }
     XSelectInput(display, root, NoEventMask);
     XSync(display, False);
-    if (remapped)
+    if (std::exchange(watched_->remapped, false))
         keyboard_->Reload();
 }
 

@@ -9,6 +9,7 @@
 namespace varno {
 
 class X11Connection;
+class X11UserInputWatch;
 
 namespace x11 {
 class Keyboard;
@@ -30,6 +31,13 @@ public:
     /// only another device holds, so keys the user holds on the keyboard stay down. Gives the
     /// number of keys released.
     int ReleaseKeysLeftHeld();
+    /// The watch of the user's own input, looked at before every key of a waiting send: a key
+    /// or click of the user's stops the string before its next key (UserInput), and a held
+    /// Escape of the watch's is waited out with no key sent meanwhile.
+    void SetUserInput(X11UserInputWatch* input) { input_ = input; }
+
+    /// What the sender learns from its connection's events between keys (defined in the .cpp).
+    struct Watched;
 
 private:
     /// Takes the events that came in since the last send; a mapping change reloads the map.
@@ -43,6 +51,8 @@ private:
     std::unique_ptr<x11::Keyboard> keyboard_;
     bool xtest_ = false;
     TypingLoop loop_;
+    X11UserInputWatch* input_ = nullptr;
+    std::unique_ptr<Watched> watched_;
     unsigned long pingToken_ = 0;
 };
 

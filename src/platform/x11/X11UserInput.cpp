@@ -223,8 +223,32 @@ UserAction X11UserInputWatch::Take()
 {
     if (!watching_)
         return UserAction::Nothing;
+    ReadArrived();
+    if (taken_.empty())
+        return UserAction::Nothing;
+    const UserAction first = taken_.front();
+    taken_.pop_front();
+    return first;
+}
+
+bool X11UserInputWatch::UserTouched()
+{
+    if (!watching_)
+        return false;
+    ReadArrived();
+    return std::any_of(taken_.begin(), taken_.end(), [](UserAction action) { return action != UserAction::Escape; });
+}
+
+bool X11UserInputWatch::HoldsEscapeOn(int keycode) const
+{
+    return escapeHeld_ && std::find(escapeKeycodes_.begin(), escapeKeycodes_.end(), keycode) != escapeKeycodes_.end();
+}
+
+void X11UserInputWatch::ReadArrived()
+{
     bool remapped = false;
-    while (XPending(display_) > 0) {
+    // What the socket holds already, read without blocking; nothing is waited for.
+    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.type == MappingNotify) {
@@ -278,11 +302,6 @@ UserAction X11UserInputWatch::Take()
             HoldEscape(held);
         }
     }
-    if (taken_.empty())
-        return UserAction::Nothing;
-    const UserAction first = taken_.front();
-    taken_.pop_front();
-    return first;
 }
 
 } // namespace varno

@@ -42,7 +42,16 @@ public:
     void HoldEscape(bool held) override;
     bool EscapeHeld() const override { return escapeHeld_; }
 
+    /// Whether a key or click of the user's (not Escape, which is a Stop click) waits untaken
+    /// among the events already received; reads only what has arrived, never waits. The key
+    /// sender looks here before every key, so that at most the key in flight follows a touch.
+    bool UserTouched();
+    /// Whether `keycode` is one of the Escape keys the watch holds for the run now.
+    bool HoldsEscapeOn(int keycode) const;
+
 private:
+    /// Turns the events that have arrived into the user's actions, without waiting.
+    void ReadArrived();
     /// Reads the devices afresh: the XTEST keyboard our key sender types through.
     void ReadDevices();
     /// The keycodes that carry Escape now.
