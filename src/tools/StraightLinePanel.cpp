@@ -173,7 +173,7 @@ void StraightLinePanel::StartOrStopLine()
     qint16 count = 0;
     context_.runs.StartOrStop(
         look_, QStringLiteral("Straight Line"), [this, &count] { return CheckFields(count); },
-        [this, &count](Run& run) { Work(run, count); });
+        [this, &count](Run& run) { LayLine(run, count); });
 }
 
 bool StraightLinePanel::CheckFields(qint16& count)
@@ -195,7 +195,7 @@ bool StraightLinePanel::CheckFields(qint16& count)
     return true;
 }
 
-void StraightLinePanel::Work(Run& run, qint16 count)
+void StraightLinePanel::LayLine(Run& run, qint16 count)
 {
     BrowserLink& link = context_.link;
     EventLoop& loop = context_.services.loop;

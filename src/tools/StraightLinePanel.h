@@ -35,7 +35,8 @@ private:
     void StartOrStopLine();
     /// The count and the step, checked before a run: false (with a message) when one is refused.
     bool CheckFields(qint16& count);
-    void Work(Run& run, qint16 count);
+    /// The run's body: finds the browser and lays the line item by item.
+    void LayLine(Run& run, qint16 count);
     /// The mode the option buttons choose now.
     LineMode Mode() const;
     /// CCW and CW (`name`): turn the selection with `keys`, silently nothing without a browser.

@@ -4,7 +4,7 @@ namespace varno {
 
 QString LineItem::Place() const
 {
-    return QStringLiteral("item %1 of %2").arg(item).arg(items);
+    return (copies ? QStringLiteral("%1 of %2 copies") : QStringLiteral("item %1 of %2")).arg(item).arg(items);
 }
 
 std::optional<KeyUnit> LineClosing(LineMode mode)
@@ -18,7 +18,7 @@ LinePlan PlanLine(LineMode mode, int items, const QString& stepKeys, int fromIte
 {
     LinePlan plan;
     for (int item = fromItem; item <= items; ++item) {
-        LineItem placed{item, items, {}};
+        LineItem placed{item, items, {}, mode == LineMode::MakeLine};
         if (mode == LineMode::MakeLine || (mode == LineMode::MakeCopy && item == 1))
             placed.keys.Keys(QStringLiteral("{INSERT}")).Keys(QStringLiteral("{DOWN}"));
         placed.keys.Keys(stepKeys);

@@ -17,8 +17,10 @@ struct LineItem {
     int item = 0;  ///< from 1
     int items = 0; ///< of the run
     KeyUnit keys;  ///< a copy ("{INSERT}", "{DOWN}") where the mode makes one, then the step
+    /// Every item of the line is a copy (Make Line).
+    bool copies = false;
 
-    /// "item 3 of 10"
+    /// "item 3 of 10", or in copies where each item is one: "3 of 10 copies"
     QString Place() const;
 };
 
