@@ -218,8 +218,10 @@ void FloorBuilderPanel::LayFloor(Run& run)
     startCorner_->hide();
     floorPicture_->show();
     const int cells = width * depth;
+    // Copy n lays the cell after the n already there; the advance after the last row lays none.
     const auto laidBefore = [&](const FloorCopy& copy, bool inFlight) {
-        floorPicture_->SetProgress({std::min(copy.number, cells), inFlight && copy.number < cells, false});
+        const int laid = inFlight ? copy.number : copy.number + 1;
+        floorPicture_->SetProgress({std::min(laid, cells), inFlight && copy.number < cells, false});
     };
     // A copy along the row shows its place and yields for a Stop click first; the advance
     // that ends the row follows it at once.
@@ -235,6 +237,7 @@ void FloorBuilderPanel::LayFloor(Run& run)
             if (run.Failed())
                 break;
             made = copy.number;
+            laidBefore(copy, false);
             continue;
         }
         floorStatus_->setText(QStringLiteral("Working.....%1,%2  ").arg(copy.row).arg(copy.copy));
@@ -246,6 +249,7 @@ void FloorBuilderPanel::LayFloor(Run& run)
         if (!run.Send(copy.keys, plan.Place(copy)))
             break;
         made = copy.number;
+        laidBefore(copy, false);
         loop.YieldOnce();
         loop.YieldOnce();
     }
