@@ -362,8 +362,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown"); // a pattern for one of the texts the notice showed
 
         // 10 by 10 cells of Insert, Down and 20 arrows, and the closing Delete.
-        QTest::newRow("Floor Builder: keys of the planned keys, and the time left")
-            << "Floor Builder" << R"(^\d+ / 2201 keys \x{00B7} \d+:\d\d left$)";
+        QTest::newRow("Floor Builder: copies of the copies, keys of the planned keys, and the time left")
+            << "Floor Builder" << R"(^\d+ / 100 copies \x{00B7} \d+ / 2201 keys \x{00B7} \d+:\d\d left$)";
         QTest::newRow("script: lines done of the lines")
             << "Script" << R"(^2 / 4 lines \x{00B7} \d+:\d\d left$)";
     }
