@@ -9,7 +9,7 @@
 #                    100 by 100 floor being laid into it a few seconds after its Start, with the
 #                    progress in the working notice
 #   --fields WxD     the Floor Builder's width and depth typed in (100x100 with --floor-builder),
-#                    so that its picture shows that floor
+#                    so that its picture shows that floor; with --panel straight-line, a count N
 #   --stop           with --floor-builder: Stop clicked before the picture is taken
 #   --crop           only the main window, with its frame
 # Usage: scripts/screenshot.sh [--panel NAME] [--scale N] [--floor-builder] [--fields WxD] [--stop]
@@ -42,8 +42,11 @@ case $out in /*) ;; *) out=$PWD/$out ;; esac
 [[ $scale =~ ^[1-4]$ ]] || { echo "screenshot.sh: --scale takes 1 to 4" >&2; exit 2; }
 if $floor && [[ -z $fields ]]; then fields=100x100; fi
 if [[ -n $fields ]]; then
-  [[ $fields =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "screenshot.sh: --fields takes WIDTHxDEPTH" >&2; exit 2; }
-  [[ $panel == floor-builder ]] || { echo "screenshot.sh: --fields is for the Floor Builder" >&2; exit 2; }
+  case $panel in
+    floor-builder) [[ $fields =~ ^[0-9]+x[0-9]+$ ]] || { echo "screenshot.sh: --fields takes WIDTHxDEPTH" >&2; exit 2; } ;;
+    straight-line) [[ $fields =~ ^[0-9]+$ ]] || { echo "screenshot.sh: --fields takes a count" >&2; exit 2; } ;;
+    *) echo "screenshot.sh: --fields is for the Floor Builder and Straight Line" >&2; exit 2 ;;
+  esac
 fi
 
 # Where to click for each panel, in twips on the window's client area: the middle of its button.
@@ -123,10 +126,13 @@ click() {
 if [[ -n $button ]]; then
   click $button
 fi
-if [[ -n $fields ]]; then
+if [[ $panel == floor-builder && -n $fields ]]; then
   # The Floor Builder's width and depth fields.
   click 2092 1342 && xdotool type --delay 20 "${fields%x*}"
   click 2092 1717 && xdotool type --delay 20 "${fields#*x}"
+elif [[ -n $fields ]]; then
+  # Straight Line's count.
+  click 2010 1057 && xdotool type --delay 20 "$fields"
 fi
 if $floor; then
   # Its Start button.

@@ -31,4 +31,20 @@ LinePlan PlanLine(LineMode mode, int items, const QString& stepKeys, int fromIte
     return plan;
 }
 
+CellPlan LineCells(int items, const QString& word)
+{
+    CellPlan cells;
+    if (items < 1)
+        return cells;
+    const bool across = word == u"left" || word == u"right";
+    const bool backwards = word == u"left" || word == u"back";
+    cells.columns = across ? items + 1 : 1;
+    cells.rows = across ? 1 : items + 1;
+    for (int i = 0; i <= items; ++i) {
+        const int at = backwards ? items - i : i;
+        cells.order.emplace_back(across ? at : 0, across ? 0 : at);
+    }
+    return cells;
+}
+
 } // namespace varno
