@@ -397,8 +397,7 @@ void MainWindow::ReadKeyPaceSetting()
 void MainWindow::UsePace()
 {
     const KeyPace pace = PaceOf(paceChoice_, filePace_);
-    if (applyKeyPace_)
-        applyKeyPace_(pace);
+    services_.keys.SetPacing(pace);
     Runs().SetKeyPace(pace, confirmLongerThanS_);
     const QString name = PaceChoiceName(paceChoice_);
     aboutPanel_->PaceSwitch()->setText(QStringLiteral("Pace:\n") + name);

@@ -53,10 +53,11 @@ private Q_SLOTS:
         f.desktop.windows.AddWindow(QStringLiteral("AlphaWorld")); // the start-up search sends it a key
         std::vector<KeyPace> handed;
         std::size_t sentBefore = 0;
-        f.Create().OnKeyPaceRead([&](const KeyPace& pace) {
+        f.desktop.keys.onPacing = [&](const KeyPace& pace) {
             handed.push_back(pace);
             sentBefore = f.desktop.keys.sent.size();
-        });
+        };
+        f.Create();
         QVERIFY(f.window->Load());
 
         QCOMPARE(handed.size(), std::size_t{1});
@@ -118,9 +119,7 @@ private Q_SLOTS:
                                 "NumberOfLocations=1\nLabel 1=Home  \nLocation 1=0N 0W\n";
         const bool section = !keys.isEmpty() || !pace.isEmpty();
         f.WriteSettings(section ? head + "\n[Keys]\n" + keys + pace : head);
-        KeyPace handed;
-        f.Create().OnKeyPaceRead([&](const KeyPace& p) { handed = p; });
-        QVERIFY(f.window->Load());
+        QVERIFY(f.Start());
         const QByteArray before = f.ReadSettings();
 
         auto* paceSwitch = f.Get<ClickLabel>("PaceSwitch");
@@ -135,8 +134,9 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(paceSwitch->text(), caption);
-        QCOMPARE(handed.hold.count(), hold.count());
-        QCOMPARE(handed.gap.count(), gap.count());
+        // The key sender's pace, set by the pace switch itself.
+        QCOMPARE(f.desktop.keys.pacing.hold.count(), hold.count());
+        QCOMPARE(f.desktop.keys.pacing.gap.count(), gap.count());
         QCOMPARE(f.Get<QLabel>("NoticePace")->text(), QString(caption).replace(u'\n', u' '));
         if (written.isEmpty())
             QCOMPARE(f.ReadSettings(), before);
