@@ -8,21 +8,29 @@
 #   --floor-builder  a browser-like test peer runs beside the window, and the picture shows a
 #                    100 by 100 floor being laid into it a few seconds after its Start, with the
 #                    progress in the working notice
+#   --fields WxD     the Floor Builder's width and depth typed in (100x100 with --floor-builder),
+#                    so that its picture shows that floor; with --panel straight-line, a count N
+#   --stop           with --floor-builder: Stop clicked before the picture is taken
 #   --crop           only the main window, with its frame
-# Usage: scripts/screenshot.sh [--panel NAME] [--scale N] [--floor-builder] [--crop] OUT.png
+# Usage: scripts/screenshot.sh [--panel NAME] [--scale N] [--floor-builder] [--fields WxD] [--stop]
+#        [--crop] OUT.png
 # (needs xvfb, openbox, xdotool and imagemagick; the script installs them)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${VARNO_BUILD_DIR:-$root/build}
-usage="usage: scripts/screenshot.sh [--panel NAME] [--scale N] [--floor-builder] [--crop] OUT.png"
+usage="usage: scripts/screenshot.sh [--panel NAME] [--scale N] [--floor-builder] [--fields WxD] [--stop] [--crop] OUT.png"
 floor=false
 crop=false
+fields=
+stop=false
 panel=about
 scale=1
 while [[ $# -gt 1 ]]; do
   case $1 in
     --floor-builder) floor=true; panel=floor-builder ;;
     --crop) crop=true ;;
+    --fields) fields=${2:?$usage}; shift ;;
+    --stop) stop=true ;;
     --panel) panel=${2:?$usage}; shift ;;
     --scale) scale=${2:?$usage}; shift ;;
     *) echo "$usage" >&2; exit 2 ;;
@@ -32,6 +40,14 @@ done
 out=${1:?$usage}
 case $out in /*) ;; *) out=$PWD/$out ;; esac
 [[ $scale =~ ^[1-4]$ ]] || { echo "screenshot.sh: --scale takes 1 to 4" >&2; exit 2; }
+if $floor && [[ -z $fields ]]; then fields=100x100; fi
+if [[ -n $fields ]]; then
+  case $panel in
+    floor-builder) [[ $fields =~ ^[0-9]+x[0-9]+$ ]] || { echo "screenshot.sh: --fields takes WIDTHxDEPTH" >&2; exit 2; } ;;
+    straight-line) [[ $fields =~ ^[0-9]+$ ]] || { echo "screenshot.sh: --fields takes a count" >&2; exit 2; } ;;
+    *) echo "screenshot.sh: --fields is for the Floor Builder and Straight Line" >&2; exit 2 ;;
+  esac
+fi
 
 # Where to click for each panel, in twips on the window's client area: the middle of its button.
 case $panel in
@@ -68,6 +84,8 @@ cleanup() {
 }
 trap cleanup EXIT
 cp "$build_dir/app/varno" "$root/samples/varno.ini" "$root/samples/rado.ini" "$work/"
+# A long floor starts without its question, which would cover the window.
+sed -i 's/^\[Keys\]$/[Keys]\nConfirmLongerThanS=0/' "$work/varno.ini"
 
 # Xvfb picks a free display number and writes it to the pipe.
 exec 3> >(cat >"$work/display")
@@ -108,12 +126,22 @@ click() {
 if [[ -n $button ]]; then
   click $button
 fi
+if [[ $panel == floor-builder && -n $fields ]]; then
+  # The Floor Builder's width and depth fields.
+  click 2092 1342 && xdotool type --delay 20 "${fields%x*}"
+  click 2092 1717 && xdotool type --delay 20 "${fields#*x}"
+elif [[ -n $fields ]]; then
+  # Straight Line's count.
+  click 2010 1057 && xdotool type --delay 20 "$fields"
+fi
 if $floor; then
-  # The Floor Builder's width and depth fields and its Start button.
-  click 2092 1342 && xdotool type --delay 20 100
-  click 2092 1717 && xdotool type --delay 20 100
+  # Its Start button.
   click 3525 2280
   sleep 4 # the notice shows the progress once a run has gone a second
+  if $stop; then
+    click 3525 2280
+    sleep 1
+  fi
 fi
 # The pointer off the window, so that no control shows it hovering.
 xdotool mousemove 0 0

@@ -151,12 +151,12 @@ void ScriptPanel::StartOrStopScript()
 {
     context_.runs.StartOrStop(look_, QStringLiteral("the script"), {}, [this](Run& run) {
         run_ = &run;
-        RunScript(run);
+        PlayScript(run);
         run_ = nullptr;
     });
 }
 
-void ScriptPanel::RunScript(Run& run)
+void ScriptPanel::PlayScript(Run& run)
 {
     scriptStatus_->setText(QStringLiteral("Working......"));
     SetTextColour(scriptStatus_, colours::kRed);

@@ -40,7 +40,7 @@ private:
     void StopAndQuitProgram();
 
     /// A whole run, from the browser search to the return to idle.
-    void RunScript(Run& run);
+    void PlayScript(Run& run);
     /// The line where a run starts: the selected one, or the first.
     int SelectedLine() const;
 

@@ -261,6 +261,11 @@ void Run::Plan(int keys)
         Q_EMIT owner_.Progress(keysSent_, keysPlanned_, QStringLiteral("keys"));
 }
 
+void Run::CountCopies(int done, int total)
+{
+    Q_EMIT owner_.CopiesMade(done, total);
+}
+
 void Run::CountLines(int done, int total)
 {
     countsLines_ = true;

@@ -79,6 +79,8 @@ public:
     /// From the first call on, the run's progress is told in lines only.
     void CountLines(int done, int total);
     int KeysSent() const { return keysSent_; }
+    /// For a run that makes copies: `done` of its `total` copies are made, told beside the keys.
+    void CountCopies(int done, int total);
 
     /// The look of idle: the caption back to Start and the running state left (once).
     void ShowIdle();
@@ -208,6 +210,8 @@ Q_SIGNALS:
     /// How far the run is: after every key string the keys sent of the keys planned (total 0:
     /// unknown), or for a run that counts lines, the lines done of its lines.
     void Progress(qint64 done, qint64 total, const QString& unit);
+    /// How many of its copies a run that makes copies has made.
+    void CopiesMade(qint64 done, qint64 total);
 
 private:
     friend class Run;

@@ -1,6 +1,7 @@
 #include "settings/KeyPace.h"
 
 #include "platform/IniStore.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsLayout.h"
 
 #include <QStringList>
@@ -39,6 +40,58 @@ std::optional<double> ReadSeconds(const QString& text, double maxS)
 }
 
 } // namespace
+
+PaceChoice ChoiceOf(const KeyPace& pace)
+{
+    if (pace == KeyPace{})
+        return PaceChoice::Fast;
+    return pace == kCarefulPace ? PaceChoice::Careful : PaceChoice::AsInFile;
+}
+
+KeyPace PaceOf(PaceChoice choice, const KeyPace& filePace)
+{
+    switch (choice) {
+    case PaceChoice::Fast:
+        return KeyPace{};
+    case PaceChoice::Careful:
+        return kCarefulPace;
+    case PaceChoice::AsInFile:
+        break;
+    }
+    return filePace;
+}
+
+QString PaceChoiceName(PaceChoice choice)
+{
+    switch (choice) {
+    case PaceChoice::Fast:
+        return QStringLiteral("Fast");
+    case PaceChoice::Careful:
+        return QStringLiteral("Careful");
+    case PaceChoice::AsInFile:
+        break;
+    }
+    return QStringLiteral("As in ") + settings::SettingsFileName();
+}
+
+PaceChoice NextPaceChoice(PaceChoice choice, const KeyPace& filePace)
+{
+    switch (choice) {
+    case PaceChoice::Fast:
+        return PaceChoice::Careful;
+    case PaceChoice::Careful:
+        return ChoiceOf(filePace) == PaceChoice::AsInFile ? PaceChoice::AsInFile : PaceChoice::Fast;
+    case PaceChoice::AsInFile:
+        break;
+    }
+    return PaceChoice::Fast;
+}
+
+bool SaveKeyPace(SettingsFile& file, const KeyPace& pace)
+{
+    return file.Write(QStringLiteral("the key pace"), settings::KeysSection(),
+                      {{settings::HoldEntry(), Milliseconds(pace.hold)}, {settings::GapEntry(), Milliseconds(pace.gap)}});
+}
 
 std::chrono::microseconds TimeOfKeys(qint64 keys, const KeyPace& pace)
 {

@@ -7,6 +7,7 @@
 namespace varno {
 
 class IniStore;
+class SettingsFile;
 
 /// How long each key is held and how long the sender waits after it, as section "Keys" of
 /// the settings file gives them (missing: the sender's own pace). A slow receiver needs more
@@ -25,6 +26,27 @@ inline constexpr double kMaxGapMs = 1000;
 inline constexpr double kDefaultConfirmLongerThanS = 60;
 /// A day: no run that long should start without a question.
 inline constexpr double kMaxConfirmLongerThanS = 86400;
+
+/// For a browser that reads the key state once a frame (16 ms for 60 frames a second): such a
+/// receiver saw every press at this hold and gap, and 121 of 2000 at the default.
+inline constexpr KeyPace kCarefulPace{std::chrono::milliseconds{20}, std::chrono::milliseconds{20}};
+
+/// The paces the main window offers: the default, the careful one, and the one section
+/// "Keys" held when it held neither.
+enum class PaceChoice { Fast, Careful, AsInFile };
+
+/// Which choice `pace` is.
+PaceChoice ChoiceOf(const KeyPace& pace);
+/// The pace of `choice`; `filePace` is the one section "Keys" held at start-up.
+KeyPace PaceOf(PaceChoice choice, const KeyPace& filePace);
+/// "Fast", "Careful", "As in varno.ini".
+QString PaceChoiceName(PaceChoice choice);
+/// The choice after `choice`, as a click on the pace switch goes: Fast, Careful, and As in
+/// varno.ini only when the file held a pace of its own.
+PaceChoice NextPaceChoice(PaceChoice choice, const KeyPace& filePace);
+/// Writes `pace` as "HoldMs" and "GapMs" of section "Keys"; whether it was saved (a failed
+/// save is kept and told, as every save of the file).
+bool SaveKeyPace(SettingsFile& file, const KeyPace& pace);
 
 /// The time `keys` key presses take at `pace`: each is held, then the gap follows.
 std::chrono::microseconds TimeOfKeys(qint64 keys, const KeyPace& pace);

@@ -35,6 +35,13 @@ AboutPanel::AboutPanel(QWidget* parent) : QGroupBox(parent)
     SetLabelLook(onTopSwitch_, {colours::kRed, Qt::AlignHCenter, true});
     onTopSwitch_->setCursor(Qt::PointingHandCursor);
 
+    // Beneath the on-top switch and like it: a click or Space goes to the next pace.
+    paceSwitch_ = AddControl<ClickLabel>(this, QStringLiteral("PaceSwitch"), {15, 1365, 615, 720});
+    SetLabelLook(paceSwitch_, {colours::kRed, Qt::AlignHCenter, true});
+    paceSwitch_->setCursor(Qt::PointingHandCursor);
+    paceSwitch_->setToolTip(QStringLiteral("How fast varno types. Fast: each key held 1 ms, 4 ms apart. Careful: "
+                                           "held 20 ms, 20 ms apart, for a browser that misses keys."));
+
     // The contact line only when the build was given a home page or an address to show.
     QLabel* contactLine = AddLabel(this, QStringLiteral("Label17"), ContactLine(ConfiguredContact()),
                                {645, 2595, 2685, 375}, {colours::kCyan, Qt::AlignHCenter, true});

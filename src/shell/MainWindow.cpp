@@ -163,7 +163,9 @@ void MainWindow::BuildControls()
 void MainWindow::ConnectPanelSwitches()
 {
     connect(&Runs(), &RunOwner::Progress, workingNotice_, &WorkingNotice::ShowProgress);
+    connect(&Runs(), &RunOwner::CopiesMade, workingNotice_, &WorkingNotice::ShowCopies);
     connect(aboutPanel_->OnTopSwitch(), &ClickLabel::clicked, this, &MainWindow::SwitchOnTop);
+    connect(aboutPanel_->PaceSwitch(), &ClickLabel::clicked, this, &MainWindow::SwitchPace);
 
     // The lists of a panel never built are empty already.
     const auto emptyLists = [this] {
@@ -384,10 +386,29 @@ void MainWindow::ReadOnTopSetting(const QString& setting)
 void MainWindow::ReadKeyPaceSetting()
 {
     const KeyPaceReading reading = ReadKeyPace(services_.ini, context_->SettingsPath());
-    services_.keys.SetPacing(reading.pace);
-    Runs().SetKeyPace(reading.pace, reading.confirmLongerThanS);
+    filePace_ = reading.pace;
+    paceChoice_ = ChoiceOf(reading.pace);
+    confirmLongerThanS_ = reading.confirmLongerThanS;
+    UsePace();
     if (!reading.problem.isEmpty())
         services_.messages.ShowMessage(reading.problem);
+}
+
+void MainWindow::UsePace()
+{
+    const KeyPace pace = PaceOf(paceChoice_, filePace_);
+    services_.keys.SetPacing(pace);
+    Runs().SetKeyPace(pace, confirmLongerThanS_);
+    const QString name = PaceChoiceName(paceChoice_);
+    aboutPanel_->PaceSwitch()->setText(QStringLiteral("Pace:\n") + name);
+    workingNotice_->ShowPace(QStringLiteral("Pace: ") + name);
+}
+
+void MainWindow::SwitchPace()
+{
+    paceChoice_ = NextPaceChoice(paceChoice_, filePace_);
+    UsePace();
+    SaveKeyPace(context_->Settings(), PaceOf(paceChoice_, filePace_));
 }
 
 void MainWindow::SwitchOnTop()

@@ -3,6 +3,7 @@
 #include "platform/KeyPacing.h"
 #include "platform/Services.h"
 #include "run/AppContext.h"
+#include "settings/KeyPace.h"
 #include "settings/InstanceLock.h"
 #include "settings/SettingsFiles.h"
 
@@ -102,6 +103,10 @@ private:
     void ReadKeyPaceSetting();
     /// Label30: the on-top switch clicked.
     void SwitchOnTop();
+    /// PaceSwitch clicked: the next pace, used from the next run on and written to the file.
+    void SwitchPace();
+    /// The chosen pace to the key sender and the run owner's estimates, and shown.
+    void UsePace();
     void KeepOnTop();
     QMargins FrameMargins() const;
     /// Builds the panel in `slot` if it is not there yet.
@@ -152,6 +157,10 @@ private:
     /// Frame3D9: the working notice over the panel buttons while a tool runs
     WorkingNotice* workingNotice_ = nullptr;
 
+    /// The pace section "Keys" held at start-up, and the one chosen since.
+    KeyPacing filePace_;
+    PaceChoice paceChoice_ = PaceChoice::Fast;
+    double confirmLongerThanS_ = kDefaultConfirmLongerThanS;
     QSize appliedClient_;
     QMargins appliedMargins_;
     bool sizing_ = false;

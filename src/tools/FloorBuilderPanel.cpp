@@ -8,9 +8,11 @@
 #include "text/NumberValue.h"
 #include "tools/FloorBuilderPlan.h"
 #include "tools/Pick.h"
+#include "widgets/CellPicture.h"
 #include "widgets/ComboBoxes.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
+#include "widgets/OutlineShape.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,6 +24,7 @@ namespace varno {
 namespace {
 
 const QString kStart = QStringLiteral("Start");
+const QString kToolName = QStringLiteral("Floor Builder");
 
 constexpr int kMaxSide = 100;
 constexpr int kMaxObjectSize = 50;
@@ -46,9 +49,14 @@ FloorBuilderPanel::FloorBuilderPanel(AppContext& context, QWidget* parent)
 
 void FloorBuilderPanel::BuildControls()
 {
-    // First, so that every control lies in front of the outlines.
-    AddOutline(this, QStringLiteral("Shape1"), colours::kBlack, {2445, 345, 1335, 1095});
-    AddOutline(this, QStringLiteral("Shape2"), colours::kGreen, {2445, 345, 255, 255});
+    // First, so that every control lies in front of the outlines: the plain sketch, shown
+    // while the fields plan no floor.
+    plainSketch_ = AddOutline(this, QStringLiteral("Shape1"), colours::kBlack, {2445, 345, 1335, 1095});
+    startCorner_ = AddOutline(this, QStringLiteral("Shape2"), colours::kGreen, {2445, 345, 255, 255});
+    // The floor's picture in the sketch's place, clear of the texts "Width" above it and
+    // "Depth" beside it, and in front of their labels' ground.
+    floorPicture_ = AddControl<CellPicture>(this, QStringLiteral("FloorPicture"), {2655, 450, 1125, 990});
+    floorPicture_->hide();
 
     AddLabel(this, QStringLiteral("Label5"), QStringLiteral("Object Size"), {240, 360, 1095, 255},
              {colours::kGreen, Qt::AlignRight});
@@ -78,6 +86,14 @@ void FloorBuilderPanel::BuildControls()
     floorStart_ = AddButton(this, QStringLiteral("Command7"), kStart, {2760, 1515, 810, 570});
     QPushButton* quit = AddButton(this, QStringLiteral("Command8"), QStringLiteral("Quit Program"),
                                   {2730, 2745, 1095, 300});
+    // Start right after the fields, Pick (whose Space would type a copy) after it.
+    setTabOrder(floorDepth_, floorStart_);
+    setTabOrder(floorStart_, pick);
+    setTabOrder(pick, quit);
+
+    connect(floorWidth_, &QLineEdit::textChanged, this, &FloorBuilderPanel::ShowPlan);
+    connect(floorDepth_, &QLineEdit::textChanged, this, &FloorBuilderPanel::ShowPlan);
+    connect(objectSize_, &QComboBox::editTextChanged, this, &FloorBuilderPanel::ShowPlan);
 
     // Pick stays usable during this panel's run: its keys then go between the run's units.
     connect(pick, &QPushButton::clicked, this, [this] { PickObject(context_, *objectSize_); });
@@ -96,10 +112,52 @@ void FloorBuilderPanel::ShowStatus(const QString& text, const QColor& colour)
     floorStatus_->setText(text);
 }
 
+void FloorBuilderPanel::showEvent(QShowEvent* event)
+{
+    QGroupBox::showEvent(event);
+    // Another tool's run meanwhile has forgotten where this one stopped.
+    ShowPlan();
+}
+
+QString FloorBuilderPanel::PlanFields(int width, int depth, int objectSize)
+{
+    return QStringLiteral("%1 x %2, size %3").arg(width).arg(depth).arg(objectSize);
+}
+
+void FloorBuilderPanel::ShowPlan()
+{
+    if (laying_)
+        return;
+    const qint16 depth = CountValue(floorDepth_->text());
+    const qint16 width = CountValue(floorWidth_->text());
+    const bool planned = SideInRange(depth) && SideInRange(width);
+    plainSketch_->setVisible(!planned);
+    startCorner_->setVisible(!planned);
+    floorPicture_->setVisible(planned);
+    if (!planned) {
+        if (!floorPicture_->Plan().Empty())
+            floorPicture_->SetPlan({});
+        return;
+    }
+    if (floorPicture_->Plan().columns != width || floorPicture_->Plan().rows != depth)
+        floorPicture_->SetPlan(FloorCells(width, depth));
+    const QString fields = PlanFields(width, depth, CountValue(objectSize_->currentText()));
+    const int cells = width * depth;
+    CellProgress progress;
+    if (const auto& stopped = context_.runs.StoppedRun(); stopped && stopped->tool == kToolName && stopped->plan.fields == fields)
+        progress = {std::min(1 + stopped->unit, cells), false, true};
+    else if (fields == doneFields_)
+        progress.laid = cells;
+    floorPicture_->SetProgress(progress);
+    floorPicture_->ShowNow();
+}
+
 void FloorBuilderPanel::StartOrStopFloor()
 {
-    context_.runs.StartOrStop(look_, QStringLiteral("Floor Builder"), {},
-                              [this](Run& run) { Work(run); });
+    context_.runs.StartOrStop(look_, kToolName, {}, [this](Run& run) { LayFloor(run); });
+    // After the run (not after the Stop click, which comes inside it): where it got to.
+    if (!context_.runs.Busy())
+        ShowPlan();
 }
 
 void FloorBuilderPanel::RefuseStart(Run& run)
@@ -108,7 +166,7 @@ void FloorBuilderPanel::RefuseStart(Run& run)
     ShowStatus(QStringLiteral("Ready..."), colours::kGreen);
 }
 
-void FloorBuilderPanel::Work(Run& run)
+void FloorBuilderPanel::LayFloor(Run& run)
 {
     BrowserLink& link = context_.link;
     MessageBoxes& messages = context_.services.messages;
@@ -141,8 +199,9 @@ void FloorBuilderPanel::Work(Run& run)
 
     const FloorPlan plan = *PlanFloor(width, depth, link.KeyRunCount());
     run.Plan(plan.totalKeys);
-    const PlanSummary summary{QStringLiteral("Lay %1 copies").arg(QString::number(qint64{width} * depth)), plan.totalKeys,
-                              QStringLiteral("%1 x %2, size %3").arg(width).arg(depth).arg(link.KeyRunCount())};
+    const int copies = static_cast<int>(plan.copies.size());
+    const PlanSummary summary{QStringLiteral("Lay %1 copies").arg(QString::number(copies)), plan.totalKeys,
+                              PlanFields(width, depth, link.KeyRunCount())};
     if (!run.Start(summary)) {
         floorStatus_->setText(QStringLiteral("Ready..."));
         return;
@@ -150,16 +209,35 @@ void FloorBuilderPanel::Work(Run& run)
 
     SetTextColour(floorStatus_, colours::kRed);
     EventLoop& loop = context_.services.loop;
+    // The picture follows the run from its first copy; one that goes on from a stopped run
+    // fills in what that one laid as its units are skipped.
+    laying_ = true;
+    doneFields_.clear();
+    floorPicture_->SetPlan(FloorCells(width, depth));
+    plainSketch_->hide();
+    startCorner_->hide();
+    floorPicture_->show();
+    const int cells = width * depth;
+    // Copy n lays the cell after the n already there; the advance after the last row lays none.
+    const auto laidBefore = [&](const FloorCopy& copy, bool inFlight) {
+        const int laid = inFlight ? copy.number : copy.number + 1;
+        floorPicture_->SetProgress({std::min(laid, cells), inFlight && copy.number < cells, false});
+    };
     // A copy along the row shows its place and yields for a Stop click first; the advance
     // that ends the row follows it at once.
+    int made = 0;
     for (const FloorCopy& copy : plan.copies) {
+        run.CountCopies(made, copies);
         if (copy.advance) {
             if (!run.GoOn())
                 break;
             copied_ = true;
-            run.Send(copy.keys, copy.Place());
+            laidBefore(copy, true);
+            run.Send(copy.keys, plan.Place(copy));
             if (run.Failed())
                 break;
+            made = copy.number;
+            laidBefore(copy, false);
             continue;
         }
         floorStatus_->setText(QStringLiteral("Working.....%1,%2  ").arg(copy.row).arg(copy.copy));
@@ -167,11 +245,20 @@ void FloorBuilderPanel::Work(Run& run)
         if (!run.GoOn())
             break;
         copied_ = true;
-        if (!run.Send(copy.keys, copy.Place()))
+        laidBefore(copy, true);
+        if (!run.Send(copy.keys, plan.Place(copy)))
             break;
+        made = copy.number;
+        laidBefore(copy, false);
         loop.YieldOnce();
         loop.YieldOnce();
     }
+    run.CountCopies(made, copies);
+    floorPicture_->SetProgress({std::min(1 + made, cells), false, made < copies});
+    floorPicture_->ShowNow();
+    laying_ = false;
+    if (made == copies)
+        doneFields_ = summary.fields;
 
     run.ShowIdle();
     // The last advance made one copy too many; it is still the selected object. After a stop

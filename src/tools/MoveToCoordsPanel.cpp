@@ -70,10 +70,10 @@ void MoveToCoordsPanel::Opened()
 void MoveToCoordsPanel::StartOrStopMove()
 {
     context_.runs.StartOrStop(look_, QStringLiteral("Move To Coords"), {},
-                              [this](Run& run) { MoveToCoords(run); });
+                              [this](Run& run) { WalkToTarget(run); });
 }
 
-void MoveToCoordsPanel::MoveToCoords(Run& run)
+void MoveToCoordsPanel::WalkToTarget(Run& run)
 {
     if (!run.LocateBrowser(SearchVariant::MoveToCoordsStart)) {
         run.RequestStop();

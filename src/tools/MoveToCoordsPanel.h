@@ -27,7 +27,8 @@ public:
 private:
     /// Command12: Start/Stop of Move To Coords.
     void StartOrStopMove();
-    void MoveToCoords(Run& run);
+    /// The run's body: reads the target, walks to it axis by axis and teleports there.
+    void WalkToTarget(Run& run);
     /// One axis of the walk; gives up at the first step that finds a stop requested.
     /// Walks one axis step by step; each step's place names the steps walked of each axis,
     /// those of the axis before given by `walkedBefore` ("40 of 40 steps north, ").

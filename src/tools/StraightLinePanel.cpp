@@ -10,6 +10,7 @@
 #include "text/NumberValue.h"
 #include "tools/StraightLinePlan.h"
 #include "tools/ToolPictures.h"
+#include "widgets/CellPicture.h"
 #include "widgets/ComboBoxes.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
@@ -41,6 +42,8 @@ struct Direction {
 
 constexpr int kMinCount = 1;
 constexpr int kMaxCount = 100;
+
+const QString kToolName = QStringLiteral("Straight Line");
 
 const std::array<Direction, 4>& Directions()
 {
@@ -153,6 +156,12 @@ void StraightLinePanel::BuildControls()
 
     QPushButton* quit = AddButton(this, QStringLiteral("Command1"), QStringLiteral("&Quit Program"),
                                   {2520, 2745, 1140, 285});
+    // Beneath the direction buttons, beside Quit Program: the room the panel has.
+    linePicture_ = AddControl<CellPicture>(this, QStringLiteral("LinePicture"), {135, 2835, 2280, 240});
+    linePicture_->hide();
+    connect(itemCount_, &QLineEdit::textChanged, this, &StraightLinePanel::ShowPlan);
+    connect(stepSize_, &QComboBox::editTextChanged, this, &StraightLinePanel::ShowPlan);
+    connect(modes, &QButtonGroup::buttonToggled, this, [this] { ShowPlan(); });
 
     connect(lineStart_, &QPushButton::clicked, this, &StraightLinePanel::StartOrStopLine);
     connect(increment, &QPushButton::clicked, this, [this] { StepCount(+1); });
@@ -168,12 +177,52 @@ void StraightLinePanel::Opened()
     itemCount_->setFocus();
 }
 
+void StraightLinePanel::showEvent(QShowEvent* event)
+{
+    QGroupBox::showEvent(event);
+    // Another tool's run meanwhile has forgotten where this one stopped.
+    ShowPlan();
+}
+
+QString StraightLinePanel::PlanFields(int count, const QString& stepKeys, LineMode mode)
+{
+    return QStringLiteral("%1 %2 %3").arg(count).arg(stepKeys).arg(static_cast<int>(mode));
+}
+
+QString StraightLinePanel::StepKeys() const
+{
+    QString keyName = QStringLiteral("RIGHT");
+    for (const Direction& direction : Directions()) {
+        if (context_.MoveDirection() == QString::fromUtf16(direction.word))
+            keyName = QString::fromUtf16(direction.keyName);
+    }
+    return KeyRunString(keyName, CountValue(stepSize_->currentText())).value_or(QString());
+}
+
+void StraightLinePanel::ShowPlan()
+{
+    if (laying_)
+        return;
+    const qint16 count = CountValue(itemCount_->text());
+    const bool planned = count >= kMinCount && count <= kMaxCount;
+    linePicture_->setVisible(planned);
+    if (!planned)
+        return;
+    linePicture_->SetPlan(LineCells(count, context_.MoveDirection()));
+    const auto& stopped = context_.runs.StoppedRun();
+    if (stopped && stopped->tool == kToolName && stopped->plan.fields == PlanFields(count, StepKeys(), Mode()))
+        linePicture_->SetProgress({std::min(1 + stopped->unit, count + 1), false, true});
+}
+
 void StraightLinePanel::StartOrStopLine()
 {
     qint16 count = 0;
     context_.runs.StartOrStop(
-        look_, QStringLiteral("Straight Line"), [this, &count] { return CheckFields(count); },
-        [this, &count](Run& run) { Work(run, count); });
+        look_, kToolName, [this, &count] { return CheckFields(count); },
+        [this, &count](Run& run) { LayLine(run, count); });
+    // After the run (not after the Stop click, which comes inside it): where it got to.
+    if (!context_.runs.Busy())
+        ShowPlan();
 }
 
 bool StraightLinePanel::CheckFields(qint16& count)
@@ -195,7 +244,7 @@ bool StraightLinePanel::CheckFields(qint16& count)
     return true;
 }
 
-void StraightLinePanel::Work(Run& run, qint16 count)
+void StraightLinePanel::LayLine(Run& run, qint16 count)
 {
     BrowserLink& link = context_.link;
     EventLoop& loop = context_.services.loop;
@@ -208,22 +257,20 @@ void StraightLinePanel::Work(Run& run, qint16 count)
 
     // Taken once: a direction chosen during the run counts from the next run on.
     const QString word = context_.MoveDirection();
-    QString keyName = QStringLiteral("RIGHT");
-    for (const Direction& direction : Directions()) {
-        if (word == QString::fromUtf16(direction.word))
-            keyName = QString::fromUtf16(direction.keyName);
-    }
-    const QString stepKeys = KeyRunString(keyName, link.KeyRunCount()).value_or(QString());
+    const QString stepKeys = StepKeys();
     const LineMode mode = Mode();
     const int totalKeys = PlanLine(mode, count, stepKeys).totalKeys;
     run.Plan(totalKeys);
     const QString what = mode == LineMode::MakeLine   ? QStringLiteral("Make a line of %1 copies")
                          : mode == LineMode::MakeCopy ? QStringLiteral("Copy the object and move it %1 steps")
                                                       : QStringLiteral("Move the selection %1 steps");
-    if (!run.Start({what.arg(count), totalKeys,
-                    QStringLiteral("%1 %2 %3").arg(count).arg(stepKeys).arg(static_cast<int>(mode))}))
+    if (!run.Start({what.arg(count), totalKeys, PlanFields(count, stepKeys, mode)}))
         return;
     SetTextColour(lineStatus_, colours::kRed);
+    laying_ = true;
+    linePicture_->SetPlan(LineCells(count, word));
+    linePicture_->show();
+    int made = 0;
 
     // The mode is read afresh at every item, so a mode clicked meanwhile counts at once and
     // the rest of the run is planned again from there.
@@ -234,10 +281,20 @@ void StraightLinePanel::Work(Run& run, qint16 count)
             break;
         const LinePlan rest = PlanLine(Mode(), count, stepKeys, item);
         run.Plan(run.KeysSent() + rest.totalKeys);
+        if (Mode() == LineMode::MakeLine)
+            run.CountCopies(made, count);
+        linePicture_->SetProgress({item, true, false});
         if (!run.Send(rest.items.front().keys, rest.items.front().Place()))
             break;
+        made = item;
+        linePicture_->SetProgress({item + 1, false, false});
         loop.YieldOnce();
     }
+    if (Mode() == LineMode::MakeLine)
+        run.CountCopies(made, count);
+    linePicture_->SetProgress({made + 1, false, made < count});
+    linePicture_->ShowNow();
+    laying_ = false;
 
     // The notice goes before the closing keys; the run is still admitted until they are sent.
     run.ShowIdle();
@@ -269,6 +326,7 @@ void StraightLinePanel::ChooseDirection(std::size_t index)
     for (std::size_t i = 0; i < Directions().size(); ++i)
         arrows_[static_cast<qsizetype>(i)]->setVisible(i == index);
     context_.SetMoveDirection(QString::fromUtf16(Directions()[index].word));
+    ShowPlan();
 }
 
 void StraightLinePanel::StepCount(double delta)

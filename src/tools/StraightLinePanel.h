@@ -15,6 +15,7 @@ class QRadioButton;
 namespace varno {
 
 class AppContext;
+class CellPicture;
 enum class LineMode;
 
 /// Frame3D1: the Straight Line panel; moves, copies and lines up the selected objects.
@@ -29,15 +30,26 @@ public:
     /// StepSZsl: the step box, which the object-list loading fills.
     QComboBox* StepSizeBox() const { return stepSize_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void BuildControls();
     /// Command_Ok: Start/Stop of the Straight Line tool.
     void StartOrStopLine();
     /// The count and the step, checked before a run: false (with a message) when one is refused.
     bool CheckFields(qint16& count);
-    void Work(Run& run, qint16 count);
+    /// The run's body: finds the browser and lays the line item by item.
+    void LayLine(Run& run, qint16 count);
     /// The mode the option buttons choose now.
     LineMode Mode() const;
+    /// The fields a run's plan is known by: the same fields make the same plan.
+    static QString PlanFields(int count, const QString& stepKeys, LineMode mode);
+    /// The key run of one step in the chosen direction; empty when the step box holds no step.
+    QString StepKeys() const;
+    /// The picture of the line the count and the direction plan, and of where the last run of
+    /// it got to; nothing while the count plans none.
+    void ShowPlan();
     /// CCW and CW (`name`): turn the selection with `keys`, silently nothing without a browser.
     void Rotate(const QString& name, const QString& keys);
     /// A direction button: its arrow alone shown and its word stored as the context's MoveDirection().
@@ -64,6 +76,10 @@ private:
     QRadioButton* moveItOption_ = nullptr;
     /// LeftArrow, RightArrow, BackArrow, ForwardArrow: the chosen direction, in Directions() order
     QList<QLabel*> arrows_;
+    /// LinePicture: the line's places in the chosen direction and how far a run got
+    CellPicture* linePicture_ = nullptr;
+    /// A run is laying the line: the picture follows it, not the fields.
+    bool laying_ = false;
 };
 
 } // namespace varno

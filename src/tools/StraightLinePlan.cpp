@@ -4,7 +4,7 @@ namespace varno {
 
 QString LineItem::Place() const
 {
-    return QStringLiteral("item %1 of %2").arg(item).arg(items);
+    return (copies ? QStringLiteral("%1 of %2 copies") : QStringLiteral("item %1 of %2")).arg(item).arg(items);
 }
 
 std::optional<KeyUnit> LineClosing(LineMode mode)
@@ -18,7 +18,7 @@ LinePlan PlanLine(LineMode mode, int items, const QString& stepKeys, int fromIte
 {
     LinePlan plan;
     for (int item = fromItem; item <= items; ++item) {
-        LineItem placed{item, items, {}};
+        LineItem placed{item, items, {}, mode == LineMode::MakeLine};
         if (mode == LineMode::MakeLine || (mode == LineMode::MakeCopy && item == 1))
             placed.keys.Keys(QStringLiteral("{INSERT}")).Keys(QStringLiteral("{DOWN}"));
         placed.keys.Keys(stepKeys);
@@ -29,6 +29,22 @@ LinePlan PlanLine(LineMode mode, int items, const QString& stepKeys, int fromIte
     if (plan.closing)
         plan.totalKeys += plan.closing->Presses();
     return plan;
+}
+
+CellPlan LineCells(int items, const QString& word)
+{
+    CellPlan cells;
+    if (items < 1)
+        return cells;
+    const bool across = word == u"left" || word == u"right";
+    const bool backwards = word == u"left" || word == u"back";
+    cells.columns = across ? items + 1 : 1;
+    cells.rows = across ? 1 : items + 1;
+    for (int i = 0; i <= items; ++i) {
+        const int at = backwards ? items - i : i;
+        cells.order.emplace_back(across ? at : 0, across ? 0 : at);
+    }
+    return cells;
 }
 
 } // namespace varno

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/KeyUnit.h"
+#include "widgets/CellPicture.h"
 
 #include <QString>
 
@@ -17,8 +18,10 @@ struct LineItem {
     int item = 0;  ///< from 1
     int items = 0; ///< of the run
     KeyUnit keys;  ///< a copy ("{INSERT}", "{DOWN}") where the mode makes one, then the step
+    /// Every item of the line is a copy (Make Line).
+    bool copies = false;
 
-    /// "item 3 of 10"
+    /// "item 3 of 10", or in copies where each item is one: "3 of 10 copies"
     QString Place() const;
 };
 
@@ -40,5 +43,10 @@ std::optional<KeyUnit> LineClosing(LineMode mode);
 /// before the first only, Move It! never. A mode changed during a run counts from the next
 /// item on, so the run plans its rest again from there.
 LinePlan PlanLine(LineMode mode, int items, const QString& stepKeys, int fromItem = 1);
+
+/// The places of a line of `items` items in the direction `word` ("left", "right", "back",
+/// "forward"), in the order the run reaches them: the selected object's first, then one for
+/// each item; a row for left and right, a column for back and forward (back is up).
+CellPlan LineCells(int items, const QString& word);
 
 } // namespace varno

@@ -83,9 +83,13 @@ WorkingNotice::WorkingNotice(Clock& clock, QWidget* parent) : QGroupBox(parent),
     progressBar_->setRange(0, kBarSteps);
     progressBar_->setTextVisible(true);
     progressBar_->setAlignment(Qt::AlignCenter);
-    progressText_ = AddLabel(this, QStringLiteral("NoticeProgress"), QString(), {1440, 705, 1800, 195},
+    // As wide as the gap between "Click STOP" and "Button ONLY!": it may hold the keys too.
+    progressText_ = AddLabel(this, QStringLiteral("NoticeProgress"), QString(), {1290, 705, 1980, 195},
                              {.colour = colours::kBlack, .alignment = Qt::AlignCenter, .transparent = true,
                               .wordWrap = false});
+    // On the frame's upper edge, where a caption would stand, above the warning.
+    paceText_ = AddLabel(this, QStringLiteral("NoticePace"), QString(), {90, 0, 1500, 150},
+                         {.colour = colours::kBlack, .alignment = Qt::AlignLeft, .points = 7, .wordWrap = false});
     ClearProgress();
     hide();
 }
@@ -122,17 +126,39 @@ void WorkingNotice::ShowProgress(qint64 done, qint64 total, const QString& unit)
         // Rounded up: the notice never says 0:00 while there is still something to do.
         secondsLeft = static_cast<qint64>(std::ceil(msPerUnit * static_cast<double>(total - done) / 1000.0));
     }
-    const QString line = ProgressText(done, total, unit, secondsLeft);
-    progressText_->setText(secondsLeft ? Duration(*secondsLeft) + QStringLiteral(" left") : QString());
-    progressText_->setAccessibleName(line);
-    progressBar_->setFormat(CountText(done, total, unit));
+    const QString left = secondsLeft ? Duration(*secondsLeft) + QStringLiteral(" left") : QString();
+    if (copies_) {
+        const QString copies = CountText(copies_->first, copies_->second, QStringLiteral("copies"));
+        const QString keys = CountText(done, total, unit);
+        progressText_->setText(left.isEmpty() ? keys : keys + kSeparator + left);
+        progressText_->setAccessibleName(copies + kSeparator + ProgressText(done, total, unit, secondsLeft));
+        progressBar_->setFormat(copies);
+    } else {
+        progressText_->setText(left);
+        progressText_->setAccessibleName(ProgressText(done, total, unit, secondsLeft));
+        progressBar_->setFormat(CountText(done, total, unit));
+    }
     progressBar_->setValue(static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kBarSteps));
     progressText_->show();
     progressBar_->show();
 }
 
+void WorkingNotice::ShowCopies(qint64 done, qint64 total)
+{
+    if (total > 0)
+        copies_ = {std::clamp<qint64>(done, 0, total), total};
+}
+
+void WorkingNotice::ShowPace(const QString& pace)
+{
+    paceText_->setText(pace);
+    paceText_->adjustSize();
+    paceText_->setFixedHeight(TwipsToPixels(150));
+}
+
 void WorkingNotice::ClearProgress()
 {
+    copies_.reset();
     startMs_.reset();
     shownMs_.reset();
     startDone_ = 0;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QProgressBar;
@@ -29,6 +30,11 @@ public:
     /// gone a second (shorter runs keep the plain notice), and it changes at most ten times a
     /// second, besides the step that completes it. The time left is the rest at the rate so far.
     void ShowProgress(qint64 done, qint64 total, const QString& unit);
+    /// A run that makes copies has made `done` of its `total`: the bar then counts copies, and
+    /// the keys go beneath it with the time left. Shown with the next progress.
+    void ShowCopies(qint64 done, qint64 total);
+    /// The pace the keys go out at ("Pace: Careful"), told in the notice's upper left corner.
+    void ShowPace(const QString& pace);
     /// Hides the progress and forgets the run; hiding the notice does the same.
     void ClearProgress();
 
@@ -40,12 +46,15 @@ private:
 
     Clock& clock_;
     QLabel* progressText_ = nullptr;
+    QLabel* paceText_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     /// When and where the run's first progress came; nothing before it.
     std::optional<qint64> startMs_;
     qint64 startDone_ = 0;
     qint64 lastDone_ = 0;
     std::optional<qint64> shownMs_;
+    /// The copies made and planned, for a run that makes copies.
+    std::optional<std::pair<qint64, qint64>> copies_;
 };
 
 } // namespace varno

@@ -20,6 +20,23 @@ qint64 Median(std::vector<qint64> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
+/// How long the peer saw each lower-case letter held, press to release, from the key at `from`.
+std::vector<qint64> LetterHolds(const std::vector<PeerWindow::KeyTime>& keys, std::size_t from = 0)
+{
+    std::vector<qint64> holds;
+    for (std::size_t i = from + 1; i < keys.size(); ++i) {
+        const PeerWindow::KeyTime& key = keys[i];
+        const PeerWindow::KeyTime& before = keys[i - 1];
+        if (!key.down && before.down && key.keysym == before.keysym && key.keysym.size() == 1 && key.keysym.front().isLower())
+            holds.push_back(key.ms - before.ms);
+    }
+    return holds;
+}
+
+// The About button and the pace switch beneath the on-top switch, in twips on the client area.
+constexpr int kAboutButton[] = {4567, 847};
+constexpr int kPaceSwitch[] = {682, 2205};
+
 } // namespace
 
 class TestDesktopKeyPace final : public QObject {
@@ -74,6 +91,48 @@ private Q_SLOTS:
         QVERIFY2(*std::min_element(gaps.begin(), gaps.end()) >= gapMs - 1, qPrintable(seen));
         QVERIFY2(Median(holds) <= 2 * holdMs + 10, qPrintable(seen));
         QVERIFY2(Median(gaps) <= 2 * gapMs + 10, qPrintable(seen));
+    }
+
+    // The pace switch of the About panel changes the pace of the very next run, in the same
+    // program: the peer sees the letters held 1 ms, then 20 ms.
+    void thePaceSwitchActsAtTheNextRun()
+    {
+        PeerWindow browser({kBrowser});
+        QVERIFY(browser.IsReady());
+        // The line once, then the script ends.
+        QByteArray settings = AppSettingsWithScript("abcdefgh") + "BSLine 2=END now\n\n[Keys]\nHoldMs=1\nGapMs=4\n";
+        settings.replace("NumberOfLines=1", "NumberOfLines=2");
+        FaultApp app(settings);
+        QVERIFY2(app.WaitForMainWindow(), qPrintable(app.Errors()));
+        app.StartScript();
+        QVERIFY2(Eventually([&] { return browser.Keys().count(QStringLiteral("Return")) == 1; }, 8000),
+                 qPrintable(browser.Keys().join(u' ') + app.Errors()));
+        const std::vector<qint64> fast = LetterHolds(browser.KeyTimes());
+        QCOMPARE(fast.size(), std::size_t{8});
+        QVERIFY2(Median(fast) < 15, qPrintable(QString::number(Median(fast))));
+
+        // The script ends at its END line; it leaves the browser in front.
+        QTest::qWait(1000);
+        auto connection = X11Connection::Open();
+        QVERIFY(connection);
+        X11WindowService windows(*connection);
+        QVERIFY(windows.ActivateWindow(app.MainWindow()));
+        QTest::qWait(200);
+        app.ClickTwips(kAboutButton[0], kAboutButton[1]);
+        QTest::qWait(200);
+        app.ClickTwips(kPaceSwitch[0], kPaceSwitch[1]);
+        QVERIFY2(Eventually([&] { return app.Settings().contains("HoldMs=20\nGapMs=20\n"); }, 4000),
+                 app.Settings().constData());
+        const std::size_t before = browser.KeyTimes().size();
+        // Without a restart: the same program runs the script again.
+        QCOMPARE(app.Process().state(), QProcess::Running);
+        app.StartScript();
+        QVERIFY2(Eventually([&] { return browser.Keys().count(QStringLiteral("Return")) == 2; }, 8000),
+                 qPrintable(browser.Keys().join(u' ') + app.Errors()));
+        const std::vector<qint64> careful = LetterHolds(browser.KeyTimes(), before);
+        QCOMPARE(careful.size(), std::size_t{8});
+        const QString seen = QStringLiteral("holds %1 at Fast, %2 at Careful").arg(Median(fast)).arg(Median(careful));
+        QVERIFY2(*std::min_element(careful.begin(), careful.end()) >= 19, qPrintable(seen));
     }
 
     void aModifierIsDownAroundItsOwnKeyAlone()

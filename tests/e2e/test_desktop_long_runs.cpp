@@ -177,7 +177,8 @@ private Q_SLOTS:
         const QString reason = click ? QStringLiteral("You clicked the mouse: stopped after ")
                                      : QStringLiteral("You pressed a key: stopped after ");
         QVERIFY2(desktop_->Messages().messages.front().startsWith(reason), qPrintable(desktop_->Messages().messages.front()));
-        QVERIFY(desktop_->TextOf(QStringLiteral("Status1")).startsWith(QStringLiteral("Stopped at row 1, copy ")));
+        QVERIFY2(desktop_->TextOf(QStringLiteral("Status1")).startsWith(QStringLiteral("Stopped at row 1 of 2, ")),
+                 qPrintable(desktop_->TextOf(QStringLiteral("Status1"))));
         desktop_->ClearRecords();
     }
 

@@ -145,11 +145,11 @@ private Q_SLOTS:
         const QStringList line = item + item + item + closing;
         QTest::newRow("Straight Line, Escape") << "Straight Line" << Touch::Escape << item + closing << "Done" << "";
         QTest::newRow("Straight Line, a key")
-            << "Straight Line" << Touch::Key << QStringList{ins} << "Stopped at item 1 of 3"
-            << TouchMessage("You pressed a key", "1 of 69 keys (item 1 of 3)");
+            << "Straight Line" << Touch::Key << QStringList{ins} << "Stopped at 1 of 3 copies"
+            << TouchMessage("You pressed a key", "1 of 69 keys (1 of 3 copies)");
         QTest::newRow("Straight Line, a click")
-            << "Straight Line" << Touch::Click << QStringList{ins} << "Stopped at item 1 of 3"
-            << TouchMessage("You clicked the mouse", "1 of 69 keys (item 1 of 3)");
+            << "Straight Line" << Touch::Click << QStringList{ins} << "Stopped at 1 of 3 copies"
+            << TouchMessage("You clicked the mouse", "1 of 69 keys (1 of 3 copies)");
         QTest::newRow("Straight Line, a click on our window") << "Straight Line" << Touch::ClickOnOurWindow << line << "Done" << "";
         QTest::newRow("Straight Line, the pointer moved") << "Straight Line" << Touch::Motion << line << "Done" << "";
 
@@ -174,11 +174,11 @@ private Q_SLOTS:
         QTest::newRow("Floor Builder, Escape: no delete after a stop")
             << "Floor Builder" << Touch::Escape << cell << "Ready...." << "";
         QTest::newRow("Floor Builder, a key")
-            << "Floor Builder" << Touch::Key << QStringList{ins} << "Stopped at row 1, copy 1"
-            << TouchMessage("You pressed a key", "1 of 133 keys (row 1, copy 1)");
+            << "Floor Builder" << Touch::Key << QStringList{ins} << "Stopped at row 1 of 2, 1 of 6 copies"
+            << TouchMessage("You pressed a key", "1 of 133 keys (row 1 of 2, 1 of 6 copies)");
         QTest::newRow("Floor Builder, a click")
-            << "Floor Builder" << Touch::Click << QStringList{ins} << "Stopped at row 1, copy 1"
-            << TouchMessage("You clicked the mouse", "1 of 133 keys (row 1, copy 1)");
+            << "Floor Builder" << Touch::Click << QStringList{ins} << "Stopped at row 1 of 2, 1 of 6 copies"
+            << TouchMessage("You clicked the mouse", "1 of 133 keys (row 1 of 2, 1 of 6 copies)");
         QTest::newRow("Floor Builder, a click on our window") << "Floor Builder" << Touch::ClickOnOurWindow << floor << "Ready...." << "";
         QTest::newRow("Floor Builder, the pointer moved") << "Floor Builder" << Touch::Motion << floor << "Ready...." << "";
 
@@ -470,7 +470,7 @@ private Q_SLOTS:
         QTest::newRow("stopped by a key")
             << 25 << true
             << "Floor Builder stopped: 50 of 133 keys in 0:25 | You pressed a key: stopped after 50 of 133 keys "
-               "(row 1, copy 3). Nothing more was typed.";
+               "(row 1 of 2, 3 of 6 copies). Nothing more was typed.";
     }
 
     void endOfALongRunIsNoticed()

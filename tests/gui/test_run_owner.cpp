@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTest::newRow("Straight Line: Stop mid-run")
             << "Straight Line" << "stop" << 1 << 1 << item + closing << "Done" << "";
         QTest::newRow("Straight Line: focus taken mid-run")
-            << "Straight Line" << "focus" << 1 << 1 << item << "Stopped at item 1 of 3" << FocusMessage("22 of 69 keys (item 1 of 3)");
+            << "Straight Line" << "focus" << 1 << 1 << item << "Stopped at 1 of 3 copies" << FocusMessage("22 of 69 keys (1 of 3 copies)");
         QTest::newRow("Straight Line: CW clicked mid-run")
             << "Straight Line" << "CW" << 1 << 1 << item + QStringList{kCw} + item + item + closing << "Done" << "";
 
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QTest::newRow("Floor Builder: Stop mid-run")
             << "Floor Builder" << "stop" << 1 << 1 << cell << "Ready...." << "";
         QTest::newRow("Floor Builder: focus taken mid-run")
-            << "Floor Builder" << "focus" << 1 << 1 << cell << "Stopped at row 1, copy 1" << FocusMessage("22 of 67 keys (row 1, copy 1)");
+            << "Floor Builder" << "focus" << 1 << 1 << cell << "Stopped at row 1 of 1, 1 of 3 copies" << FocusMessage("22 of 67 keys (row 1 of 1, 1 of 3 copies)");
         QTest::newRow("Floor Builder: Pick clicked mid-run")
             << "Floor Builder" << "Pick" << 1 << 1 << cell + advance + cell + advance + QStringList{kDel} << "Ready...." << "";
 
@@ -362,8 +362,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown"); // a pattern for one of the texts the notice showed
 
         // 10 by 10 cells of Insert, Down and 20 arrows, and the closing Delete.
-        QTest::newRow("Floor Builder: keys of the planned keys, and the time left")
-            << "Floor Builder" << R"(^\d+ / 2201 keys \x{00B7} \d+:\d\d left$)";
+        QTest::newRow("Floor Builder: copies of the copies, keys of the planned keys, and the time left")
+            << "Floor Builder" << R"(^\d+ / 100 copies \x{00B7} \d+ / 2201 keys \x{00B7} \d+:\d\d left$)";
         QTest::newRow("script: lines done of the lines")
             << "Script" << R"(^2 / 4 lines \x{00B7} \d+:\d\d left$)";
     }

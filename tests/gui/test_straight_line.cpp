@@ -2,6 +2,7 @@
 #include "fakes/GuiFixture.h"
 #include "tools/FloorBuilderPanel.h"
 #include "tools/StraightLinePanel.h"
+#include "widgets/CellPicture.h"
 #include "widgets/Look.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 
 using namespace varno;
 using namespace varno::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -30,6 +32,26 @@ QStringList WorkingTexts(int from, int to)
     for (int i = from; i <= to; ++i)
         texts << QStringLiteral("Working.....") + QString::number(i);
     return texts;
+}
+
+/// The places of a picture's order as "column,row" from 1.
+QStringList OrderOf(const CellPlan& plan)
+{
+    QStringList cells;
+    for (const QPoint& cell : plan.order)
+        cells << QStringLiteral("%1,%2").arg(cell.x() + 1).arg(cell.y() + 1);
+    return cells;
+}
+
+/// "L" laid, "F" in flight, "S" where it stopped, "." still to come, for each place.
+QString StatesOf(const CellPicture& picture)
+{
+    QString states;
+    for (int i = 0; i < static_cast<int>(picture.Plan().order.size()); ++i) {
+        const CellState state = picture.StateOf(i);
+        states += state == CellState::Laid ? u'L' : state == CellState::InFlight ? u'F' : state == CellState::Stopped ? u'S' : u'.';
+    }
+    return states;
 }
 
 } // namespace
@@ -275,6 +297,59 @@ private Q_SLOTS:
         QVERIFY(!p.running.running);
         QCOMPARE(p.Status()->text(), QStringLiteral("Status"));
         QCOMPARE(p.desktop.log.Only(QStringLiteral("activate ")), QStringList());
+    }
+
+    // The line's picture beneath the direction buttons: the selected object's place and one
+    // for each item, in the chosen direction (back is up); nothing for a count out of range.
+    void linePictureShowsThePlaces_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("directionButton");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("3 to the right") << "3" << "Command3" << QStringList{u"1,1"_s, u"2,1"_s, u"3,1"_s, u"4,1"_s};
+        QTest::newRow("2 to the left") << "2" << "Command2" << QStringList{u"3,1"_s, u"2,1"_s, u"1,1"_s};
+        QTest::newRow("2 back") << "2" << "Command4" << QStringList{u"1,3"_s, u"1,2"_s, u"1,1"_s};
+        QTest::newRow("1 forward") << "1" << "Command5" << QStringList{u"1,1"_s, u"1,2"_s};
+        QTest::newRow("0: nothing") << "0" << "Command3" << QStringList();
+        QTest::newRow("empty: nothing") << "" << "Command3" << QStringList();
+    }
+    void linePictureShowsThePlaces()
+    {
+        QFETCH(QString, count);
+        QFETCH(QString, directionButton);
+        QFETCH(QStringList, order);
+        Panel p;
+        p.host.show();
+        p.Click(directionButton.toLatin1().constData());
+        p.SetText(QStringLiteral("Text1"), count);
+        auto* picture = p.Get<CellPicture>("LinePicture");
+        QCOMPARE(picture->isVisible(), !order.isEmpty());
+        if (!order.isEmpty())
+            QCOMPARE(OrderOf(picture->Plan()), order);
+        // At most 100 items still show along the room the panel has.
+        p.SetText(QStringLiteral("Text1"), QStringLiteral("100"));
+        QVERIFY(picture->GridRect().width() >= 4 && picture->GridRect().height() >= 4);
+        QVERIFY(picture->GridRect().right() <= picture->width());
+    }
+
+    void linePictureShowsWhereARunStopped()
+    {
+        Panel p;
+        p.host.show();
+        p.WithBrowser();
+        RunScript script(p, p.Status());
+        auto* picture = p.Get<CellPicture>("LinePicture");
+        QString during;
+        script.At(9, 1, [&] {
+            during = StatesOf(*picture);
+            p.Click("Command_Ok");
+        });
+        p.Start("MakeLine", "Command3", QStringLiteral("20"), QStringLiteral("10"));
+        QCOMPARE(during, QStringLiteral("LLLL......."));
+        QCOMPARE(StatesOf(*picture), QStringLiteral("LLLLS......"));
+        // Another direction is another plan: no stopped place in it.
+        p.Click("Command2");
+        QCOMPARE(StatesOf(*picture), QString(11, u'.'));
     }
 
     void stopDuringItem3Of10_data()

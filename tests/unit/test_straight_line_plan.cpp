@@ -40,8 +40,8 @@ private Q_SLOTS:
         const QString copyOff = QStringLiteral("{INSERT} {DOWN} {DELETE}");
         QTest::newRow("Make Line copies before every step")
             << LineMode::MakeLine << 3 << "{RIGHT 20}" << 1
-            << QStringList{u"item 1 of 3: {INSERT} {DOWN} {RIGHT 20}"_s, u"item 2 of 3: {INSERT} {DOWN} {RIGHT 20}"_s,
-                           u"item 3 of 3: {INSERT} {DOWN} {RIGHT 20}"_s}
+            << QStringList{u"1 of 3 copies: {INSERT} {DOWN} {RIGHT 20}"_s, u"2 of 3 copies: {INSERT} {DOWN} {RIGHT 20}"_s,
+                           u"3 of 3 copies: {INSERT} {DOWN} {RIGHT 20}"_s}
             << copyOff << 3 * 22 + 3;
         QTest::newRow("Copy It! copies before the first step only")
             << LineMode::MakeCopy << 3 << "{UP 5}" << 1
@@ -55,7 +55,7 @@ private Q_SLOTS:
             << QStringList{u"item 2 of 3: {DOWN 60}"_s, u"item 3 of 3: {DOWN 60}"_s} << copyOff << 2 * 60 + 3;
         QTest::newRow("Make Line from the last item")
             << LineMode::MakeLine << 100 << "{RIGHT 50}" << 100
-            << QStringList{u"item 100 of 100: {INSERT} {DOWN} {RIGHT 50}"_s} << copyOff << 52 + 3;
+            << QStringList{u"100 of 100 copies: {INSERT} {DOWN} {RIGHT 50}"_s} << copyOff << 52 + 3;
         QTest::newRow("after the last item: the closing keys alone")
             << LineMode::MakeLine << 4 << "{RIGHT 2}" << 5 << QStringList{} << copyOff << 3;
         QTest::newRow("Move It! after the last item: nothing at all")
@@ -82,8 +82,8 @@ private Q_SLOTS:
     {
         const LinePlan plan = PlanLine(LineMode::MakeLine, 100, QStringLiteral("{RIGHT 60}"));
         QCOMPARE(plan.items.size(), std::size_t(100));
-        QCOMPARE(plan.items.front().Place(), QStringLiteral("item 1 of 100"));
-        QCOMPARE(plan.items.back().Place(), QStringLiteral("item 100 of 100"));
+        QCOMPARE(plan.items.front().Place(), QStringLiteral("1 of 100 copies"));
+        QCOMPARE(plan.items.back().Place(), QStringLiteral("100 of 100 copies"));
         QCOMPARE(plan.totalKeys, 100 * 62 + 3);
     }
 };
