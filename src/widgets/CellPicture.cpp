@@ -28,10 +28,11 @@ const QColor kLaidGrey = colours::kGrey;
 const QColor kGridGrey = colours::kLightGrey;
 
 /// The order's runs along a row: the first and last cell of each, in laying order.
-std::vector<std::pair<QPoint, QPoint>> RowRuns(const std::vector<QPoint>& order)
+std::vector<std::pair<QPoint, QPoint>> RowRuns(const std::vector<QPoint>& order, std::size_t from)
 {
     std::vector<std::pair<QPoint, QPoint>> runs;
-    for (const QPoint& cell : order) {
+    for (std::size_t i = from; i < order.size(); ++i) {
+        const QPoint& cell = order[i];
         if (!runs.empty() && runs.back().second.y() == cell.y())
             runs.back().second = cell;
         else
@@ -217,19 +218,19 @@ void CellPicture::PaintPlan(QPainter& painter) const
 
 void CellPicture::PaintOrder(QPainter& painter) const
 {
-    const std::vector<std::pair<QPoint, QPoint>> runs = RowRuns(plan_.order);
+    // The way still to go, from the last cell laid: the cells laid show for themselves.
+    const std::size_t lastLaid = static_cast<std::size_t>(std::clamp(progress_.laid - 1, 0, static_cast<int>(plan_.order.size()) - 1));
+    const std::vector<std::pair<QPoint, QPoint>> runs = RowRuns(plan_.order, lastLaid);
     const double rowPitch = CellRect({0, 1}).top() - CellRect({0, 0}).top();
     // Every `step`-th row, an odd step so that the rows drawn still turn to and fro.
     int step = rowPitch >= kMinPathPitch ? 1 : static_cast<int>(std::ceil(kMinPathPitch / std::max(rowPitch, 0.01)));
     step |= 1;
     QPolygonF path;
     std::vector<std::pair<QPointF, QPointF>> rowSegments;
-    int lastRow = -step;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const int row = runs[i].first.y();
-        if (row % step != 0 && row != lastRow)
+        if (row % step != 0 && i != 0)
             continue;
-        lastRow = row;
         const QPointF from = CellRect(runs[i].first).center();
         const QPointF to = CellRect(runs[i].second).center();
         path << from << to;
