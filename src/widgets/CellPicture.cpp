@@ -28,10 +28,11 @@ const QColor kLaidGrey = colours::kGrey;
 const QColor kGridGrey = colours::kLightGrey;
 
 /// The order's runs along a row: the first and last cell of each, in laying order.
-std::vector<std::pair<QPoint, QPoint>> RowRuns(const std::vector<QPoint>& order)
+std::vector<std::pair<QPoint, QPoint>> RowRuns(const std::vector<QPoint>& order, std::size_t from)
 {
     std::vector<std::pair<QPoint, QPoint>> runs;
-    for (const QPoint& cell : order) {
+    for (std::size_t i = from; i < order.size(); ++i) {
+        const QPoint& cell = order[i];
         if (!runs.empty() && runs.back().second.y() == cell.y())
             runs.back().second = cell;
         else
@@ -147,13 +148,22 @@ void CellPicture::paintEvent(QPaintEvent*)
 void CellPicture::PaintPlan(QPainter& painter) const
 {
     const QRectF grid = GridRect();
+    // Marks never smaller than a few pixels, however small the cells of a large floor are.
+    const auto atLeast = [&grid](QRectF cell, double side) {
+        const QPointF centre = cell.center();
+        cell.setWidth(std::max(cell.width(), side));
+        cell.setHeight(std::max(cell.height(), side));
+        cell.moveCenter(centre);
+        cell.moveLeft(std::clamp(cell.left(), grid.left(), std::max(grid.left(), grid.right() - cell.width())));
+        cell.moveTop(std::clamp(cell.top(), grid.top(), std::max(grid.top(), grid.bottom() - cell.height())));
+        return cell;
+    };
     painter.fillRect(grid, kPlannedWhite);
     const int cells = static_cast<int>(plan_.order.size());
     const int laid = std::clamp(progress_.laid, 0, cells);
+    // Two pixels at least, so that the first copies of a floor of 100 by 100 show too.
     for (int i = 0; i < laid; ++i)
-        painter.fillRect(CellRect(plan_.order[static_cast<std::size_t>(i)]), kLaidGrey);
-    if (progress_.inFlight && !progress_.stopped && laid < cells)
-        painter.fillRect(CellRect(plan_.order[static_cast<std::size_t>(laid)]), colours::kRed);
+        painter.fillRect(atLeast(CellRect(plan_.order[static_cast<std::size_t>(i)]), 2), kLaidGrey);
 
     const QRectF first = CellRect({0, 0});
     if (first.width() >= kMinGridCell && first.height() >= kMinGridCell) {
@@ -170,17 +180,11 @@ void CellPicture::PaintPlan(QPainter& painter) const
     painter.drawRect(grid);
 
     PaintOrder(painter);
+    if (progress_.inFlight && !progress_.stopped && laid < cells)
+        painter.fillRect(atLeast(CellRect(plan_.order[static_cast<std::size_t>(laid)]), 3), colours::kRed);
 
-    // The starting cell, in green as the plain sketch has it, never smaller than a few pixels.
-    const auto atLeast = [](QRectF cell, double side) {
-        const QPointF centre = cell.center();
-        cell.setWidth(std::max(cell.width(), side));
-        cell.setHeight(std::max(cell.height(), side));
-        cell.moveCenter(centre);
-        return cell;
-    };
-    QRectF start = atLeast(CellRect(plan_.order.front()), 5);
-    start.moveTopLeft(QPointF(std::max(start.left(), 0.0), std::max(start.top(), 0.0)));
+    // The starting cell, in green as the plain sketch has it.
+    const QRectF start = atLeast(CellRect(plan_.order.front()), 5);
     painter.setPen(QPen(colours::kGreen, 2));
     painter.drawRect(start.adjusted(1, 1, -1, -1));
 
@@ -217,19 +221,19 @@ void CellPicture::PaintPlan(QPainter& painter) const
 
 void CellPicture::PaintOrder(QPainter& painter) const
 {
-    const std::vector<std::pair<QPoint, QPoint>> runs = RowRuns(plan_.order);
+    // The way still to go, from the last cell laid: the cells laid show for themselves.
+    const std::size_t lastLaid = static_cast<std::size_t>(std::clamp(progress_.laid - 1, 0, static_cast<int>(plan_.order.size()) - 1));
+    const std::vector<std::pair<QPoint, QPoint>> runs = RowRuns(plan_.order, lastLaid);
     const double rowPitch = CellRect({0, 1}).top() - CellRect({0, 0}).top();
     // Every `step`-th row, an odd step so that the rows drawn still turn to and fro.
     int step = rowPitch >= kMinPathPitch ? 1 : static_cast<int>(std::ceil(kMinPathPitch / std::max(rowPitch, 0.01)));
     step |= 1;
     QPolygonF path;
     std::vector<std::pair<QPointF, QPointF>> rowSegments;
-    int lastRow = -step;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const int row = runs[i].first.y();
-        if (row % step != 0 && row != lastRow)
+        if (row % step != 0 && i != 0)
             continue;
-        lastRow = row;
         const QPointF from = CellRect(runs[i].first).center();
         const QPointF to = CellRect(runs[i].second).center();
         path << from << to;

@@ -129,8 +129,12 @@ void WorkingNotice::ShowProgress(qint64 done, qint64 total, const QString& unit)
     const QString left = secondsLeft ? Duration(*secondsLeft) + QStringLiteral(" left") : QString();
     if (copies_) {
         const QString copies = CountText(copies_->first, copies_->second, QStringLiteral("copies"));
-        const QString keys = CountText(done, total, unit);
-        progressText_->setText(left.isEmpty() ? keys : keys + kSeparator + left);
+        // The keys of the keys planned, or only the keys done where that does not fit.
+        const auto withLeft = [&left](const QString& keys) { return left.isEmpty() ? keys : keys + kSeparator + left; };
+        QString line = withLeft(CountText(done, total, unit));
+        if (progressText_->fontMetrics().horizontalAdvance(line) > progressText_->width())
+            line = withLeft(QString::number(done) + u' ' + unit);
+        progressText_->setText(line);
         progressText_->setAccessibleName(copies + kSeparator + ProgressText(done, total, unit, secondsLeft));
         progressBar_->setFormat(copies);
     } else {

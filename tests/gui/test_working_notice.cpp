@@ -1,4 +1,5 @@
 #include "fakes/FakeDesktop.h"
+#include "widgets/Look.h"
 #include "widgets/WorkingNotice.h"
 
 #include <QLabel>
@@ -107,6 +108,39 @@ private Q_SLOTS:
         n.At(4010, 6000);
         QCOMPARE(n.Line(), ProgressText(6000, 6000, kKeys, {}));
         QCOMPARE(n.Bar()->value(), n.Bar()->maximum());
+    }
+
+    // A run that makes copies: the bar counts them, and the keys go beneath it with the time
+    // left, shortened to the keys done where the whole count would not fit.
+    void copiesInTheBarKeysBeneath_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("copies");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("10 x 10") << qint64{2201} << qint64{100} << "200 / 2201 keys \u00b7 0:11 left";
+        QTest::newRow("100 x 100: too long for the line") << qint64{220001} << qint64{10000} << "200 keys \u00b7 18:20 left";
+    }
+    void copiesInTheBarKeysBeneath()
+    {
+        QFETCH(qint64, total);
+        QFETCH(qint64, copies);
+        QFETCH(QString, line);
+        Notice n;
+        n.notice->resize(TwipsToPixels(4845), TwipsToPixels(930));
+        n.At(0, 0, total);
+        n.notice->ShowCopies(9, copies);
+        n.At(1000, 200, total);
+        QCOMPARE(n.Bar()->text(), QStringLiteral("9 / %1 copies").arg(copies));
+        QCOMPARE(n.Text()->text(), line);
+        QVERIFY(n.Text()->fontMetrics().horizontalAdvance(n.Text()->text()) <= n.Text()->width());
+        QVERIFY2(n.Line().startsWith(QStringLiteral("9 / %1 copies \u00b7 200 / %2 keys").arg(copies).arg(total)), qPrintable(n.Line()));
+        n.notice->ShowPace(QStringLiteral("Pace: Careful"));
+        QCOMPARE(n.notice->findChild<QLabel*>(QStringLiteral("NoticePace"))->text(), QStringLiteral("Pace: Careful"));
+        // The next run counts keys only until it tells copies.
+        n.notice->ClearProgress();
+        n.At(2000, 0, total);
+        n.At(3000, 200, total);
+        QCOMPARE(n.Bar()->text(), ProgressText(200, total, kKeys, {}));
     }
 
     void atMostTenChangesASecond()
