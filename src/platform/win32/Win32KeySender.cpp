@@ -1,6 +1,7 @@
 #include "platform/win32/Win32KeySender.h"
 
 #include "platform/win32/Win32KeyTarget.h"
+#include "platform/win32/Win32UserInput.h"
 #include "platform/win32/Win32Windows.h"
 
 #include <QChar>
@@ -24,6 +25,9 @@ using win32::ToHwnd;
 // then the string is not sent, since every key would carry it.
 constexpr std::chrono::milliseconds kUserModifierWait{2000};
 constexpr unsigned kUserModifierPollMs = 10;
+// A held Escape is waited out this long at most: a hook that Windows removed meanwhile never
+// tells its key-up.
+constexpr std::chrono::milliseconds kEscapeUpWait{10000};
 // How long a receiver may take to read its queue before a waiting send gives up on hearing
 // back from it, and how long one round trip may take.
 constexpr std::chrono::milliseconds kReceiverWait{1000};
@@ -165,6 +169,7 @@ INPUT KeyInput(WORD vk, bool extended, bool press)
     // The scan code too: a game reading the keyboard through DirectInput sees only that.
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
     input.ki.dwFlags = (extended ? KEYEVENTF_EXTENDEDKEY : 0) | (press ? 0 : KEYEVENTF_KEYUP);
+    input.ki.dwExtraInfo = win32::kOwnInputMark;
     return input;
 }
 
@@ -174,6 +179,7 @@ INPUT UnitInput(wchar_t unit, bool press)
     input.type = INPUT_KEYBOARD;
     input.ki.wScan = static_cast<WORD>(unit);
     input.ki.dwFlags = KEYEVENTF_UNICODE | (press ? 0 : KEYEVENTF_KEYUP);
+    input.ki.dwExtraInfo = win32::kOwnInputMark;
     return input;
 }
 
@@ -218,8 +224,9 @@ bool UserModifiersReleased()
 /// One run of a plan. Whatever it pressed it releases when it ends, on every path.
 class Run final {
 public:
-    Run(KeyPacing pacing, bool wait, std::optional<WindowHandle> target, const std::function<bool()>& betweenKeys)
-        : pacing_(pacing), wait_(wait), target_(target), betweenKeys_(betweenKeys)
+    Run(KeyPacing pacing, bool wait, std::optional<WindowHandle> target, const std::function<bool()>& betweenKeys,
+        const Win32UserInputWatch* hands)
+        : pacing_(pacing), wait_(wait), target_(target), betweenKeys_(betweenKeys), hands_(hands)
     {
         timeBeginPeriod(1); // pauses of a millisecond or two, not of the default tick
     }
@@ -290,10 +297,13 @@ private:
     {
         if (!wait_)
             return true;
-        if (gaveWay_) {
+        // The user's key or click, seen by the hooks since the last key: not one key more.
+        if (gaveWay_ || (hands_ && hands_->TouchWaiting())) {
+            gaveWay_ = true;
             refusal_ = SendOutcome::Result::FocusLeft;
             return false;
         }
+        WaitForEscapeUp();
         if (!UserModifiersReleased()) {
             refusal_ = SendOutcome::Result::ModifierHeld;
             return false;
@@ -303,6 +313,18 @@ private:
             return false;
         }
         return true;
+    }
+
+    /// While the user holds down the Escape the watch took (a Stop), keys wait for its key-up,
+    /// as on a desktop where a held key keeps the others from the browser.
+    void WaitForEscapeUp()
+    {
+        const auto start = Clock::now();
+        while (hands_ && hands_->EscapeDown() && Clock::now() - start < kEscapeUpWait) {
+            Wait(std::chrono::milliseconds(kUserModifierPollMs));
+            if (hands_->TouchWaiting())
+                return;
+        }
     }
 
     /// Sleeps for `length`, the program's window kept alive meanwhile in a waiting send.
@@ -362,6 +384,7 @@ private:
     bool wait_;
     std::optional<WindowHandle> target_;
     const std::function<bool()>& betweenKeys_;
+    const Win32UserInputWatch* hands_;
     Clock::time_point lastAlive_ = Clock::now();
     bool gaveWay_ = false;
     std::vector<std::pair<WORD, bool>> pressed_;
@@ -417,7 +440,7 @@ SendOutcome Win32KeySender::SendKeys(const KeyStrokes& keys, bool wait)
         ~Sending() { flag = false; }
     } sending(sending_);
 
-    Run run(pacing_, wait, target, betweenKeys_);
+    Run run(pacing_, wait, target, betweenKeys_, hands_);
     if (!UserModifiersReleased())
         return SendOutcome::Failed(Result::ModifierHeld, 0);
     const bool sent = run.Execute(*plan);

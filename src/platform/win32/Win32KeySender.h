@@ -7,6 +7,8 @@
 
 namespace varno {
 
+class Win32UserInputWatch;
+
 namespace win32 {
 class KeyTarget;
 } // namespace win32
@@ -28,6 +30,8 @@ public:
     /// middle of a key leaves its modifier held, and every key the user types afterwards
     /// comes out modified. Gives the number of keys released.
     int ReleaseKeysLeftHeld();
+    /// The watch of the user's hands, looked at before every key of a waiting send.
+    void SetUserInput(const Win32UserInputWatch* hands) { hands_ = hands; }
 
 private:
     SendOutcome FocusRefusal(int keysSent) const;
@@ -35,6 +39,7 @@ private:
     win32::KeyTarget& keyTarget_;
     KeyPacing pacing_ = kPacedKeys;
     std::function<bool()> betweenKeys_;
+    const Win32UserInputWatch* hands_ = nullptr;
     bool sending_ = false;
 };
 
