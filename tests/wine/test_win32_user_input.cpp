@@ -23,40 +23,6 @@ namespace {
 
 const QString kBrowserTitle = QStringLiteral("Active Worlds - Input at 1N 1E facing N");
 
-/// Runs xdotool (a Unix program, which Wine starts as it is) and waits for it.
-bool Xdotool(const QString& arguments)
-{
-    std::wstring command = (QStringLiteral("/usr/bin/xdotool ") + arguments).toStdWString();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
-}
-
-QPoint CentreOf(HWND window)
-{
-    RECT place{};
-    GetWindowRect(window, &place);
-    return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
-}
-
-// Without a window manager X gives the keys to the window under the pointer.
-bool KeysOver(HWND window, const QString& keys)
-{
-    const QPoint at = CentreOf(window);
-    return Xdotool(QStringLiteral("mousemove %1 %2 %3").arg(at.x()).arg(at.y()).arg(keys));
-}
-
-bool Click(QPoint at)
-{
-    return Xdotool(QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y()));
-}
-
 KeyStrokes Keys(const QString& text)
 {
     return {text, ParseKeyString(text).value_or(std::vector<KeyStroke>{})};
@@ -98,10 +64,10 @@ private:
             QVERIFY(keys_.SendKeys(Keys(QStringLiteral("{DOWN 3}xy{ESC}")), true));
             break;
         case Act::ClickBrowser:
-            QVERIFY(Click(CentreOf(browser_->Window())));
+            QVERIFY(ClickAt(CentreOf(browser_->Window())));
             break;
         case Act::ClickOwn:
-            QVERIFY(Click(own_.mapToGlobal(own_.rect().center())));
+            QVERIFY(ClickAt(own_.mapToGlobal(own_.rect().center())));
             break;
         case Act::Motion:
             QVERIFY(Xdotool(QStringLiteral("mousemove 700 300 mousemove 720 320")));
