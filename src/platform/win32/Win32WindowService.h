@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WindowService.h"
+#include "platform/win32/Win32Foreground.h"
 
 #include <unordered_map>
 #include <vector>
@@ -15,7 +16,8 @@ class KeyTarget;
 /// titles, activation through the foreground lock, and the topmost band.
 class Win32WindowService final : public WindowService {
 public:
-    explicit Win32WindowService(win32::KeyTarget& keyTarget);
+    /// `foreground` stands in for the system's foreground calls in a test.
+    explicit Win32WindowService(win32::KeyTarget& keyTarget, win32::ForegroundCalls* foreground = nullptr);
 
     void RegisterOwnWindow(WindowHandle own) override { own_ = own; }
     WindowHandle OwnWindow() override { return own_; }
@@ -28,9 +30,12 @@ public:
     bool ActivateWindow(WindowHandle window) override;
     ActivationFailure LastActivationFailure() const override { return lastFailure_; }
     void SetTopmost(WindowHandle window, bool on) override;
+    std::optional<unsigned> IntegrityLevel(WindowHandle window) override;
 
 private:
     win32::KeyTarget& keyTarget_;
+    win32::SystemForegroundCalls systemForeground_;
+    win32::ForegroundCalls* foreground_;
     ActivationFailure lastFailure_ = ActivationFailure::NoSuchWindow;
     WindowHandle own_ = 0;
     // The stacking order as FirstWindow found it: a window that closes in the middle of a
