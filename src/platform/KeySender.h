@@ -15,7 +15,8 @@ struct SendOutcome {
         WindowGone,   ///< that window no longer exists
         WindowHidden, ///< that window was unmapped or minimised
         NotInFront,   ///< the desktop did not bring that window back to the front
-        UserInput,    ///< the user pressed a key or button of their own
+        UserInput,    ///< the user pressed a key or button of their own, or held one down
+        KeyboardTaken, ///< another program holds the keyboard (a menu, a switcher, a screen lock)
         Malformed,    ///< not a key string the sender can type; nothing went out
     };
 

@@ -617,6 +617,9 @@ QString RunOwner::FailureMessage(const SendOutcome& outcome, int keysSent, int k
     case SendOutcome::Result::UserInput:
         why = QStringLiteral("You pressed a key or button");
         break;
+    case SendOutcome::Result::KeyboardTaken:
+        why = QStringLiteral("Another program took the keyboard (a menu, a window switcher or the screen lock)");
+        break;
     case SendOutcome::Result::Malformed:
     case SendOutcome::Result::Delivered:
         why = QStringLiteral("A key string could not be typed");

@@ -15,6 +15,8 @@
 // After the program's own headers: windows.h makes a macro of Yield.
 #include "Win32Peer.h"
 
+#include <wtsapi32.h>
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -64,7 +66,7 @@ int ReportedCount(const QString& message)
 }
 
 /// What the user does in the middle of a run.
-enum class Act { Letter, Escape, EscapeHeld, ClickBrowser, ClickStop };
+enum class Act { Letter, Escape, EscapeHeld, ClickBrowser, ClickStop, SessionLocked };
 
 /// The real program's parts, as main() puts them together, with message boxes that record and
 /// an end of the program that is only logged.
@@ -165,6 +167,8 @@ private Q_SLOTS:
         QTest::newRow("Escape held for 0.2 s") << Act::EscapeHeld;
         QTest::newRow("a click into the browser") << Act::ClickBrowser;
         QTest::newRow("a click on Stop") << Act::ClickStop;
+        // Wine has no lock screen: Windows' notice of the lock, as the watch's window gets it.
+        QTest::newRow("the session locked") << Act::SessionLocked;
     }
 
     void userStopsALine()
@@ -191,6 +195,10 @@ private Q_SLOTS:
             [browser] { return KeysOver(browser, QStringLiteral("keydown Escape sleep 0.2 keyup Escape")); },
             [browser] { return ClickAt(CentreOf(browser)); },
             [stop] { return ClickAt(stop); },
+            [] {
+                const HWND watch = FindWindowW(L"varno session watch", nullptr);
+                return watch != nullptr && SendMessageW(watch, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0) == 0;
+            },
         };
         {
             const UserAt user(peer, startUpLines + 300, acts[static_cast<int>(act)]);
@@ -200,15 +208,18 @@ private Q_SLOTS:
         QTest::qWait(300);
         const QStringList presses = OwnPresses(peer.Log());
         QVERIFY2(!presses.contains(QLatin1String(kEscape)), qPrintable(presses.join(u' ')));
-        QVERIFY2(presses.size() > 300 && presses.size() < 2203, qPrintable(QString::number(presses.size())));
+        QVERIFY2(presses.size() >= 300 && presses.size() < 2203, qPrintable(QString::number(presses.size())));
         QCOMPARE(program.lastDone, qint64(presses.size()));
         const QStringList& messages = program.messages.messages;
-        if (act == Act::Letter || act == Act::ClickBrowser) {
-            // Nothing more, not even the closing keys; the box tells the count.
+        if (act == Act::Letter || act == Act::ClickBrowser || act == Act::SessionLocked) {
+            // Nothing more, not even the closing keys; the box tells why and the count.
+            const QString why = act == Act::Letter         ? QStringLiteral("You pressed a key: stopped after ")
+                                : act == Act::ClickBrowser ? QStringLiteral("You clicked")
+                                                           : QStringLiteral("Another program took the keyboard (a menu, "
+                                                                            "a window switcher or the screen lock): "
+                                                                            "stopped after ");
             QCOMPARE(messages.size(), 1);
-            QVERIFY2(messages.front().startsWith(act == Act::Letter ? QStringLiteral("You pressed a key: stopped after ")
-                                                                    : QStringLiteral("You clicked")),
-                     qPrintable(messages.front()));
+            QVERIFY2(messages.front().startsWith(why), qPrintable(messages.front()));
             QCOMPARE(ReportedCount(messages.front()), int(presses.size()));
         } else {
             // A Stop: the item in flight ends whole, then the closing keys.

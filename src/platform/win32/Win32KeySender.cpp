@@ -304,6 +304,11 @@ private:
             return false;
         }
         WaitForEscapeUp();
+        // A locked session or the secure desktop: keys sent now would go there.
+        if (hands_ && hands_->KeyboardElsewhere()) {
+            refusal_ = SendOutcome::Result::KeyboardTaken;
+            return false;
+        }
         if (!UserModifiersReleased()) {
             refusal_ = SendOutcome::Result::ModifierHeld;
             return false;
@@ -358,9 +363,11 @@ private:
             gaveWay_ = true;
     }
 
+    /// SendInput took nothing: another desktop has the input, or the foreground moved on.
     bool Blocked()
     {
-        refusal_ = SendOutcome::Result::FocusLeft;
+        refusal_ = hands_ && hands_->KeyboardElsewhere() ? SendOutcome::Result::KeyboardTaken
+                                                         : SendOutcome::Result::FocusLeft;
         return false;
     }
 

@@ -2,7 +2,10 @@
 
 #include "platform/win32/Win32Windows.h"
 
+#include <wtsapi32.h>
+
 #include <cstdio>
+#include <string>
 
 namespace varno {
 
@@ -14,6 +17,17 @@ std::atomic<Win32UserInputWatch*> hookedWatch = nullptr;
 bool IsOwnInput(DWORD flags, DWORD injectedFlag, ULONG_PTR extraInfo)
 {
     return (flags & injectedFlag) != 0 && extraInfo == win32::kOwnInputMark;
+}
+
+const wchar_t kSessionWindowClass[] = L"varno session watch";
+
+std::wstring NameOf(HDESK desktop)
+{
+    wchar_t name[256] = {};
+    DWORD needed = 0;
+    if (!GetUserObjectInformationW(desktop, UOI_NAME, name, sizeof name - sizeof(wchar_t), &needed))
+        return {};
+    return name;
 }
 
 bool IsButtonDown(WPARAM message)
@@ -66,6 +80,15 @@ void Win32UserInputWatch::PumpHooks(std::promise<bool>& ready)
     const HINSTANCE module = GetModuleHandleW(nullptr);
     const HHOOK keyboard = SetWindowsHookExW(WH_KEYBOARD_LL, &Win32UserInputWatch::KeyboardHook, module, 0);
     const HHOOK mouse = SetWindowsHookExW(WH_MOUSE_LL, &Win32UserInputWatch::MouseHook, module, 0);
+    // A window of this thread hears of the session's lock and unlock.
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &Win32UserInputWatch::SessionProcedure;
+    windowClass.hInstance = module;
+    windowClass.lpszClassName = kSessionWindowClass;
+    RegisterClassW(&windowClass);
+    const HWND session = CreateWindowExW(0, kSessionWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, module, nullptr);
+    const bool hearsSession = session != nullptr && WTSRegisterSessionNotification(session, NOTIFY_FOR_THIS_SESSION);
+    sessionLocked_ = false;
     ready.set_value(keyboard != nullptr && mouse != nullptr);
     // Windows calls the hooks from within GetMessage; WM_QUIT ends the watch.
     while (GetMessageW(&message, nullptr, 0, 0) > 0)
@@ -74,6 +97,37 @@ void Win32UserInputWatch::PumpHooks(std::promise<bool>& ready)
         UnhookWindowsHookEx(keyboard);
     if (mouse != nullptr)
         UnhookWindowsHookEx(mouse);
+    if (hearsSession)
+        WTSUnRegisterSessionNotification(session);
+    if (session != nullptr)
+        DestroyWindow(session);
+}
+
+LRESULT CALLBACK Win32UserInputWatch::SessionProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Win32UserInputWatch* watch = hookedWatch;
+    if (message == WM_WTSSESSION_CHANGE && watch != nullptr) {
+        if (wParam == WTS_SESSION_LOCK)
+            watch->sessionLocked_ = true;
+        else if (wParam == WTS_SESSION_UNLOCK)
+            watch->sessionLocked_ = false;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool Win32UserInputWatch::KeyboardElsewhere() const
+{
+    if (sessionLocked_)
+        return true;
+    // The secure desktop (the lock screen, a UAC prompt) cannot be opened by a user's program:
+    // that refusal is how it shows.
+    const HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+    if (input == nullptr)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool elsewhere = NameOf(input) != NameOf(GetThreadDesktop(GetCurrentThreadId()));
+    CloseDesktop(input);
+    return elsewhere;
 }
 
 void Win32UserInputWatch::End()

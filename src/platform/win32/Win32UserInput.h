@@ -48,6 +48,9 @@ public:
     /// The user holds down the Escape the watch took: the key sender sends nothing until it
     /// comes up, so that a held Escape costs no key.
     bool EscapeDown() const { return escapeDown_; }
+    /// The keyboard is not the browser's to get: the session is locked, or another desktop
+    /// takes the input (the lock screen, a UAC prompt: the secure desktop).
+    bool KeyboardElsewhere() const;
 
 private:
     static LRESULT CALLBACK KeyboardHook(int code, WPARAM message, LPARAM data);
@@ -57,6 +60,7 @@ private:
     void OnUserClick(POINT at);
     void Push(UserAction action);
     void PumpHooks(std::promise<bool>& ready);
+    static LRESULT CALLBACK SessionProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     std::thread hookThread_;
     DWORD hookThreadId_ = 0;
@@ -64,6 +68,7 @@ private:
     bool saidNoHooks_ = false;
     std::atomic<bool> escapeHeld_ = false;
     std::atomic<bool> escapeDown_ = false;
+    std::atomic<bool> sessionLocked_ = false;
     mutable std::mutex mutex_;
     std::deque<UserAction> taken_;
     std::set<DWORD> keysDown_;
