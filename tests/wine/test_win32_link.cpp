@@ -4,7 +4,7 @@
 #include "Win32Peer.h"
 #include "browser_link/KeyNotation.h"
 #include "platform/win32/Win32KeySender.h"
-#include "platform/win32/Win32KeyTarget.h"
+#include "platform/KeyTarget.h"
 #include "platform/win32/Win32WindowService.h"
 
 #include <QTest>
@@ -70,7 +70,7 @@ class TestWin32Link final : public QObject {
     Q_OBJECT
 
 private:
-    win32::KeyTarget target_;
+    KeyTarget target_;
     Win32WindowService windows_{target_};
     Win32KeySender keys_{target_};
 

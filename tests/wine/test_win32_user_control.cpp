@@ -95,8 +95,8 @@ struct Program {
         window = std::make_unique<MainWindow>(Services{backend->Windows(), backend->Keys(), ini, clipboard, messages,
                                                        loop, clock, end, backend->UserInput(), notices},
                                               SettingsFolders{folder.path(), second.path()});
-        window->OnKeyPaceRead([this](const KeyPacing& pace) { backend->SetPacing(pace); });
-        backend->SetBetweenKeys([this] {
+        window->OnKeyPaceRead([this](const KeyPacing& pace) { backend->Keys().SetPacing(pace); });
+        backend->Keys().SetBetweenKeys([this] {
             const bool inputWaits = loop.YieldHoldingInput();
             return window->Runs().LookAtUser() || inputWaits;
         });

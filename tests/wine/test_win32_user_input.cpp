@@ -4,8 +4,8 @@
 
 #include "Win32Peer.h"
 #include "browser_link/KeyNotation.h"
+#include "platform/KeyTarget.h"
 #include "platform/win32/Win32KeySender.h"
-#include "platform/win32/Win32KeyTarget.h"
 #include "platform/win32/Win32UserInput.h"
 #include "platform/win32/Win32WindowService.h"
 
@@ -40,7 +40,7 @@ class TestWin32UserInput final : public QObject {
 
 private:
     std::unique_ptr<Win32Peer> browser_;
-    win32::KeyTarget target_;
+    KeyTarget target_;
     Win32WindowService windows_{target_};
     Win32KeySender keys_{target_};
     Win32UserInputWatch watch_;

@@ -1,6 +1,6 @@
 #include "platform/win32/Win32Foreground.h"
 
-#include "platform/win32/Win32Windows.h"
+#include "platform/Sleep.h"
 
 namespace varno::win32 {
 
@@ -98,7 +98,7 @@ void SystemForegroundCalls::Flash(HWND window)
 
 void SystemForegroundCalls::SleepMs(unsigned milliseconds)
 {
-    win32::SleepMs(milliseconds);
+    SleepFor(std::chrono::milliseconds(milliseconds));
 }
 
 std::chrono::steady_clock::time_point SystemForegroundCalls::Now()

@@ -64,8 +64,8 @@ void Win32UserInputWatch::Begin()
     std::future<bool> hooked = ready.get_future();
     hookThread_ = std::thread([this, &ready] { PumpHooks(ready); });
     watching_ = true;
-    if (!hooked.get() && !saidNoHooks_) {
-        saidNoHooks_ = true;
+    if (!hooked.get() && !hooksRefused_) {
+        hooksRefused_ = true;
         std::fputs("varno: Windows refused the keyboard and mouse hooks, so a key or click of yours does not "
                    "stop a run\n", stderr);
     }

@@ -36,6 +36,8 @@ public:
     Win32UserInputWatch(const Win32UserInputWatch&) = delete;
     Win32UserInputWatch& operator=(const Win32UserInputWatch&) = delete;
 
+    /// Windows offers the hooks to every program; false once it refused them.
+    bool Available() override { return !hooksRefused_; }
     void Begin() override;
     void End() override;
     UserAction Take() override;
@@ -65,7 +67,7 @@ private:
     std::thread hookThread_;
     DWORD hookThreadId_ = 0;
     bool watching_ = false;
-    bool saidNoHooks_ = false;
+    bool hooksRefused_ = false;
     std::atomic<bool> escapeHeld_ = false;
     std::atomic<bool> escapeDown_ = false;
     std::atomic<bool> sessionLocked_ = false;
