@@ -95,7 +95,6 @@ struct Program {
         window = std::make_unique<MainWindow>(Services{backend->Windows(), backend->Keys(), ini, clipboard, messages,
                                                        loop, clock, end, backend->UserInput(), notices},
                                               SettingsFolders{folder.path(), second.path()});
-        window->OnKeyPaceRead([this](const KeyPacing& pace) { backend->Keys().SetPacing(pace); });
         backend->Keys().SetBetweenKeys([this] {
             const bool inputWaits = loop.YieldHoldingInput();
             return window->Runs().LookAtUser() || inputWaits;

@@ -113,7 +113,8 @@ private:
         while (hands_->EscapeDown() && !hands_->TouchWaiting() && Clock::now() - start < kEscapeUpWait)
             loop_.Wait(kEscapeUpPoll);
         touched_ = hands_->TouchWaiting();
-        return !touched_ && !hands_->KeyboardElsewhere();
+        // The secure desktop shows when SendInput takes nothing; the lock is known at once.
+        return !touched_ && !hands_->SessionLocked();
     }
 
     bool InFront() const

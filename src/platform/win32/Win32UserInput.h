@@ -53,6 +53,8 @@ public:
     /// The keyboard is not the browser's to get: the session is locked, or another desktop
     /// takes the input (the lock screen, a UAC prompt: the secure desktop).
     bool KeyboardElsewhere() const;
+    /// The session is locked (Windows told the watch's window so): a look without a call.
+    bool SessionLocked() const { return sessionLocked_; }
 
 private:
     static LRESULT CALLBACK KeyboardHook(int code, WPARAM message, LPARAM data);
