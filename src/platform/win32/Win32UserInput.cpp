@@ -4,6 +4,7 @@
 
 #include <wtsapi32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -154,9 +155,10 @@ void Win32UserInputWatch::HoldEscape(bool held)
 UserAction Win32UserInputWatch::Take()
 {
     const std::lock_guard lock(mutex_);
+    ResolveClicks();
     if (taken_.empty())
         return UserAction::Nothing;
-    const UserAction first = taken_.front();
+    const UserAction first = taken_.front().action;
     taken_.pop_front();
     return first;
 }
@@ -164,11 +166,24 @@ UserAction Win32UserInputWatch::Take()
 bool Win32UserInputWatch::TouchWaiting() const
 {
     const std::lock_guard lock(mutex_);
-    for (UserAction action : taken_) {
-        if (action != UserAction::Escape)
-            return true;
+    ResolveClicks();
+    return std::any_of(taken_.begin(), taken_.end(), [](const Taken& taken) { return taken.action != UserAction::Escape; });
+}
+
+void Win32UserInputWatch::ResolveClicks() const
+{
+    for (Taken& taken : taken_) {
+        if (!taken.clickToResolve)
+            continue;
+        // WindowFromPoint may ask the window (WM_NCHITTEST): from here, ours answer at once.
+        InputEvent event;
+        event.kind = InputEvent::Kind::ButtonDown;
+        const HWND window = WindowFromPoint(taken.at);
+        event.inOwnWindow = window != nullptr && win32::OfThisProcess(window);
+        taken.action = UserActionOf(event, escapeHeld_);
+        taken.clickToResolve = false;
     }
-    return false;
+    std::erase_if(taken_, [](const Taken& taken) { return taken.action == UserAction::Nothing; });
 }
 
 void Win32UserInputWatch::Push(UserAction action)
@@ -176,7 +191,7 @@ void Win32UserInputWatch::Push(UserAction action)
     if (action == UserAction::Nothing)
         return;
     const std::lock_guard lock(mutex_);
-    taken_.push_back(action);
+    taken_.push_back({action, false, {}});
 }
 
 bool Win32UserInputWatch::OnUserKey(DWORD vk, bool press)
@@ -212,11 +227,8 @@ bool Win32UserInputWatch::OnUserKey(DWORD vk, bool press)
 
 void Win32UserInputWatch::OnUserClick(POINT at)
 {
-    InputEvent event;
-    event.kind = InputEvent::Kind::ButtonDown;
-    const HWND window = WindowFromPoint(at);
-    event.inOwnWindow = window != nullptr && win32::OfThisProcess(window);
-    Push(UserActionOf(event, escapeHeld_));
+    const std::lock_guard lock(mutex_);
+    taken_.push_back({UserAction::Click, true, at});
 }
 
 LRESULT CALLBACK Win32UserInputWatch::KeyboardHook(int code, WPARAM message, LPARAM data)

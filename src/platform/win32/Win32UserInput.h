@@ -63,6 +63,9 @@ private:
     bool OnUserKey(DWORD vk, bool press);
     void OnUserClick(POINT at);
     void Push(UserAction action);
+    /// Tells the clicks of the queue that fell on our own windows from the others, on the
+    /// program's own thread; mutex_ held.
+    void ResolveClicks() const;
     void PumpHooks(std::promise<bool>& ready);
     static LRESULT CALLBACK SessionProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -74,7 +77,14 @@ private:
     std::atomic<bool> escapeDown_ = false;
     std::atomic<bool> sessionLocked_ = false;
     mutable std::mutex mutex_;
-    std::deque<UserAction> taken_;
+    /// What the user did, oldest first; a click waits for ResolveClicks to say whose window it
+    /// fell on, since the hook may not wait for a window that does not answer.
+    struct Taken {
+        UserAction action = UserAction::Nothing;
+        bool clickToResolve = false;
+        POINT at{};
+    };
+    mutable std::deque<Taken> taken_;
     std::set<DWORD> keysDown_;
 };
 
