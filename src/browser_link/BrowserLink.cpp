@@ -37,6 +37,10 @@ const QString kAwMessage = QStringLiteral("MUST have AW browser running!!");
 // The browser runs, but the desktop refused to raise it (or ignores activation requests).
 const QString kNotInFrontMessage =
     QStringLiteral("Found the AW browser, but the desktop did not bring it to the front!!");
+// Windows drops every key a program sends to one of a higher integrity level, while the send
+// reports success.
+const QString kElevatedMessage = QStringLiteral(
+    "The AW browser runs as administrator: start varno as administrator too, or the browser without.");
 // Beside the message for a missing browser when one runs: its title must tell the position.
 const QString kNoPositionNote = QStringLiteral("AW title shows no \"at 12N 34E facing N\"");
 
@@ -178,6 +182,10 @@ bool BrowserLink::LocateAgain(SearchVariant variant, WindowHandle window)
 bool BrowserLink::ActivateFound(SearchVariant variant)
 {
     const VariantRules rules = RulesOf(variant);
+    if (RunsAboveUs(browserWindow_)) {
+        messages_.ShowMessage(kElevatedMessage);
+        return false;
+    }
     // An empty title would match an untitled window, and a window that vanished since the
     // walk cannot take keys: both count as no browser, so no key goes to another window.
     const bool found = browserWindow_ != 0 && windows_.ActivateWindow(browserWindow_);
@@ -232,6 +240,15 @@ void BrowserLink::SendRightRun()
 bool BrowserLink::Activate(WindowHandle window)
 {
     return window != 0 && windows_.ActivateWindow(window);
+}
+
+bool BrowserLink::RunsAboveUs(WindowHandle window) const
+{
+    if (window == 0)
+        return false;
+    const std::optional<unsigned> theirs = windows_.IntegrityLevel(window);
+    const std::optional<unsigned> ours = windows_.IntegrityLevel(0);
+    return theirs && ours && *theirs > *ours;
 }
 
 void BrowserLink::ShowStatus(const QString& text)

@@ -88,6 +88,10 @@ private:
     /// Activates the found window and waits as `variant` says; on failure the variant's message.
     bool ActivateFound(SearchVariant variant);
 
+    /// Whether the window's process runs at a higher integrity level than ours (as
+    /// administrator), so that none of our keys would reach it.
+    bool RunsAboveUs(WindowHandle window) const;
+
     WindowService& windows_;
     KeySender& keys_;
     EventLoop& loop_;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,11 @@ public:
     /// Keeps the window above all ordinary windows (on) or returns it among them (off),
     /// without moving or resizing it.
     virtual void SetTopmost(WindowHandle window, bool on) = 0;
+    /// The integrity level of the process that owns `window`, or of this program for 0: on
+    /// Windows its mandatory label (0x2000 for a user's programs, 0x3000 for one run as
+    /// administrator), whose keys a program below it cannot reach. Nothing where the desktop
+    /// has no such levels or the process cannot be asked.
+    virtual std::optional<unsigned> IntegrityLevel([[maybe_unused]] WindowHandle window) { return std::nullopt; }
 
 protected:
     /// Every top-level window, front to back, as the system lists them now.

@@ -143,6 +143,14 @@ bool ScriptedWindowService::ActivateWindow(WindowHandle window)
     return true;
 }
 
+std::optional<unsigned> ScriptedWindowService::IntegrityLevel(WindowHandle window)
+{
+    const auto found = integrityLevels.find(window);
+    if (found == integrityLevels.end())
+        return std::nullopt;
+    return found->second;
+}
+
 void ScriptedWindowService::SetTopmost(WindowHandle window, bool on)
 {
     topmostCalls.emplace_back(window, on);

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <functional>
 #include <vector>
@@ -77,6 +78,9 @@ public:
     /// Titles whose window stays, but which the desktop does not bring to the front.
     QStringList ignoreActivation;
     std::vector<std::pair<WindowHandle, bool>> topmostCalls;
+    /// The integrity level of each window's process, and ours under handle 0; a window not
+    /// listed has none that can be asked.
+    std::map<WindowHandle, unsigned> integrityLevels;
 
     /// Appends a window at the back of the stacking order and gives its handle.
     WindowHandle AddWindow(const QString& title);
@@ -97,6 +101,7 @@ public:
     bool ActivateWindow(WindowHandle window) override;
     ActivationFailure LastActivationFailure() const override { return lastFailure_; }
     void SetTopmost(WindowHandle window, bool on) override;
+    std::optional<unsigned> IntegrityLevel(WindowHandle window) override;
 
 protected:
     std::vector<WindowHandle> StackingOrder() override;

@@ -227,6 +227,42 @@ private Q_SLOTS:
         }
     }
 
+    // Windows drops every key sent to a program of a higher integrity level (one run as
+    // administrator) while the send reports success: such a browser is named, never activated.
+    void elevatedBrowserIsNamedNotTypedInto_data()
+    {
+        QTest::addColumn<int>("browserLevel"); // -1: cannot be asked
+        QTest::addColumn<int>("ownLevel");
+        QTest::addColumn<bool>("refused");
+
+        QTest::newRow("browser as administrator") << 0x3000 << 0x2000 << true;
+        QTest::newRow("browser at system level, varno as administrator") << 0x4000 << 0x3000 << true;
+        QTest::newRow("both as administrator") << 0x3000 << 0x3000 << false;
+        QTest::newRow("browser below varno") << 0x2000 << 0x3000 << false;
+        QTest::newRow("browser's level unknown") << -1 << 0x2000 << false;
+    }
+
+    void elevatedBrowserIsNamedNotTypedInto()
+    {
+        QFETCH(int, browserLevel);
+        QFETCH(int, ownLevel);
+        QFETCH(bool, refused);
+        for (const SearchVariant variant : {SearchVariant::FloorBuilderStart, SearchVariant::Rotate}) {
+            GuiFixture h;
+            h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser});
+            h.desktop.windows.integrityLevels[0] = static_cast<unsigned>(ownLevel);
+            if (browserLevel >= 0)
+                h.desktop.windows.integrityLevels[h.desktop.windows.HandleOf(kBrowser)] = static_cast<unsigned>(browserLevel);
+            h.desktop.log.Clear();
+            QCOMPARE(h.link.LocateBrowser(variant), !refused);
+            QCOMPARE(h.desktop.messages.messages,
+                     refused ? QStringList{QStringLiteral("The AW browser runs as administrator: start varno as "
+                                                          "administrator too, or the browser without.")}
+                             : QStringList());
+            QCOMPARE(h.desktop.log.Only(QStringLiteral("activate ")).isEmpty(), refused);
+        }
+    }
+
     // A browser whose title tells no position fails the position test with the usual message;
     // the status line says what the title lacks.
     void positionTestTellsWhatTheTitleLacks_data()

@@ -9,6 +9,38 @@
 
 namespace varno::wine {
 
+bool Xdotool(const QString& arguments)
+{
+    std::wstring command = (QStringLiteral("/usr/bin/xdotool ") + arguments).toStdWString();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+QPoint CentreOf(HWND window)
+{
+    RECT place{};
+    GetWindowRect(window, &place);
+    return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+}
+
+bool KeysOver(HWND window, const QString& keys)
+{
+    const QPoint at = CentreOf(window);
+    return Xdotool(QStringLiteral("mousemove %1 %2 %3").arg(at.x()).arg(at.y()).arg(keys));
+}
+
+bool ClickAt(QPoint at)
+{
+    return Xdotool(QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y()));
+}
+
 Win32Peer::Win32Peer(const QString& title, int slowMs)
 {
     QStringList arguments{QStringLiteral("--title"), title, QStringLiteral("--log"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,17 @@ bool Eventually(Predicate predicate, int timeoutMs = 5000)
 {
     return QTest::qWaitFor(std::move(predicate), timeoutMs);
 }
+
+/// Plays the user with xdotool (a Unix program, which Wine starts as it is), whose keys and
+/// clicks Wine takes as the hardware's; waits for it. Whether it ran.
+bool Xdotool(const QString& arguments);
+/// The middle of the window on the screen.
+QPoint CentreOf(HWND window);
+/// Keys of the user's (xdotool's words) with the pointer over `window`: without a window
+/// manager X gives the keys to the window under the pointer.
+bool KeysOver(HWND window, const QString& keys);
+/// A click of the user's at `at`.
+bool ClickAt(QPoint at);
 
 /// The Windows test peer (varno_peer_win32.exe, beside the test): a window with the title
 /// given that logs every key it gets.

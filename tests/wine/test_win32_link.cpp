@@ -81,6 +81,18 @@ private Q_SLOTS:
 
     void cleanup() { QVERIFY2(!AnyModifierDown(), "a modifier stays held"); }
 
+    // Wine runs every program at one level (it has no UAC): the browser's process is asked and
+    // found level with ours, so the rule of an elevated browser lets the keys go.
+    void integrityLevelsOfTheBrowserAndOurs()
+    {
+        Win32Peer browser(QStringLiteral("Active Worlds - Level"));
+        QVERIFY(browser.IsReady());
+        const std::optional<unsigned> ours = windows_.IntegrityLevel(0);
+        QVERIFY(ours.has_value());
+        QCOMPARE(windows_.IntegrityLevel(HandleOf(browser.Window())), ours);
+        QVERIFY(!windows_.IntegrityLevel(HandleOf(reinterpret_cast<HWND>(std::uintptr_t{0x7ffffff0}))).has_value());
+    }
+
     void walkFollowsTheStackingOrderWithTitles()
     {
         Win32Peer back(QStringLiteral("Active Worlds - Back"));

@@ -4,13 +4,28 @@
 
 #include "platform/win32/Win32KeySender.h"
 #include "platform/KeyTarget.h"
+#include "platform/win32/Win32SessionEnd.h"
+#include "platform/win32/Win32TrayNotices.h"
+#include "platform/win32/Win32UserInput.h"
 #include "platform/win32/Win32WindowService.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace varno {
 
 namespace {
+
+/// A watch that is the owner of what it watches with.
+template <typename Watcher>
+class Owning final : public Backend::Watch {
+public:
+    template <typename... Args>
+    explicit Owning(Args&&... args) : watcher_(std::forward<Args>(args)...) {}
+
+private:
+    Watcher watcher_;
+};
 
 class Win32Backend final : public Backend {
 public:
@@ -22,25 +37,26 @@ public:
         // user's keys would come out modified; nobody types into varno while it starts.
         if (const int released = keys_->ReleaseKeysLeftHeld(); released > 0)
             std::fprintf(stderr, "varno: released %d key(s) that an earlier run left held\n", released);
+        keys_->SetUserInput(&input_);
         return true;
     }
 
     WindowService& Windows() override { return *windows_; }
     KeySender& Keys() override { return *keys_; }
-    // Neither the user's own keys and clicks nor Escape are watched on Windows yet: only the
-    // Stop button stops a run there. Notifications go through D-Bus, which Windows lacks.
     UserInputWatch& UserInput() override { return input_; }
-    std::unique_ptr<DesktopNotices> MakeNotices(const QString&, const QString&) override
+    // The notification area; the icon is the program's own window icon.
+    std::unique_ptr<DesktopNotices> MakeNotices(const QString& appName, const QString&) override
     {
-        return std::make_unique<NoDesktopNotices>();
+        return std::make_unique<Win32TrayNotices>(appName);
     }
 
     // Windows has no SIGTERM or SIGHUP, and varno.exe is a GUI program without a console, so
-    // no console control event (Ctrl+C, a console closed) reaches it either: nothing to watch.
-    // At the session's end Windows ends the process after WM_ENDSESSION whatever it answers.
-    std::unique_ptr<Watch> WatchEndRequests(std::function<void(std::function<void()>)>) override
+    // no console control event (Ctrl+C, a console closed) reaches it either: the session's
+    // end is the one request from outside.
+    std::unique_ptr<Watch> WatchEndRequests(std::function<void(std::function<void()>)> onRequest) override
     {
-        return std::make_unique<Watch>();
+        return std::make_unique<Owning<Win32SessionEndWatch>>(std::move(onRequest),
+                                                              [this] { return windows_->OwnWindow(); });
     }
 
     // Windows lets only the thread that made a window destroy it: no other program can take
@@ -54,7 +70,7 @@ private:
     KeyTarget keyTarget_;
     std::unique_ptr<Win32WindowService> windows_;
     std::unique_ptr<Win32KeySender> keys_;
-    NoUserInputWatch input_;
+    Win32UserInputWatch input_;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/win32/Win32KeyPlan.h"
 
+#include "platform/win32/Win32UserInput.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -130,6 +132,8 @@ INPUT KeyInput(WORD vk, bool extended, bool press)
     // The scan code too: a game reading the keyboard through DirectInput sees only that.
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
     input.ki.dwFlags = (extended ? KEYEVENTF_EXTENDEDKEY : 0) | (press ? 0 : KEYEVENTF_KEYUP);
+    // Our own keys, so that the watch of the user's hands tells them from the user's.
+    input.ki.dwExtraInfo = kOwnInputMark;
     return input;
 }
 
@@ -141,6 +145,7 @@ INPUT UnitInput(wchar_t unit, bool press)
     input.type = INPUT_KEYBOARD;
     input.ki.wScan = static_cast<WORD>(unit);
     input.ki.dwFlags = KEYEVENTF_UNICODE | (press ? 0 : KEYEVENTF_KEYUP);
+    input.ki.dwExtraInfo = kOwnInputMark;
     return input;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/KeyTarget.h"
 #include "platform/win32/Win32KeyPlan.h"
+#include "platform/win32/Win32UserInput.h"
 #include "platform/win32/Win32Windows.h"
 
 #include <algorithm>
@@ -21,6 +22,10 @@ using win32::ToHwnd;
 // send gives up on hearing back from it, and how long one round trip may take.
 constexpr std::chrono::milliseconds kReceiverWait{1000};
 constexpr UINT kRoundTripMs = 500;
+// A held Escape is waited out this long at most: a hook that Windows removed meanwhile never
+// tells its key-up.
+constexpr std::chrono::milliseconds kEscapeUpWait{10000};
+constexpr std::chrono::milliseconds kEscapeUpPoll{10};
 
 bool Inject(INPUT input)
 {
@@ -40,8 +45,8 @@ bool IsHidden(HWND window)
 class PlanTyping final : public KeyPresser {
 public:
     PlanTyping(const std::vector<win32::PlannedKey>& plan, bool wait, std::optional<WindowHandle> target,
-               std::function<SendOutcome(int)> focusRefusal)
-        : plan_(plan), wait_(wait), target_(target), focusRefusal_(std::move(focusRefusal))
+               std::function<SendOutcome(int)> focusRefusal, const Win32UserInputWatch* hands, TypingLoop& loop)
+        : plan_(plan), wait_(wait), target_(target), focusRefusal_(std::move(focusRefusal)), hands_(hands), loop_(loop)
     {
     }
 
@@ -56,6 +61,8 @@ public:
     /// of the string would go into that window.
     PressResult PressKey(std::size_t index) override
     {
+        if (wait_ && !HandsOff())
+            return PressResult::Refused;
         if (wait_ && target_ && !InFront())
             return PressResult::Refused;
         std::vector<INPUT> events = win32::KeyEvents(plan_[index]);
@@ -83,9 +90,36 @@ public:
     }
     void UsePause(Clock::time_point until) override;
     void AwaitReceiver() override;
-    SendOutcome FocusRefusal(int keysSent) override { return focusRefusal_(keysSent); }
+    SendOutcome FocusRefusal(int keysSent) override
+    {
+        if (touched_) {
+            // Given way to the user's key or click: the run owner takes it and stops.
+            SendOutcome outcome = SendOutcome::Failed(SendOutcome::Result::FocusLeft, keysSent);
+            outcome.focusInOwnProgram = true;
+            return outcome;
+        }
+        // A locked session or the secure desktop: keys sent now would go there.
+        if (hands_ && hands_->KeyboardElsewhere())
+            return SendOutcome::Failed(SendOutcome::Result::KeyboardTaken, keysSent);
+        return focusRefusal_(keysSent);
+    }
 
 private:
+    /// Before every key of a waiting send: the user's key or click seen by the hooks since the
+    /// last key ends the string, and while the user holds down the Escape the watch took (a
+    /// Stop), keys wait for its key-up, so that a held Escape costs no key.
+    bool HandsOff()
+    {
+        if (hands_ == nullptr)
+            return true;
+        const auto start = Clock::now();
+        while (hands_->EscapeDown() && !hands_->TouchWaiting() && Clock::now() - start < kEscapeUpWait)
+            loop_.Wait(kEscapeUpPoll);
+        touched_ = hands_->TouchWaiting();
+        // The secure desktop shows when SendInput takes nothing; the lock is known at once.
+        return !touched_ && !hands_->SessionLocked();
+    }
+
     /// One WM_NULL to the foreground window and its answer; false when none can be had.
     bool RoundTrip();
 
@@ -110,6 +144,9 @@ private:
     bool wait_;
     std::optional<WindowHandle> target_;
     std::function<SendOutcome(int)> focusRefusal_;
+    const Win32UserInputWatch* hands_;
+    TypingLoop& loop_;
+    bool touched_ = false;
     // The receiver's thread takes the messages of our keys as it asks for its next message,
     // where it first answers any message sent to it: so each round trip that comes back
     // either saw one more queued message taken or found the queue empty. This many may
@@ -161,7 +198,7 @@ SendOutcome Win32KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     const auto plan = win32::PlanKeys(keys.strokes, layout, capsLocked);
     if (!plan)
         return SendOutcome::Failed(SendOutcome::Result::Malformed, 0);
-    PlanTyping typing(*plan, wait, target, [this](int keysSent) { return FocusRefusal(keysSent); });
+    PlanTyping typing(*plan, wait, target, [this](int keysSent) { return FocusRefusal(keysSent); }, hands_, loop_);
     return loop_.Type(typing, wait);
 }
 

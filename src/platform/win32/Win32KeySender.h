@@ -8,6 +8,7 @@
 namespace varno {
 
 class KeyTarget;
+class Win32UserInputWatch;
 
 /// Keystrokes through SendInput into the foreground window: virtual keys (with their scan
 /// codes) where the receiver's keyboard layout has the key, the character itself
@@ -23,12 +24,15 @@ public:
     /// middle of a key leaves its modifier held, and every key the user types afterwards
     /// comes out modified. Gives the number of keys released.
     int ReleaseKeysLeftHeld();
+    /// The watch of the user's hands, looked at before every key of a waiting send.
+    void SetUserInput(const Win32UserInputWatch* hands) { hands_ = hands; }
 
 private:
     SendOutcome FocusRefusal(int keysSent) const;
 
     KeyTarget& keyTarget_;
     TypingLoop loop_;
+    const Win32UserInputWatch* hands_ = nullptr;
 };
 
 } // namespace varno

@@ -1,7 +1,8 @@
 #include "platform/win32/Win32WindowService.h"
 
 #include "platform/KeyTarget.h"
-#include "platform/Sleep.h"
+#include "platform/win32/Win32Foreground.h"
+#include "platform/win32/Win32Integrity.h"
 #include "platform/win32/Win32Windows.h"
 
 #include <algorithm>
@@ -11,16 +12,8 @@ namespace varno {
 
 namespace {
 
-using namespace std::chrono_literals;
 using win32::ToHandle;
 using win32::ToHwnd;
-
-// Windows moves the foreground at once or not at all, but a window being restored from the
-// task bar takes a moment; give up after this long.
-constexpr std::chrono::milliseconds kForegroundWait{1000};
-constexpr std::chrono::milliseconds kForegroundPoll{5};
-// When the plain request has not brought the window up by then, the next way is tried.
-constexpr std::chrono::milliseconds kAttachAfter{300};
 
 // Shown, or minimised to the task bar (a minimised window keeps WS_VISIBLE): one that the
 // program hides can never be brought up by the user nor by us.
@@ -29,31 +22,12 @@ bool IsWithdrawn(HWND window)
     return !IsWindow(window) || !IsWindowVisible(window);
 }
 
-bool IsInFront(HWND target)
-{
-    const HWND foreground = GetForegroundWindow();
-    return foreground != nullptr
-           && (foreground == target || GetAncestor(foreground, GA_ROOTOWNER) == target);
-}
-
-// The documented way past the foreground lock for a program that is not the foreground one:
-// while its input is attached to that of the foreground window's thread, it may move the
-// foreground as that thread could.
-void ForegroundThroughAttachedInput(HWND target)
-{
-    const HWND foreground = GetForegroundWindow();
-    const DWORD ours = GetCurrentThreadId();
-    const DWORD theirs = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
-    const bool attached = theirs != 0 && theirs != ours && AttachThreadInput(ours, theirs, TRUE);
-    BringWindowToTop(target);
-    SetForegroundWindow(target);
-    if (attached)
-        AttachThreadInput(ours, theirs, FALSE);
-}
-
 } // namespace
 
-Win32WindowService::Win32WindowService(KeyTarget& keyTarget) : keyTarget_(keyTarget) {}
+Win32WindowService::Win32WindowService(KeyTarget& keyTarget, win32::ForegroundCalls* foreground)
+    : keyTarget_(keyTarget), foreground_(foreground != nullptr ? foreground : &systemForeground_)
+{
+}
 
 std::vector<WindowHandle> Win32WindowService::StackingOrder()
 {
@@ -92,31 +66,17 @@ bool Win32WindowService::ActivateWindow(WindowHandle window)
 
     if (IsIconic(target))
         ShowWindow(target, SW_RESTORE);
-    BringWindowToTop(target);
-    SetForegroundWindow(target);
-
-    const auto start = std::chrono::steady_clock::now();
-    bool attached = false;
-    for (;;) {
-        if (IsInFront(target)) {
-            keyTarget_.Set(ToHandle(target));
-            return true;
-        }
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= kForegroundWait) {
-            // Still there, asked for, and left behind: the foreground lock held.
-            if (IsWindow(target))
-                lastFailure_ = ActivationFailure::NotBroughtToFront;
-            return false;
-        }
-        if (!IsWindow(target))
-            return false;
-        if (!attached && waited >= kAttachAfter) {
-            attached = true;
-            ForegroundThroughAttachedInput(target);
-        }
-        SleepFor(kForegroundPoll);
+    switch (win32::BringToFront(*foreground_, target)) {
+    case win32::FrontResult::InFront:
+        keyTarget_.Set(ToHandle(target));
+        return true;
+    case win32::FrontResult::Refused:
+        lastFailure_ = ActivationFailure::NotBroughtToFront;
+        return false;
+    case win32::FrontResult::Gone:
+        break;
     }
+    return false;
 }
 
 void Win32WindowService::SetTopmost(WindowHandle window, bool on)
@@ -127,6 +87,11 @@ void Win32WindowService::SetTopmost(WindowHandle window, bool on)
     // In place: neither moved, resized nor activated.
     SetWindowPos(hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+std::optional<unsigned> Win32WindowService::IntegrityLevel(WindowHandle window)
+{
+    return win32::IntegrityLevelOf(window == 0 ? nullptr : ToHwnd(window));
 }
 
 } // namespace varno
