@@ -3,6 +3,7 @@
 #include "widgets/Look.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -474,7 +475,7 @@ private Q_SLOTS:
         QCOMPARE(t.ReadSettings(), kThree);
         QCOMPARE(t.Messages().size(), 1);
         const QString message = t.Messages().front();
-        for (const QString& part : {u"varno could not save the TeleMatic list."_s, t.context.SettingsPath(),
+        for (const QString& part : {u"varno could not save the TeleMatic list."_s, QDir::toNativeSeparators(t.context.SettingsPath()),
                                     u"No space left on device"_s, u"Free some space"_s, u"close its window"_s})
             QVERIFY2(message.contains(part), qPrintable(message));
 
