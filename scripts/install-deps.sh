@@ -17,10 +17,11 @@ package_packages=(dpkg-dev file lintian desktop-file-utils appstream)
 # The Windows build: mingw-w64's g++ with the posix thread model (Qt's threads need it) and
 # its binutils (windres for the icon), dpkg-dev to unpack Debian's Qt source, the host Qt's
 # tools (moc, rcc, uic) for the cross build, Wine and Xvfb to run the result, zip and nsis
-# to ship it.
+# to ship it, icoutils' wrestool and liblnk-utils' lnkinfo to read the version resource, the
+# manifest and the Start-menu entry back.
 windows_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev dpkg-dev xz-utils
-  perl wine wine64 xvfb xauth zip nsis)
+  perl wine wine64 xvfb xauth zip nsis icoutils liblnk-utils)
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in

@@ -2,7 +2,8 @@
 # Builds varno.exe (scripts/build-windows.sh) and writes dist/varno-<version>-win64.zip: a
 # folder with varno.exe, the sample settings files beside it and a README for Windows
 # users; and the installer dist/varno-<version>-win64-setup.exe (Debian's nsis), which it
-# checks under Wine (scripts/check-package-windows.sh).
+# checks under Wine (scripts/check-package-windows.sh), also as an upgrade over an installer of
+# the version before.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${VARNO_WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -26,7 +27,17 @@ rm -f "$dist/$name.zip"
 (cd "$work" && zip -q -X -r "$dist/$name.zip" "$name")
 echo "package-windows: wrote dist/$name.zip"
 
-makensis -V2 -DVERSION="$version" -DEXE="$work/$name/varno.exe" -DREADME="$work/$name/README.txt" \
-  -DSAMPLES="$work/$name" -DOUTFILE="$dist/$name-setup.exe" "$root/packaging/windows/varno.nsi" >/dev/null
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
+installer() { # version, output
+  makensis -V2 -DVERSION="$1" -DPUBLISHER="$(cached VARNO_PUBLISHER)" -DCOPYRIGHT="$(cached VARNO_COPYRIGHT)" \
+    -DEXE="$work/$name/varno.exe" -DREADME="$work/$name/README.txt" -DSAMPLES="$work/$name" \
+    -DICON="$root/resources/windows/varno.ico" -DOUTFILE="$2" "$root/packaging/windows/varno.nsi" >/dev/null
+}
+installer "$version" "$dist/$name-setup.exe"
 echo "package-windows: wrote dist/$name-setup.exe"
-"$root/scripts/check-package-windows.sh" "$dist/$name-setup.exe"
+# The check upgrades over an installer of a lower version with the same payload (made here,
+# not shipped): what an upgrade keeps and replaces is the installer's doing.
+IFS=. read -r major minor build <<<"$version"
+previous=$major.$minor.$((build > 0 ? build - 1 : 0))
+installer "$previous" "$work/varno-$previous-win64-setup.exe"
+VARNO_PREVIOUS_SETUP="$work/varno-$previous-win64-setup.exe" "$root/scripts/check-package-windows.sh" "$dist/$name-setup.exe"

@@ -122,10 +122,12 @@ void TeleMaticPanel::LoadTeleMatic()
 {
     TeleMaticEntries entries = LoadTeleMaticList(context_.Settings());
     EmptyList();
-    listRefused_ = entries.tooLong;
+    listRefused_ = entries.tooLong || entries.countBroken;
     if (entries.tooLong) {
         context_.services.messages.ShowMessage(
             TeleMaticTooLongMessage(context_.Settings(), entries.countText));
+    } else if (entries.countBroken) {
+        context_.services.messages.ShowMessage(TeleMaticCountBrokenMessage(context_.Settings(), entries));
     } else if (entries.count > 0) {
         places_->Reset(entries.count, std::move(entries.places));
     } else {
@@ -143,7 +145,7 @@ void TeleMaticPanel::LoadTeleMatic()
 
 void TeleMaticPanel::SaveTeleMatic()
 {
-    // A list that was too long to load is still whole in the file: a few new entries written
+    // A list that was too long or miscounted to load is still whole in the file: a few new entries written
     // over it would cut it down to them.
     if (listRefused_) {
         context_.services.messages.ShowMessage(

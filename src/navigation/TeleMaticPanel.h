@@ -62,7 +62,7 @@ private:
     QListView* labelList_ = nullptr;
     /// CoordNum: the hidden list of the entries' locations, in step with the labels
     QListView* locationList_ = nullptr;
-    /// The file's list was too long to load; it is never saved over.
+    /// The file's list was too long or miscounted to load; it is never saved over.
     bool listRefused_ = false;
 };
 

@@ -27,6 +27,9 @@ struct WriteOutcome {
         OtherOwner,
         /// The file has other names (hard links); a new copy would split it from them.
         OtherLinks,
+        /// Another program holds the file open and shares it with no one who would replace it
+        /// (Windows' sharing rules; POSIX systems have none).
+        HeldOpen,
         /// The names or values cannot be stored in this file (a name that would not read back,
         /// a character its encoding has not, a damaged UTF-16 file).
         NotStorable,

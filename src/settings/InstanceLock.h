@@ -24,12 +24,14 @@ public:
 
     /// Claims `settingsPath` for this program until it ends.
     Claim TryClaim(const QString& settingsPath);
-    /// What the user is told when the claim could not be taken.
+    /// What the user is told when the claim could not be taken: that another program holds
+    /// the file open, when the system says so, else that the lock failed and why.
     QString FailureText() const;
 
 private:
     FileClaim claim_;
     QString path_;
+    bool inUse_ = false;
 };
 
 } // namespace varno

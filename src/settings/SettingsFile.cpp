@@ -2,6 +2,10 @@
 
 #include "platform/MessageBoxes.h"
 #include "platform/files/FileIniStore.h"
+#include "platform/files/SystemFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace varno {
 
@@ -12,7 +16,7 @@ QByteArray Folded(const QString& name)
     return name.toCaseFolded().toUtf8();
 }
 
-QString Advice(WriteOutcome::Failure failure)
+QString Advice(WriteOutcome::Failure failure, const QString& fileName)
 {
     using Failure = WriteOutcome::Failure;
     switch (failure) {
@@ -20,17 +24,20 @@ QString Advice(WriteOutcome::Failure failure)
         return QStringLiteral("Free some space on the disk that holds the file.");
     case Failure::NoPermission:
         return QStringLiteral("Make the folder and the file writable for you (varno saves by writing a new "
-                              "copy beside the file and putting it in the file's place), or move varno.ini "
-                              "into a folder of your own, such as ~/.config/varno.");
+                              "copy beside the file and putting it in the file's place), or move %1 "
+                              "into a folder of your own, such as %2.")
+            .arg(fileName, UserSettingsFolderName());
     case Failure::FolderMissing:
         return QStringLiteral("The folder of the file is gone: create it again, or start varno anew so that "
                               "it looks for its settings file again.");
     case Failure::ReadOnlyFile:
-        return QStringLiteral("Someone made the file read-only, and varno leaves it so. If varno should "
-                              "save to it, make it writable (chmod u+w) and save again.");
+        return ReadOnlyFileAdvice();
+    case Failure::HeldOpen:
+        return QStringLiteral("Another program has %1 open: close it, then try again.").arg(fileName);
     case Failure::OtherOwner:
         return QStringLiteral("varno does not take over another user's file. Run varno as that user, or "
-                              "copy the file into a folder of your own, such as ~/.config/varno.");
+                              "copy the file into a folder of your own, such as %1.")
+            .arg(UserSettingsFolderName());
     case Failure::OtherLinks:
         return QStringLiteral("Saving a new copy would leave the other names with the old file. Remove the "
                               "other names, or make the file a copy of its own.");
@@ -53,7 +60,8 @@ QString SaveFailedMessage(const QString& what, const QString& path, const WriteO
                                  : QStringLiteral("varno keeps the change while it runs and saves it again "
                                                   "with the next save, at the latest when you close its window.");
     return QStringLiteral("varno could not save %1.\n\nFile: %2\nReason: %3\n\nThe file was left as it was. %4 %5")
-        .arg(what, path, outcome.reason, Advice(outcome.failure), after);
+        .arg(what, QDir::toNativeSeparators(path), outcome.reason, Advice(outcome.failure, QFileInfo(path).fileName()),
+             after);
 }
 
 SettingsFile::SettingsFile(IniStore& ini, MessageBoxes& messages, const QString& path)

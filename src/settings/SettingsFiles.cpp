@@ -11,9 +11,6 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include <filesystem>
-#include <system_error>
-
 namespace varno {
 
 namespace {
@@ -37,6 +34,12 @@ bool SameFileName(const QString& stored, const QString& wanted)
 QString JoinPath(const QString& folder, const QString& name)
 {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// A path as the messages show it: with the system's separators.
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace
@@ -72,14 +75,50 @@ std::optional<QString> FindFileNamed(const QString& folder, const QString& name)
 
 namespace {
 
+// Why the entry named `name` in `folder` is no settings file varno can read, when there is one
+// of that name that is no regular file (a folder, a FIFO, a link to nothing); nothing otherwise.
+// (A regular file is found, readable or not: the claim's box says when it cannot be read.)
+std::optional<QString> NoFileReason(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!SameFileName(entry.fileName(), name))
+            continue;
+        const QString path = Shown(JoinPath(folder, entry.fileName()));
+        if (entry.isSymLink() && !entry.exists())
+            return QStringLiteral("%1 is there, but it is a link to %2, which is not there").arg(path, Shown(entry.symLinkTarget()));
+        if (entry.isDir())
+            return QStringLiteral("%1 is there, but it is a folder, not a file").arg(path);
+        if (!entry.isFile())
+            return QStringLiteral("%1 is there, but it is no regular file (a FIFO, a socket or a device)").arg(path);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace {
+
 /// `name` in the executable's folder, else in the system folder, else in the second folder.
 std::optional<QString> FindSettingsFile(const SettingsFolders& folders, const QString& name)
 {
-    if (auto path = FindFileNamed(folders.executableFolder, name))
-        return path;
-    if (auto path = FindFileNamed(folders.systemFolder, name))
-        return path;
-    return FindFileNamed(folders.secondFolder, name);
+    for (const QString& folder : {folders.executableFolder, folders.systemFolder, folders.secondFolder}) {
+        if (auto path = FindFileNamed(folder, name))
+            return path;
+    }
+    return std::nullopt;
+}
+
+/// Why the first entry named `name` in the folders searched is no file varno can read.
+std::optional<QString> NoSettingsFileReason(const SettingsFolders& folders, const QString& name)
+{
+    for (const QString& folder : {folders.executableFolder, folders.systemFolder, folders.secondFolder}) {
+        if (auto reason = NoFileReason(folder, name))
+            return reason;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -91,11 +130,9 @@ std::optional<QString> MakeFolder(const QString& folder)
 {
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        return folder + QStringLiteral(" is a file, not a folder");
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
-    if (error)
-        return QStringLiteral("could not make the folder %1: %2").arg(folder, QString::fromLocal8Bit(error.message()));
+        return Shown(folder) + QStringLiteral(" is a file, not a folder");
+    if (auto why = MakeFolders(folder))
+        return QStringLiteral("could not make the folder %1: %2").arg(Shown(folder), *why);
     return std::nullopt;
 }
 
@@ -105,23 +142,27 @@ std::optional<QString> CopyDefault(const SettingsFolders& folders, const QString
     if (folders.secondFolder.isEmpty())
         return QStringLiteral("HOME is not set, so there is no folder of yours (~/.config/varno) to copy it into");
     if (folders.defaultsFolder.isEmpty() || !QFileInfo(folders.defaultsFolder).isDir())
-        return QStringLiteral("there are no installed defaults to copy (no folder %1)").arg(folders.defaultsFolder);
+        return QStringLiteral("there are no installed defaults to copy (no folder %1)").arg(Shown(folders.defaultsFolder));
     const auto source = FindFileNamed(folders.defaultsFolder, name);
     if (!source)
-        return QStringLiteral("the installed defaults in %1 hold no %2").arg(folders.defaultsFolder, name);
+        return QStringLiteral("the installed defaults in %1 hold no %2").arg(Shown(folders.defaultsFolder), name);
     QFile in(*source);
     if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("could not read %1: %2").arg(*source, in.errorString());
+        return QStringLiteral("could not read %1: %2").arg(Shown(*source), in.errorString());
     const QByteArray text = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        return QStringLiteral("could not read %1: %2").arg(*source, in.errorString());
+        return QStringLiteral("could not read %1: %2").arg(Shown(*source), in.errorString());
     if (auto problem = MakeFolder(folders.secondFolder))
         return problem;
+    // Whatever holds the name there (a folder, a FIFO, a link to nothing) is the user's: it is
+    // named, never replaced.
+    if (auto held = NoFileReason(folders.secondFolder, name))
+        return held;
     // Whole or not at all: a full disk must not leave half a settings file to be found.
     const QString target = JoinPath(folders.secondFolder, name);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        return QStringLiteral("could not write %1: %2").arg(target, out.errorString());
+        return QStringLiteral("could not write %1: %2").arg(Shown(target), out.errorString());
     return std::nullopt;
 }
 
@@ -141,34 +182,42 @@ FirstRunCopy CopyInstalledDefaults(const SettingsFolders& folders)
     return copy;
 }
 
-std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders,
-                                                 MessageBoxes& messages, QString* missing)
+std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders, MessageBoxes& messages,
+                                                 QString* missing, const FirstRunCopy* firstRun)
 {
+    // The legacy box, with why the first run could not put the file there below it.
+    const auto fail = [&](const QString& name, const QString& legacy) -> std::optional<SettingsPaths> {
+        if (missing != nullptr)
+            *missing = name;
+        if (auto reason = NoSettingsFileReason(folders, name)) {
+            messages.ShowMessage(QStringLiteral("varno cannot read its settings file: %1. Put a readable %2 in "
+                                                "its place.").arg(*reason, name));
+            return std::nullopt;
+        }
+        // Without installed defaults (beside a plain build, in the zip) there was nothing to copy.
+        const bool tried = firstRun != nullptr && QFileInfo(folders.defaultsFolder).isDir();
+        const QString why = tried ? firstRun->problems.value(name) : QString();
+        messages.ShowMessage(why.isEmpty() ? legacy
+                                           : legacy + QStringLiteral("\n\n") + MissingFileReason(folders, *firstRun, name));
+        return std::nullopt;
+    };
     const auto settingsPath = FindSettingsFile(folders, settings::SettingsFileName());
-    if (!settingsPath) {
-        if (missing != nullptr)
-            *missing = settings::SettingsFileName();
-        messages.ShowMessage(QStringLiteral("VARNO.INI must be in the same folder that VARNO.EXE "
-                                            "is in, or in your MAIN WINDOWS Directory!"));
-        return std::nullopt;
-    }
+    if (!settingsPath)
+        return fail(settings::SettingsFileName(), QStringLiteral("VARNO.INI must be in the same folder that VARNO.EXE "
+                                                                 "is in, or in your MAIN WINDOWS Directory!"));
     const auto objectListPath = FindSettingsFile(folders, settings::ObjectListFileName());
-    if (!objectListPath) {
-        if (missing != nullptr)
-            *missing = settings::ObjectListFileName();
-        messages.ShowMessage(QStringLiteral("RADO.INI must be in the same folder that VARNO.EXE "
-                                            "is in, or in your MAIN WINDOWS Directory!"));
-        return std::nullopt;
-    }
+    if (!objectListPath)
+        return fail(settings::ObjectListFileName(), QStringLiteral("RADO.INI must be in the same folder that VARNO.EXE "
+                                                                   "is in, or in your MAIN WINDOWS Directory!"));
     return SettingsPaths{*settingsPath, *objectListPath};
 }
 
 QString MissingFileReason(const SettingsFolders& folders, const FirstRunCopy& copy, const QString& name)
 {
-    QStringList searched{folders.executableFolder};
+    QStringList searched{Shown(folders.executableFolder)};
     for (const QString& folder : {folders.systemFolder, folders.secondFolder}) {
         if (!folder.isEmpty())
-            searched << folder;
+            searched << Shown(folder);
     }
     const QString last = searched.takeLast();
     const QString where = searched.isEmpty()

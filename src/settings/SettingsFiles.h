@@ -53,13 +53,15 @@ struct FirstRunCopy {
 /// missing), whole or not at all.
 FirstRunCopy CopyInstalledDefaults(const SettingsFolders& folders);
 
-/// Finds "varno.ini" and then "rado.ini", each by itself, first in the executable's folder,
-/// then in the system folder and last in the second folder, the name matched without regard
-/// to case and kept as stored. When one is missing it shows its message, sets `missing` to its
-/// name and gives nothing; the caller then ends the program without showing the window or
-/// writing anything.
-std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders,
-                                                 MessageBoxes& messages, QString* missing = nullptr);
+/// Finds "varno.ini" and then "rado.ini", each by itself, as a regular file, first in the
+/// executable's folder, then in the system folder and last in the second folder, the name
+/// matched without regard to case and kept as stored. When one is missing it shows its message,
+/// sets `missing` to its name and gives nothing; the caller then ends the program without
+/// showing the window or writing anything. The message names an entry of that name that is no
+/// regular file (a folder, a FIFO, a link to nothing) and why; else it is the legacy box, with
+/// why `firstRun` could not copy the file below it.
+std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders, MessageBoxes& messages,
+                                                 QString* missing = nullptr, const FirstRunCopy* firstRun = nullptr);
 
 /// Where the file `name` was looked for and why the first run did not put it there, for the
 /// status line and standard error beside the message of LocateSettingsFiles.

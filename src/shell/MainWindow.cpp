@@ -9,6 +9,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/WindowService.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/SystemFolders.h"
 #include "run/PanelContext.h"
 #include "run/RunOwner.h"
 #include "settings/KeyPace.h"
@@ -63,11 +64,7 @@ int PlaceOnAxis(double stored, int screenTwips, int windowTwips)
 
 QString FirstRunNotice(const QString& folder)
 {
-    QString shown = QDir::cleanPath(folder);
-    const QString home = QDir::cleanPath(QDir::homePath());
-    if (shown.startsWith(home + u'/'))
-        shown = u'~' + shown.mid(home.size());
-    return QStringLiteral("Your settings files are now in ") + shown;
+    return QStringLiteral("Your settings files are now in ") + ShownFolder(folder);
 }
 
 template <typename Loaded, typename Other>
@@ -278,9 +275,9 @@ bool MainWindow::Load()
 
     const FirstRunCopy firstRun = CopyInstalledDefaults(folders_);
     QString missing;
-    const auto paths = LocateSettingsFiles(folders_, services_.messages, &missing);
+    const auto paths = LocateSettingsFiles(folders_, services_.messages, &missing, &firstRun);
     if (!paths) {
-        // The legacy box names no folder and no reason; these lines do.
+        // For a script or a terminal that started varno, too.
         SayAlso(MissingFileReason(folders_, firstRun, missing));
         // A failed start, for a script or a desktop launcher that started varno: not 0.
         services_.programEnd.EndWith(kExitNoSettingsFile, QString());

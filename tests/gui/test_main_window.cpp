@@ -1,4 +1,5 @@
 #include "fakes/GuiFixture.h"
+#include "platform/files/SystemFolders.h"
 
 #include "shell/ProductInfo.h"
 #include "widgets/BuiltInPictures.h"
@@ -477,16 +478,11 @@ private Q_SLOTS:
         QVERIFY(f.window->isVisible());
         QVERIFY(f.desktop.messages.messages.isEmpty());
         QCOMPARE(f.desktop.programEnd.ends, 0);
-        // Told where the files are even though the start-up search found a browser: the whole
-        // path, or with the home folder as "~" where it lies in there (as temporary folders
-        // do on Windows).
+        // Told where the files are even though the start-up search found a browser, as the
+        // system's users write the folder (ShownFolder: "~" for the home folder on POSIX
+        // systems, Windows' separators and "%APPDATA%" on Windows).
         const QString notice = f.Find<QLabel>("Label1")->text();
-        const QString told = QStringLiteral("Your settings files are now in ");
-        const QString home = QDir::cleanPath(QDir::homePath());
-        QVERIFY2(notice == told + folders.secondFolder
-                     || (folders.secondFolder.startsWith(home + u'/')
-                         && notice == told + u'~' + folders.secondFolder.mid(home.size())),
-                 qPrintable(notice));
+        QCOMPARE(notice, QStringLiteral("Your settings files are now in ") + ShownFolder(folders.secondFolder));
         QCOMPARE(f.Find<QComboBox>("ObjectList")->count(), 3);
         QVERIFY(QFile::exists(folders.secondFolder + QStringLiteral("/varno.ini")));
 

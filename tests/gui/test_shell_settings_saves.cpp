@@ -131,8 +131,8 @@ private Q_SLOTS:
         QVERIFY(third.Load());
     }
 
-    // A first run that cannot give the user the files shows the legacy box as it is, and puts
-    // the folder and the reason in the status line.
+    // A first run that cannot give the user the files shows the legacy box with the folder and
+    // the reason below it, and puts them in the status line too.
     void firstRunFailureIsInTheStatusLine()
     {
         GuiFixture f(GuiFixture::TypicalFiles);
@@ -145,11 +145,12 @@ private Q_SLOTS:
                                            SettingsFolders{f.folder.path(), config, defaults.path()});
         QVERIFY(!f.window->Load());
         QCOMPARE(f.desktop.programEnd.ends, 1);
+        const QString reason = u"varno.ini is neither in %1 nor in %2, and %2 is a file, not a folder."_s.arg(
+            QDir::toNativeSeparators(f.folder.path()), QDir::toNativeSeparators(config));
         QCOMPARE(f.desktop.messages.messages,
                  QStringList{u"VARNO.INI must be in the same folder that VARNO.EXE is in, or in your MAIN WINDOWS "
-                             "Directory!"_s});
-        QCOMPARE(f.Find<QLabel>("Label1")->text(),
-                 u"varno.ini is neither in %1 nor in %2, and %2 is a file, not a folder."_s.arg(f.folder.path(), config));
+                             "Directory!\n\n"_s + reason});
+        QCOMPARE(f.Find<QLabel>("Label1")->text(), reason);
     }
 };
 

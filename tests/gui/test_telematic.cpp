@@ -3,6 +3,7 @@
 #include "widgets/Look.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -189,7 +190,7 @@ private Q_SLOTS:
         QTest::newRow("no section") << QByteArray("[Window]\nTop=5\n") << QStringList() << QStringList() << true;
         QTest::newRow("empty file") << QByteArray() << QStringList() << QStringList() << true;
         QTest::newRow("count 0")
-            << QByteArray("[TeleMatic]\nNumberOfLocations= 0\nLabel 1=A\n") << QStringList() << QStringList() << true;
+            << QByteArray("[TeleMatic]\nNumberOfLocations= 0\nLabel 1=\n") << QStringList() << QStringList() << true;
         QTest::newRow("negative count")
             << QByteArray("[TeleMatic]\nNumberOfLocations=-2\n") << QStringList() << QStringList() << true;
         QTest::newRow("count beyond 16 bits")
@@ -428,6 +429,40 @@ private Q_SLOTS:
         QCOMPARE(t.ReadSettings(), file);
     }
 
+    // A count that is no count of the entries the file holds: nothing is loaded, a box names
+    // the count and an entry, and an add saves nothing over the file.
+    void miscountedListIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("count");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("-1") << QByteArray("-1") << u"Label 2"_s;
+        QTest::newRow("0") << QByteArray("0") << u"Label 2"_s;
+        QTest::newRow("empty") << QByteArray("") << u"Label 2"_s;
+        QTest::newRow("two") << QByteArray("two") << u"Label 2"_s;
+        QTest::newRow("2147483648") << QByteArray("2147483648") << QString();
+    }
+
+    void miscountedListIsRefused()
+    {
+        QFETCH(QByteArray, count);
+        QFETCH(QString, entry);
+        const QByteArray file = "[TeleMatic]\nNumberOfLocations=" + count
+                                + "\nLabel 1=\nLocation 2=3S 4W\nLabel 2=Mall\nLabel 3=Pier\n";
+        Tele t;
+        t.Open(file);
+        QCOMPARE(Rows(t.labelList), 0);
+        QCOMPARE(t.Messages().size(), 1);
+        const QString message = t.Messages().front();
+        for (const QString& part : {u"\""_s + QString::fromLatin1(count) + u"\" (entry NumberOfLocations)"_s,
+                                    t.context.SettingsPath(), u"does not save over it"_s, entry})
+            QVERIFY2(message.contains(part), qPrintable(message));
+
+        QTest::mouseClick(t.getCurrentCoords, Qt::LeftButton);
+        t.Retype(t.placeLabel, u"Tower"_s);
+        QVERIFY(t.Messages().back().startsWith(u"The TeleMatic list was not saved"_s));
+        QCOMPARE(t.ReadSettings(), file);
+    }
+
     // A failed save leaves the file as it was, says what, where and why, and keeps the change:
     // the list shows it when opened again, and the next save writes it with its own change.
     void failedSaveKeepsTheChange()
@@ -440,7 +475,7 @@ private Q_SLOTS:
         QCOMPARE(t.ReadSettings(), kThree);
         QCOMPARE(t.Messages().size(), 1);
         const QString message = t.Messages().front();
-        for (const QString& part : {u"varno could not save the TeleMatic list."_s, t.context.SettingsPath(),
+        for (const QString& part : {u"varno could not save the TeleMatic list."_s, QDir::toNativeSeparators(t.context.SettingsPath()),
                                     u"No space left on device"_s, u"Free some space"_s, u"close its window"_s})
             QVERIFY2(message.contains(part), qPrintable(message));
 
@@ -557,8 +592,8 @@ private Q_SLOTS:
         t.Open("[TeleMatic]\nNumberOfLocations= 1\nLabel 1=A\nLocation 1=1N 1E\n");
         t.desktop.messages.nextAnswers.push_back(Answer::Yes);
         QTest::mouseClick(t.deletePlace, Qt::LeftButton);
-        QCOMPARE(t.ReadSettings(),
-                 QByteArray("[TeleMatic]\nNumberOfLocations= 0\nLabel 1=A\nLocation 1=1N 1E\n"));
+        // Emptied, so that the count of 0 accounts for every entry the file holds.
+        QCOMPARE(t.ReadSettings(), QByteArray("[TeleMatic]\nNumberOfLocations= 0\nLabel 1=\nLocation 1=\n"));
         t.panel.Opened();
         QCOMPARE(t.Messages(), QStringList{kNoEntries});
         QCOMPARE(Rows(t.labelList), 0);

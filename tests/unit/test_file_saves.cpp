@@ -7,10 +7,12 @@
 #include "platform/files/FileIniStore.h"
 #include "settings/InstanceLock.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsFiles.h"
 #include "settings/TeleMaticList.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +27,7 @@
 
 using namespace varno;
 using namespace varno::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -437,6 +440,58 @@ private Q_SLOTS:
         QCOMPARE(lock.TryClaim(dir_.filePath(QStringLiteral("gone.ini"))), InstanceLock::Claim::NotTaken);
         QVERIFY2(lock.FailureText().contains(QStringLiteral("No such file or directory")), qPrintable(lock.FailureText()));
         QVERIFY2(lock.FailureText().contains(dir_.filePath(QStringLiteral("gone.ini"))), qPrintable(lock.FailureText()));
+    }
+
+    // A varno.ini that is there but is no regular file is named in the box with why,
+    // in place of the box about a missing file; a readable one further on is still found.
+    void settingsFileThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << u"folder"_s << u"<path> is there, but it is a folder, not a file"_s;
+        QTest::newRow("FIFO") << u"fifo"_s << u"<path> is there, but it is no regular file (a FIFO, a socket or a device)"_s;
+        QTest::newRow("dangling link") << u"link"_s << u"<path> is there, but it is a link to <dir>/gone.ini, which is not there"_s;
+    }
+    void settingsFileThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir exe;
+        QTemporaryDir second;
+        const QString path = exe.filePath(u"varno.ini"_s);
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == u"folder"_s)
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == u"fifo"_s)
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(exe.filePath(u"gone.ini"_s), path));
+        WriteWhole(exe.filePath(u"rado.ini"_s), "[Objects]\n");
+        EventLog log;
+        RecordingMessageBoxes boxes(log);
+        QString missing;
+        QVERIFY(!LocateSettingsFiles({exe.path(), second.path()}, boxes, &missing));
+        QCOMPARE(missing, u"varno.ini"_s);
+        QCOMPARE(boxes.messages,
+                 QStringList{u"varno cannot read its settings file: "_s
+                             + QString(reason).replace(u"<path>"_s, path).replace(u"<dir>"_s, exe.path())
+                             + u". Put a readable varno.ini in its place."_s});
+        QVERIFY(QFileInfo(path).isSymLink() || QFileInfo(path).exists());
+
+        // The first run leaves the entry as it is and names it too.
+        QTemporaryDir defaults;
+        WriteWhole(defaults.filePath(u"varno.ini"_s), kFile);
+        const FirstRunCopy copy = CopyInstalledDefaults({second.path(), exe.path(), defaults.path()});
+        QVERIFY(!copy.copiedTo);
+        QCOMPARE(copy.problems.value(u"varno.ini"_s), QString(reason).replace(u"<path>"_s, path).replace(u"<dir>"_s, exe.path()));
+
+        // A readable file in a later folder is the one used.
+        WriteWhole(second.filePath(u"varno.ini"_s), kFile);
+        boxes.messages.clear();
+        const auto paths = LocateSettingsFiles({exe.path(), second.path()}, boxes);
+        QVERIFY(paths);
+        QCOMPARE(paths->settingsPath, second.filePath(u"varno.ini"_s));
+        QCOMPARE(boxes.messages, QStringList());
     }
 };
 

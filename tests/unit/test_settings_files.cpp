@@ -145,7 +145,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("homeFiles"); // made in the home first; "/" ends a folder
         QTest::addColumn<bool>("defaults");
         QTest::addColumn<bool>("readOnlyHome");
-        QTest::addColumn<QString>("reason");    // "<home>" and "<defaults>" stand for the folders
+        QTest::addColumn<QString>("reason");    // "<exe>", "<second>" and "<defaults>" stand for the folders
 
         QTest::newRow("no HOME") << QString() << QStringList{} << true << false
                                  << QStringLiteral("varno.ini is not in <exe>, and HOME is not set, so there is no "
@@ -153,20 +153,19 @@ private Q_SLOTS:
         QTest::newRow("~/.config/varno is a file")
             << QStringLiteral(".config/varno") << QStringList{QStringLiteral(".config/"), QStringLiteral(".config/varno")}
             << true << false
-            << QStringLiteral("varno.ini is neither in <exe> nor in <home>/.config/varno, and <home>/.config/varno "
-                              "is a file, not a folder.");
+            << QStringLiteral("varno.ini is neither in <exe> nor in <second>, and <second> is a file, not a folder.");
         QTest::newRow("~/.config is a file")
             << QStringLiteral(".config/varno") << QStringList{QStringLiteral(".config")} << true << false
-            << QStringLiteral("varno.ini is neither in <exe> nor in <home>/.config/varno, and could not make the "
-                              "folder <home>/.config/varno: Not a directory.");
+            << QStringLiteral("varno.ini is neither in <exe> nor in <second>, and could not make the folder <second>: "
+                              "Not a directory.");
         QTest::newRow("read-only home")
             << QStringLiteral(".config/varno") << QStringList{} << true << true
-            << QStringLiteral("varno.ini is neither in <exe> nor in <home>/.config/varno, and could not make the "
-                              "folder <home>/.config/varno: Permission denied.");
+            << QStringLiteral("varno.ini is neither in <exe> nor in <second>, and could not make the folder <second>: "
+                              "Permission denied.");
         QTest::newRow("no installed defaults")
             << QStringLiteral(".config/varno") << QStringList{} << false << false
-            << QStringLiteral("varno.ini is neither in <exe> nor in <home>/.config/varno, and there are no "
-                              "installed defaults to copy (no folder <defaults>).");
+            << QStringLiteral("varno.ini is neither in <exe> nor in <second>, and there are no installed defaults to "
+                              "copy (no folder <defaults>).");
     }
     void firstRunFailureNamesFolderAndReason()
     {
@@ -197,10 +196,15 @@ private Q_SLOTS:
         QVERIFY(!copy.copiedTo);
         QCOMPARE(boxes.messages, QStringList{kSettingsMessage});
         QCOMPARE(missing, QStringLiteral("varno.ini"));
-        QCOMPARE(MissingFileReason(folders, copy, missing),
-                 QString(reason).replace(QStringLiteral("<exe>"), exe.path())
-                     .replace(QStringLiteral("<home>"), home.path())
-                     .replace(QStringLiteral("<defaults>"), defaultsFolder));
+        // The folders with the system's separators; the system's reason in its own words, which
+        // the table gives for POSIX systems.
+        QString expected = QString(reason).replace(QStringLiteral("<exe>"), QDir::toNativeSeparators(exe.path()))
+                               .replace(QStringLiteral("<second>"), QDir::toNativeSeparators(folders.secondFolder))
+                               .replace(QStringLiteral("<defaults>"), QDir::toNativeSeparators(defaultsFolder));
+        const QString told = MissingFileReason(folders, copy, missing);
+        if (!SystemSettingsFolder().isEmpty() && expected.endsWith(QStringLiteral(": Not a directory.")))
+            expected.chop(QStringLiteral("Not a directory.").size());
+        QVERIFY2(told == expected || (expected.endsWith(u' ') && told.startsWith(expected)), qPrintable(told));
     }
 
     void foldersOfThisProgram_data()

@@ -1,4 +1,4 @@
-// varno.exe itself under Wine: one file, its icon among its resources, that starts with the
+// varno.exe itself under Wine: one file, its icon, version and manifest among its resources, that starts with the
 // settings files beside it, opens its main window and saves the window's place when closed.
 
 #include "browser_link/MainWindowCaption.h"
@@ -45,6 +45,9 @@ private Q_SLOTS:
         const HMODULE image = LoadLibraryExW(programName.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         QVERIFY(image != nullptr);
         QVERIFY(FindResourceW(image, L"IDI_ICON1", MAKEINTRESOURCEW(14)) != nullptr); // RT_GROUP_ICON
+        // The version (Explorer's Details tab) and the application manifest, from the build.
+        QVERIFY(FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16)) != nullptr); // RT_VERSION
+        QVERIFY(FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)) != nullptr); // RT_MANIFEST
         FreeLibrary(image);
 
         QProcess varno;

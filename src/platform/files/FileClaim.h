@@ -17,6 +17,9 @@ public:
         Claimed,
         /// Another claim holds the file.
         HeldElsewhere,
+        /// Another program holds the file open and shares it with no reader (Windows' sharing
+        /// rules; POSIX systems have none), so it could not be claimed; `Reason()` says why.
+        InUse,
         /// The file could not be locked; `Reason()` says why.
         Failed,
     };

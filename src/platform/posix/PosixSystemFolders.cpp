@@ -1,6 +1,10 @@
 #include "platform/files/SystemFolders.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace varno {
 
@@ -22,6 +26,35 @@ QString UserSettingsFolder()
 QString SystemSettingsFolder()
 {
     return {};
+}
+
+std::optional<QString> MakeFolders(const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    if (error)
+        return QString::fromLocal8Bit(error.message());
+    return std::nullopt;
+}
+
+QString ShownFolder(const QString& folder)
+{
+    QString shown = QDir::cleanPath(folder);
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home != QStringLiteral("/") && shown.startsWith(home + u'/'))
+        shown = u'~' + shown.mid(home.size());
+    return shown;
+}
+
+QString UserSettingsFolderName()
+{
+    return QStringLiteral("~/.config/varno");
+}
+
+QString ReadOnlyFileAdvice()
+{
+    return QStringLiteral("Someone made the file read-only, and varno leaves it so. If varno should save to it, "
+                          "make it writable (chmod u+w) and save again.");
 }
 
 } // namespace varno

@@ -29,6 +29,14 @@ WriteOutcome Failed(DWORD code)
     case ERROR_WRITE_PROTECT:
         failure = Failure::NoPermission;
         break;
+    // Another program has the file open without sharing its deletion: ReplaceFileW cannot
+    // move it aside.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        failure = Failure::HeldOpen;
+        break;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_DRIVE:

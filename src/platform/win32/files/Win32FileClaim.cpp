@@ -83,8 +83,9 @@ FileClaim::Result FileClaim::Take(const QString& path)
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        reason_ = win32::SystemText(GetLastError());
-        return Result::Failed;
+        const DWORD code = GetLastError();
+        reason_ = win32::SystemText(code);
+        return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? Result::InUse : Result::Failed;
     }
     if (!win32::LockAsClaim(file)) {
         const DWORD code = GetLastError();
