@@ -248,7 +248,7 @@ private Q_SLOTS:
         QFETCH(int, ownLevel);
         QFETCH(bool, refused);
         for (const SearchVariant variant : {SearchVariant::FloorBuilderStart, SearchVariant::Rotate}) {
-            GuiFixture h;
+            LinkFixture h;
             h.desktop.windows.SetTitles({QStringLiteral("xterm"), kBrowser});
             h.desktop.windows.integrityLevels[0] = static_cast<unsigned>(ownLevel);
             if (browserLevel >= 0)
