@@ -36,8 +36,9 @@ AboutPanel::AboutPanel(QWidget* parent) : QGroupBox(parent)
     onTopSwitch_->setCursor(Qt::PointingHandCursor);
 
     // Beneath the on-top switch and like it: a click or Space goes to the next pace.
-    paceSwitch_ = AddControl<ClickLabel>(this, QStringLiteral("PaceSwitch"), {15, 1365, 615, 720});
-    SetLabelLook(paceSwitch_, {colours::kRed, Qt::AlignHCenter, true});
+    // A little smaller, so that "varno.ini" fits beside the picture.
+    paceSwitch_ = AddControl<ClickLabel>(this, QStringLiteral("PaceSwitch"), {15, 1365, 660, 720});
+    SetLabelLook(paceSwitch_, {.colour = colours::kRed, .alignment = Qt::AlignHCenter, .transparent = true, .points = 7.5});
     paceSwitch_->setCursor(Qt::PointingHandCursor);
     paceSwitch_->setToolTip(QStringLiteral("How fast varno types. Fast: each key held 1 ms, 4 ms apart. Careful: "
                                            "held 20 ms, 20 ms apart, for a browser that misses keys."));
