@@ -81,7 +81,8 @@ public:
             std::fprintf(stderr, "bench_tools: the test peer did not start\n");
             return false;
         }
-        if (!desktop_.Start(SettingsWith({}))) {
+        // A floor that takes over a minute would ask first; the benchmark lays it unasked.
+        if (!desktop_.Start(SettingsWith("[Keys]\nConfirmLongerThanS=0\n"))) {
             std::fprintf(stderr, "bench_tools: the main window did not start\n");
             return false;
         }

@@ -8,6 +8,7 @@
 #include "browser_link/SendKeyString.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySender.h"
+#include "platform/x11/X11UserInput.h"
 #include "platform/x11/X11WindowService.h"
 
 #include <QCoreApplication>
@@ -239,6 +240,10 @@ int main(int argc, char** argv)
         Cost ourCost;
         Cost bareCost;
         keys.SetPacing(kUnpacedKeys);
+        // As in a run of the program: the user's input watched before every key.
+        X11UserInputWatch input(*connection);
+        keys.SetUserInput(&input);
+        input.Begin();
         for (int run = 0; run < runs; ++run) {
             const Result bareRun = Measure(log, bareKeys, [&] {
                 bareCost = Counted(bare, bareCount, [&] { BareLoop(bare, right, bareCount); });
@@ -251,11 +256,13 @@ int main(int argc, char** argv)
             barest.push_back(bareRun.keysPerSecond);
             ratios.push_back(unpaced.keysPerSecond / bareRun.keysPerSecond);
         }
+        input.End();
+        keys.SetUserInput(nullptr);
         keys.SetPacing(kPacedKeys);
         std::printf(" arrow key run of %d, no pacing, against a bare XTest loop (median of %d runs):\n", bareCount, runs);
         std::printf("  %-34s %9.0f keys/s  %5.1f requests, %4.2f round trips a key\n", "bare XTest loop",
                     Median(barest), bareCost.requests, bareCost.roundTrips);
-        std::printf("  %-34s %9.0f keys/s  %5.1f requests, %4.2f round trips a key\n", "varno, no pacing",
+        std::printf("  %-34s %9.0f keys/s  %5.1f requests, %4.2f round trips a key\n", "varno, no pacing, watched",
                     Median(ours), ourCost.requests, ourCost.roundTrips);
         std::printf("  ratio %.2f (lowest %.2f, highest %.2f), %lld keys lost or out of order\n", Median(ratios),
                     *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),

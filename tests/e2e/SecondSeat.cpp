@@ -44,6 +44,8 @@ SecondSeat::SecondSeat() : display_(XOpenDisplay(nullptr))
     // XTest sends through the XTEST devices of the client pointer's seat.
     if (pointer_ != 0)
         XISetClientPointer(display_, None, pointer_);
+    // The key map is read now, so that a tap from a thread of the test's only sends.
+    XKeysymToKeycode(display_, XStringToKeysym("x"));
     XSync(display_, False);
 }
 

@@ -204,19 +204,17 @@ private Q_SLOTS:
         QFETCH(bool, otherKeyboard);
         case_.desktop->Sender().SetPacing(kUnpacedKeys);
         seat_->FocusOn(case_.browser->Window());
-        OpenStraightLine(QStringLiteral("50"));
+        OpenStraightLine(QStringLiteral("100"));
+        // From another thread or process, so that the key comes at any moment of a string.
         std::thread tap;
         AfterSend(3, [this, &tap, otherKeyboard] {
-            tap = std::thread([this, otherKeyboard] {
+            if (!otherKeyboard) {
+                other_->Command(QStringLiteral("key x"));
+                return;
+            }
+            tap = std::thread([this] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(3));
-                if (otherKeyboard) {
-                    seat_->TapKey("x");
-                } else {
-                    XProbe user;
-                    user.UserKey("x", true);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                    user.UserKey("x", false);
-                }
+                seat_->TapKey("x");
             });
         });
         RunStraightLine();
@@ -230,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(case_.desktop->Messages().messages.size(), 1);
         const QString message = case_.desktop->Messages().messages.front();
         QVERIFY2(message.startsWith(QStringLiteral("You pressed a key")), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral(": stopped after %1 of 1000 keys").arg(keys.size() - 1)), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral(": stopped after %1 of 2000 keys").arg(keys.size() - 1)), qPrintable(message));
         case_.desktop->Messages().messages.clear();
     }
 };

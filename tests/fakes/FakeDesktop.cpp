@@ -186,6 +186,8 @@ SendOutcome RecordingKeySender::SendKeys(const KeyStrokes& strokes, bool wait)
         }
         if (!refusal && userHoldsModifier)
             refusal = SendOutcome::Failed(SendOutcome::Result::ModifierHeld, 0);
+        if (!refusal && keyboardTaken)
+            refusal = SendOutcome::Failed(SendOutcome::Result::KeyboardTaken, 0);
         if (refusal) {
             refusal->keysSent = press;
             cut << QStringLiteral("%1 %2 of %3").arg(keys).arg(press).arg(total);

@@ -139,6 +139,8 @@ public:
     std::function<void(int)> onPress;
     /// The user holds a modifier that does not come up: waiting sends give up.
     bool userHoldsModifier = false;
+    /// Another program holds the keyboard (a menu, a screen lock): waiting sends stop.
+    bool keyboardTaken = false;
     /// Key presses that went out, of all strings.
     int presses = 0;
     /// Every press that went out, as a key string of its own ("{DOWN}", "t"), cut strings too.

@@ -299,6 +299,10 @@ private Q_SLOTS:
             << "A Shift, Ctrl or Alt key stayed held down: stopped after 1240 of 6000 keys (item 21 of 100). Nothing more was typed.";
         QTest::newRow("the browser goes away")
             << "gone" << "The browser window went away: stopped after 1240 of 6000 keys (item 21 of 100). Nothing more was typed.";
+        QTest::newRow("another program takes the keyboard")
+            << "grab"
+            << "Another program took the keyboard (a menu, a window switcher or the screen lock): stopped after 1240 of "
+               "6000 keys (item 21 of 100). Nothing more was typed.";
         // The focus falls into varno, but the browser cannot have it back: the stop says why.
         QTest::newRow("the browser unmapped, the focus falls to varno")
             << "unmapped" << Stopped("The browser window was minimised or hidden", "1240 of 6000 keys (item 21 of 100)");
@@ -332,6 +336,8 @@ private Q_SLOTS:
                 windows.UserFocuses(windows.HandleOf(kNotes));
             } else if (fault == u"modifier") {
                 rig.desktop.keys.userHoldsModifier = true;
+            } else if (fault == u"grab") {
+                rig.desktop.keys.keyboardTaken = true;
             } else if (fault == u"gone") {
                 windows.windows.pop_back();
             } else {

@@ -16,6 +16,7 @@
 //   grab           take the keyboard into this window, as an open menu does
 //   grab root      take the keyboard on the root window, as a switcher or screen lock does
 //   ungrab         let the keyboard go            focus   take the focus, as a click would
+//   key NAME       press the key of keysym NAME for 30 ms through XTest, as the user's keyboard
 //
 // Keys that a grab brings are logged as any other.
 //
@@ -26,6 +27,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cerrno>
@@ -390,7 +392,11 @@ private:
             else if (command == "grab" || command == "grab root")
                 XGrabKeyboard(display_, command == "grab" ? window_ : DefaultRootWindow(display_), False,
                               GrabModeAsync, GrabModeAsync, CurrentTime);
-            else if (command == "ungrab")
+            else if (command.rfind("key ", 0) == 0) {
+                const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(command.c_str() + 4));
+                XTestFakeKeyEvent(display_, code, True, 0);
+                XTestFakeKeyEvent(display_, code, False, 30);
+            } else if (command == "ungrab")
                 XUngrabKeyboard(display_, CurrentTime);
             else if (command == "focus") {
                 XRaiseWindow(display_, window_);

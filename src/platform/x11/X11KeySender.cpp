@@ -65,6 +65,9 @@ bool OfThisProcess(Display* display, const x11::Atoms& atoms, Window window)
 struct X11KeySender::Watched {
     explicit Watched(Display* connection) : display(connection) {}
 
+    /// Whether a key press of the user's came in the run that is watched now.
+    bool UserPressed() const { return input != nullptr && userPressedInRun != 0 && userPressedInRun == input->Runs(); }
+
     /// Selects the focus events of `window` (once); the root and "none" are no client's.
     void Follow(Window window)
     {
@@ -81,6 +84,10 @@ struct X11KeySender::Watched {
     /// its own later); a focus event of a followed window updates what is known of grabs.
     void Take(XEvent& event)
     {
+        if (input != nullptr && input->UserKeyIn(event)) {
+            userPressedInRun = input->Runs();
+            return;
+        }
         if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);
             remapped = true;
@@ -123,6 +130,9 @@ struct X11KeySender::Watched {
 
     static constexpr std::size_t kMaxFollowed = 64;
     Display* display;
+    X11UserInputWatch* input = nullptr;
+    // The run (the watch's count) in which the user's key press came; none is 0.
+    unsigned long userPressedInRun = 0;
     std::set<Window> followed;
     /// A focus event came since the last full look at the focus.
     bool focusMoved = true;
@@ -334,6 +344,11 @@ private:
     /// What the moment of the keymap in keys_ allows; inside the server grab.
     Verdict Look()
     {
+        // A key press of the user's on any keyboard, told on this connection before the reply.
+        if (watched_.UserPressed()) {
+            refusal_ = SendOutcome::Result::UserInput;
+            return Verdict::Stop;
+        }
         // A key of the user's held down: from its press on, nothing goes out. An Escape that
         // the watch holds for the run is its Stop click: the keys wait until it is up, so that
         // none lands in the watch's grab.
@@ -543,6 +558,12 @@ X11KeySender::X11KeySender(X11Connection& connection)
 }
 
 X11KeySender::~X11KeySender() = default;
+
+void X11KeySender::SetUserInput(X11UserInputWatch* input)
+{
+    input_ = input;
+    watched_->input = input;
+}
 
 void X11KeySender::DrainEvents()
 {

@@ -34,7 +34,7 @@ public:
     /// The watch of the user's own input, looked at before every key of a waiting send: a key
     /// or click of the user's stops the string before its next key (UserInput), and a held
     /// Escape of the watch's is waited out with no key sent meanwhile.
-    void SetUserInput(X11UserInputWatch* input) { input_ = input; }
+    void SetUserInput(X11UserInputWatch* input);
 
     /// What the sender learns from its connection's events between keys (defined in the .cpp).
     struct Watched;

@@ -145,6 +145,13 @@ void X11UserInputWatch::Begin()
     ReadDevices();
     escapeKeycodes_ = EscapeKeycodes();
     SelectOnRoot(display_, {XI_RawKeyPress, XI_RawButtonPress});
+    // The key sender's connection hears of key presses too, in order with the replies it waits
+    // for; only those after this selection are of this run.
+    Display* keys = keys_.Native();
+    keysSince_ = NextRequest(keys);
+    SelectOnRoot(keys, {XI_RawKeyPress});
+    XFlush(keys);
+    ++runs_;
     watching_ = true;
     HoldEscape(true);
     // What the server had queued before now is not the run's business.
@@ -158,9 +165,26 @@ void X11UserInputWatch::End()
         return;
     HoldEscape(false);
     SelectOnRoot(display_, {});
+    SelectOnRoot(keys_.Native(), {});
+    XFlush(keys_.Native());
     XSync(display_, True);
     watching_ = false;
     taken_.clear();
+}
+
+bool X11UserInputWatch::UserKeyIn(XEvent& event)
+{
+    XGenericEventCookie& cookie = event.xcookie;
+    if (!watching_ || cookie.type != GenericEvent || cookie.extension != opcode_ || cookie.evtype != XI_RawKeyPress
+        || cookie.serial < keysSince_)
+        return false;
+    Display* keys = keys_.Native();
+    if (!XGetEventData(keys, &cookie))
+        return false;
+    const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+    const bool users = ownKeyDevices_.count(raw->sourceid) == 0 && !HoldsEscapeOn(raw->detail);
+    XFreeEventData(keys, &cookie);
+    return users;
 }
 
 void X11UserInputWatch::HoldEscape(bool held)

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct _XDisplay;
+union _XEvent;
 
 namespace varno {
 
@@ -48,6 +49,13 @@ public:
     bool UserTouched();
     /// Whether `keycode` is one of the Escape keys the watch holds for the run now.
     bool HoldsEscapeOn(int keycode) const;
+    /// Whether `event`, read from the key sender's connection, is a key press of the user's in
+    /// this run (not ours, not a held Escape). While a run is watched that connection hears of
+    /// every key press too: in order with its own replies, so that a key sender that waits for
+    /// a reply inside a server grab knows of every press before it, on any X server.
+    bool UserKeyIn(_XEvent& event);
+    /// How many runs have begun: a key press seen belongs to the run of this number.
+    unsigned long Runs() const { return runs_; }
 
 private:
     /// Turns the events that have arrived into the user's actions, without waiting.
@@ -69,6 +77,8 @@ private:
     std::set<int> ownKeyDevices_;
     std::vector<int> escapeKeycodes_;
     std::deque<UserAction> taken_;
+    unsigned long keysSince_ = 0;
+    unsigned long runs_ = 0;
 };
 
 } // namespace varno
