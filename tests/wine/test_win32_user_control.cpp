@@ -65,6 +65,21 @@ int ReportedCount(const QString& message)
     return at < 0 ? -1 : message.mid(at + after.size()).section(u' ', 0, 0).toInt();
 }
 
+/// Ends the Wine session as a logoff does: every program is asked first.
+bool EndSession()
+{
+    std::wstring command = L"wineboot.exe --end-session";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, 20000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
 /// What the user does in the middle of a run.
 enum class Act { Letter, Escape, EscapeHeld, ClickBrowser, ClickStop, SessionLocked };
 
@@ -257,18 +272,7 @@ private Q_SLOTS:
         QVERIFY(program.Click(QStringLiteral("Command22")));
         const int startUpLines = peer.Log().size();
         {
-            const UserAt session(peer, startUpLines + 40, [] {
-                std::wstring command = L"wineboot.exe --end-session";
-                STARTUPINFOW startup{};
-                startup.cb = sizeof startup;
-                PROCESS_INFORMATION process{};
-                if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-                    return false;
-                WaitForSingleObject(process.hProcess, 20000);
-                CloseHandle(process.hThread);
-                CloseHandle(process.hProcess);
-                return true;
-            });
+            const UserAt session(peer, startUpLines + 40, EndSession);
             QVERIFY(program.Click(QStringLiteral("Command19")));
             QVERIFY(Eventually([&] { return session.Done(); }, 30000));
         }
