@@ -3,11 +3,14 @@
 #include "widgets/OutlineShape.h"
 #include "widgets/PanelFrame.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOption>
 
 namespace varno {
 
@@ -74,10 +77,36 @@ QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, Twip
     return label;
 }
 
+namespace {
+
+// The desktop style keeps a margin inside a button's bevel and clips the caption to what is
+// left; the design's buttons are sized for their captions alone, so with that margin a
+// descender or a first letter is cut off (at 96 dpi with Wine's fonts, "Quit Program" at 192).
+// This style gives the caption everything inside the bevel and leaves the rest alone.
+class ButtonCaptionStyle final : public QProxyStyle {
+public:
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (element != SE_PushButtonContents)
+            return QProxyStyle::subElementRect(element, option, widget);
+        const int bevel = pixelMetric(PM_DefaultFrameWidth, option, widget);
+        return option->rect.adjusted(bevel, bevel, -bevel, -bevel);
+    }
+};
+
+} // namespace
+
 QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, Twips place)
 {
     auto* button = AddControl<QPushButton>(parent, name, place);
     button->setText(caption);
+    // One style for all buttons, kept until the application ends.
+    static ButtonCaptionStyle* style = [] {
+        auto* made = new ButtonCaptionStyle;
+        made->setParent(qApp);
+        return made;
+    }();
+    button->setStyle(style);
     return button;
 }
 

@@ -76,8 +76,18 @@ while IFS='=' read -r name _; do
   fi
 done < <(env)
 
+# With $VARNO_WINE_DPI the prefix's screen has that many dots per inch (96, 144, 192), as a
+# Windows user's display scale of 100, 150 or 200 % sets it.
+if [[ -n ${VARNO_WINE_DPI:-} ]]; then
+  [[ $VARNO_WINE_DPI =~ ^[0-9]+$ ]] || { echo "run_in_wine.sh: VARNO_WINE_DPI must be a number" >&2; exit 2; }
+  export VARNO_WINE_DPI
+fi
 # Wine's own processes (its desktop, its services) end with the program, before the display.
-run='status=0; "$0" "$@" || status=$?; "$VARNO_WINESERVER" -k >/dev/null 2>&1 || true; exit $status'
+run='status=0
+  if [[ -n ${VARNO_WINE_DPI:-} ]]; then
+    "$0" reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$VARNO_WINE_DPI" /f >/dev/null 2>&1
+  fi
+  "$0" "$@" || status=$?; "$VARNO_WINESERVER" -k >/dev/null 2>&1 || true; exit $status'
 status=0
 if [[ $display == yes ]]; then
   "$here/../e2e/run_on_xvfb.sh" --wm none -- bash -c "$run" "$wine" "$@" || status=$?
