@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 namespace varno {
 
 /// What became of one key string.
@@ -49,6 +52,21 @@ public:
     /// without, once the keys are queued. Strokes this keyboard cannot type send nothing at all
     /// (Malformed).
     virtual SendOutcome SendKeys(const KeyStrokes& keys, bool wait) = 0;
+
+    /// Called once each key press has left for the display server, before the next: the
+    /// count of keys a run keeps beside the settings, so that it holds even at a kill.
+    void OnKeyLeft(std::function<void()> keyLeft) { keyLeft_ = std::move(keyLeft); }
+
+protected:
+    /// A sender calls it after each press it has handed to the system.
+    void KeyLeft() const
+    {
+        if (keyLeft_)
+            keyLeft_();
+    }
+
+private:
+    std::function<void()> keyLeft_;
 };
 
 } // namespace varno

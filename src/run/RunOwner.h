@@ -5,7 +5,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/UserInput.h"
+#include "run/GoingOnMemory.h"
 #include "run/PlanProgress.h"
+#include "run/UserHandsWatch.h"
 #include "settings/KeyPace.h"
 
 #include <QColor>
@@ -16,9 +18,8 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
-
-class QTimer;
 
 class QAbstractButton;
 
@@ -94,8 +95,13 @@ private:
     /// After a click or key in our own window: the focus back to the run's window, once the
     /// events have been handled. False when the run must stop; `failure_` then says why.
     bool TakeFocusBack(const SendOutcome& outcome);
-    /// Asks before the plan's first key; false when the answer is to type nothing.
-    bool Ask(const PlanSummary& plan);
+    /// Asks before the plan's first key; false when the answer is to type nothing. `from`
+    /// gets the place the run goes on from, when the answer is to go on.
+    bool Ask(const PlanSummary& plan, std::optional<StoppedPlace>& from);
+    /// Nothing goes out while a key of the user's is down: its holder (our own hold of Escape
+    /// among them) would take our keys, and its repeats would go in between them. False when
+    /// the run must not go on.
+    bool WaitForUserKeys();
 
     RunOwner& owner_;
     QString name_;
@@ -116,11 +122,9 @@ private:
     PlanProgress progress_;
     /// The keys of a unit of the plan are being sent: they count for its progress.
     bool inPlanUnit_ = false;
-    /// The keys of the run's own units (the plan's and its closing keys), those of a run it
-    /// went on from included; not those of CW or Pick between its units.
-    int ownKeys_ = 0;
     /// The user answered a question with "type nothing".
     bool declined_ = false;
+    /// When the run's first key went out: its typing time, without the questions before it.
     QDateTime started_;
 };
 
@@ -193,16 +197,14 @@ public:
     /// to stop at once (the key sender gives way inside a string then).
     bool LookAtUser();
     /// Where the last stopped tool run got to; nothing when none stopped, or it was forgotten.
-    const std::optional<StoppedPlace>& StoppedRun() const { return stopped_; }
+    const std::optional<StoppedPlace>& StoppedRun() { return memory_.Place(); }
+    /// The state file that keeps where a stopped run got to across a restart of the program.
+    void KeepPlacesIn(std::unique_ptr<StateFile> file) { memory_.UseFile(std::move(file)); }
     /// The services as the panels get them: their message boxes pause the watch of the user's
     /// hands while they are open.
     Services PanelServices();
-    /// Forgets where the last stopped run got to, as a restart of the program does.
-    void ForgetStoppedRun() { stopped_.reset(); }
-
-    /// The message that says why a run stopped and how far it got.
-    static QString FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned,
-                                  const QString& place = {});
+    /// Forgets where the last stopped run got to, in the state file too.
+    void ForgetStoppedRun() { memory_.Forget(); }
 
 Q_SIGNALS:
     /// How far the run is: after every key string the keys sent of the keys planned (total 0:
@@ -212,9 +214,6 @@ Q_SIGNALS:
 private:
     friend class Run;
     friend class BoxesAroundWatch;
-    /// Lets the user's hands go, and Escape, while a box of ours is open; then watches afresh.
-    void PauseWatch();
-    void ResumeWatch();
     /// Makes `run` the admitted one for the length of `body`, then tells a failure.
     void Own(Run& run, const std::function<void(Run&)>& body);
     /// Runs the actions that waited for a unit to end.
@@ -229,11 +228,10 @@ private:
     static QString FailureText(const Run& run);
     /// The stop branch of a tool's Start/Stop button: the run winds down at its next check.
     void StopClicked(const RunLook& look);
-    /// Watches the user's hands for the length of a run, and holds Escape.
-    void BeginWatch();
-    void EndWatch();
     /// After a tool run: remembers where it stopped, or forgets a place it has gone past.
     void KeepStoppedPlace(Run& run);
+    /// After a Stop click, Escape or "type nothing": the place kept, in the tool's status label.
+    void ShowStoppedPlace(Run& run);
     /// A run that took long enough for the user to look elsewhere says on the desktop how it ended.
     void NotifyEnd(Run& run);
 
@@ -252,11 +250,9 @@ private:
     std::deque<std::pair<QString, std::function<void(Run&)>>> waiting_;
     KeyPace pace_;
     double confirmLongerThanS_ = kDefaultConfirmLongerThanS;
-    std::optional<StoppedPlace> stopped_;
+    GoingOnMemory memory_;
+    UserHandsWatch hands_;
     BoxesAroundWatch panelBoxes_{services_.messages, *this};
-    bool watching_ = false;
-    /// Looks at the user's hands while a run waits in a pause or a settle.
-    QTimer* watchTimer_ = nullptr;
 };
 
 } // namespace varno

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeySender.h"
 #include "platform/UserInput.h"
 #include "run/PlanProgress.h"
 
@@ -12,6 +13,13 @@ namespace varno {
 /// " (row 3, copy 7)" after a count of keys; nothing when the place is unknown.
 QString PlaceSuffix(const QString& place);
 
+/// A tool's status label after a stop: "Stopped at row 3, copy 7", "Stopped" without a place.
+QString StoppedStatus(const QString& place);
+
+/// The message that says why a run stopped and how far it got: "The browser window went away:
+/// stopped after 1240 of 6000 keys (item 21 of 100). Nothing more was typed."
+QString FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned, const QString& place = {});
+
 /// Why a run stopped when the user touched keyboard or mouse: "You pressed a key".
 QString TouchReason(UserAction touch);
 
@@ -19,7 +27,7 @@ QString TouchReason(UserAction touch);
 QString LongRunQuestion(const PlanSummary& plan, std::chrono::microseconds time);
 
 /// The question when a stopped run is started again with the same fields: where it stopped,
-/// and what going on and starting afresh take.
+/// when, and what going on and starting afresh take.
 QString GoOnQuestion(const StoppedPlace& stopped, std::chrono::microseconds restTime,
                      std::chrono::microseconds wholeTime);
 

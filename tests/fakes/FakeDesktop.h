@@ -141,6 +141,10 @@ public:
     std::function<bool()> betweenKeys;
     /// The window service whose focus the sender looks at; none: every key goes out.
     ScriptedWindowService* windows = nullptr;
+    /// The watch a waiting send asks before every press, as the real sender does: while a key
+    /// of the user's is down it sends nothing and gives way (the key would reach the holder of
+    /// the user's key, not the browser).
+    UserInputWatch* input = nullptr;
 
     /// The key strings sent whole, in order.
     QStringList Keys() const;
@@ -235,6 +239,13 @@ public:
 
     /// The user presses a key of their own keyboard (`escape`: Escape).
     void UserPressesKey(bool escape = false);
+    /// The user presses a key and holds it down for the next `looks` looks of UserKeyDown
+    /// (the time a person holds a key), then lets go.
+    void UserHoldsKey(bool escape, int looks);
+    /// A key already held before anything is watched: UserKeyDown says so `looks` times.
+    int keyDownLooks = 0;
+    /// The looks of UserKeyDown so far.
+    int keyDownQueries = 0;
     /// The user clicks, over one of our own windows or elsewhere.
     void UserClicks(bool inOwnWindow = false);
     /// The user moves the pointer.
@@ -249,6 +260,7 @@ public:
     UserAction Take() override;
     void HoldEscape(bool held) override;
     bool EscapeHeld() const override { return escapeHeld; }
+    bool UserKeyDown() override;
 
 private:
     EventLog& log_;
@@ -315,7 +327,11 @@ struct FakeDesktop {
     FakeUserInput input{log};
     RecordingNotices notices{log};
 
-    FakeDesktop() { keys.windows = &windows; }
+    FakeDesktop()
+    {
+        keys.windows = &windows;
+        keys.input = &input;
+    }
     Services services()
     {
         return {windows, keys, ini, clipboard, messages, loop, clock, programEnd, input, notices};

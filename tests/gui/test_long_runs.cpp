@@ -143,7 +143,7 @@ private Q_SLOTS:
         const QStringList item{ins, down, QStringLiteral("{RIGHT 20}")};
         const QStringList closing{ins, down, QStringLiteral("{DELETE}")};
         const QStringList line = item + item + item + closing;
-        QTest::newRow("Straight Line, Escape") << "Straight Line" << Touch::Escape << item + closing << "Done" << "";
+        QTest::newRow("Straight Line, Escape") << "Straight Line" << Touch::Escape << item + closing << "Stopped at item 1 of 3" << "";
         QTest::newRow("Straight Line, a key")
             << "Straight Line" << Touch::Key << QStringList{ins} << "Stopped at item 1 of 3"
             << TouchMessage("You pressed a key", "1 of 69 keys (item 1 of 3)");
@@ -157,7 +157,7 @@ private Q_SLOTS:
         const QStringList teleport{QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"),
                                    QStringLiteral("32036N 32485E"), QStringLiteral("{ENTER}")};
         QTest::newRow("Move To Coords, Escape: the walk ends, the teleport follows")
-            << "Move To Coords" << Touch::Escape << QStringList{up} + teleport << "Done" << "";
+            << "Move To Coords" << Touch::Escape << QStringList{up} + teleport << "Stopped at 1 of 2 steps north" << "";
         QTest::newRow("Move To Coords, a key: no teleport")
             << "Move To Coords" << Touch::Key << QStringList{up} << "Stopped at 1 of 2 steps north"
             << TouchMessage("You pressed a key", "20 of 57 keys (1 of 2 steps north)");
@@ -172,7 +172,7 @@ private Q_SLOTS:
         const QStringList advance{ins, down, QStringLiteral("{DOWN 20}")};
         const QStringList floor = cell + cell + advance + back + back + advance + QStringList{QStringLiteral("{DELETE}")};
         QTest::newRow("Floor Builder, Escape: no delete after a stop")
-            << "Floor Builder" << Touch::Escape << cell << "Ready...." << "";
+            << "Floor Builder" << Touch::Escape << cell << "Stopped at row 1, copy 1" << "";
         QTest::newRow("Floor Builder, a key")
             << "Floor Builder" << Touch::Key << QStringList{ins} << "Stopped at row 1, copy 1"
             << TouchMessage("You pressed a key", "1 of 133 keys (row 1, copy 1)");
@@ -224,8 +224,8 @@ private Q_SLOTS:
         QCOMPARE(TextColour(rig.Status(t)), status.startsWith(u"Stopped") ? colours::kRed : colours::kGreen);
         QCOMPARE(rig.Get<QAbstractButton>(t.start)->text(), tool == u"Script" ? QStringLiteral("Start Script") : QStringLiteral("Start"));
         QVERIFY(!rig.running.running);
-        // A run the user took over leaves the focus where the user put it.
-        if (status.startsWith(u"Stopped"))
+        // A run the user took over leaves the focus where the user put it; Escape is a Stop.
+        if (!message.isEmpty())
             QVERIFY(!rig.desktop.log.All().contains(QStringLiteral("activate ") + MainWindowCaption()));
     }
 
@@ -409,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.keys.typed.size(), secondKeys);
         QCOMPARE(bool(rig.window->Runs().StoppedRun()), kept);
         if (answer == int(Answer::Cancel)) {
-            QCOMPARE(rig.Status(floor)->text(), QStringLiteral("Ready..."));
+            QCOMPARE(rig.Status(floor)->text(), QStringLiteral("Stopped at row 1, copy 3"));
             QVERIFY(!rig.running.running);
         }
     }

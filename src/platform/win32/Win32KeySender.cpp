@@ -218,8 +218,9 @@ bool UserModifiersReleased()
 /// One run of a plan. Whatever it pressed it releases when it ends, on every path.
 class Run final {
 public:
-    Run(KeyPacing pacing, bool wait, std::optional<WindowHandle> target, const std::function<bool()>& betweenKeys)
-        : pacing_(pacing), wait_(wait), target_(target), betweenKeys_(betweenKeys)
+    Run(KeyPacing pacing, bool wait, std::optional<WindowHandle> target, const std::function<bool()>& betweenKeys,
+        std::function<void()> keyLeft)
+        : pacing_(pacing), wait_(wait), target_(target), betweenKeys_(betweenKeys), keyLeft_(std::move(keyLeft))
     {
         timeBeginPeriod(1); // pauses of a millisecond or two, not of the default tick
     }
@@ -250,6 +251,7 @@ public:
                     if (!Down(stroke.vk, stroke.extended))
                         return Blocked();
                     ++presses_;
+                    keyLeft_();
                     Wait(pacing_.hold);
                     Up(stroke.vk, stroke.extended);
                 } else {
@@ -258,6 +260,7 @@ public:
                             return Blocked();
                     }
                     ++presses_;
+                    keyLeft_();
                     Wait(pacing_.hold);
                     for (wchar_t unit : stroke.units)
                         Inject(UnitInput(unit, false));
@@ -362,6 +365,7 @@ private:
     bool wait_;
     std::optional<WindowHandle> target_;
     const std::function<bool()>& betweenKeys_;
+    std::function<void()> keyLeft_;
     Clock::time_point lastAlive_ = Clock::now();
     bool gaveWay_ = false;
     std::vector<std::pair<WORD, bool>> pressed_;
@@ -417,7 +421,7 @@ SendOutcome Win32KeySender::SendKeys(const KeyStrokes& keys, bool wait)
         ~Sending() { flag = false; }
     } sending(sending_);
 
-    Run run(pacing_, wait, target, betweenKeys_);
+    Run run(pacing_, wait, target, betweenKeys_, [this] { KeyLeft(); });
     if (!UserModifiersReleased())
         return SendOutcome::Failed(Result::ModifierHeld, 0);
     const bool sent = run.Execute(*plan);

@@ -65,9 +65,10 @@ bool TakeEvent(Display* display, XEvent& event)
 class PlanTyping final {
 public:
     PlanTyping(Display* display, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait,
-               std::function<bool()> focusOnTarget, const std::function<bool()>& betweenKeys)
+               std::function<bool()> focusOnTarget, const std::function<bool()>& betweenKeys,
+               std::function<void()> keyLeft)
         : display_(display), keyboard_(keyboard), pacing_(pacing), wait_(wait),
-          focusOnTarget_(std::move(focusOnTarget)), betweenKeys_(betweenKeys)
+          focusOnTarget_(std::move(focusOnTarget)), betweenKeys_(betweenKeys), keyLeft_(std::move(keyLeft))
     {
     }
 
@@ -106,6 +107,7 @@ public:
                 if (!MayGoOn() || !PressModifiers(stroke.modifiers) || !Press(stroke.code))
                     return false;
                 ++presses_;
+                keyLeft_();
                 Pause(pacing_.hold);
                 Key(stroke.code, false);
                 ReleaseAll(); // the modifiers, last pressed first
@@ -303,6 +305,7 @@ private:
     bool wait_;
     std::function<bool()> focusOnTarget_;
     const std::function<bool()>& betweenKeys_;
+    std::function<void()> keyLeft_;
     Clock::time_point lastAlive_{};
     bool gaveWay_ = false;
     std::vector<KeyCode> pressed_;
@@ -390,7 +393,7 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     Result refusal = Result::Malformed;
     int presses = 0;
     {
-        PlanTyping typing(display, *keyboard_, pacing_, wait, focusOnTarget, betweenKeys_);
+        PlanTyping typing(display, *keyboard_, pacing_, wait, focusOnTarget, betweenKeys_, [this] { KeyLeft(); });
         if (!typing.UserModifiersReleased()) {
             sending_ = false;
             return SendOutcome::Failed(Result::ModifierHeld, 0);

@@ -41,6 +41,9 @@ public:
     UserAction Take() override;
     void HoldEscape(bool held) override;
     bool EscapeHeld() const override { return escapeHeld_; }
+    /// The server's key map on the watch's own connection; our key sender holds no key
+    /// between two strings, when the run owner asks.
+    bool UserKeyDown() override;
 
 private:
     /// Reads the devices afresh: the XTEST keyboard our key sender types through.
