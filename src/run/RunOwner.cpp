@@ -131,6 +131,10 @@ bool Run::Send(const KeyUnit& unit)
 {
     if (Failed())
         return false;
+    // The tool's closing keys begun with no stop asked: its plan went out whole, and a stop
+    // from here on leaves nothing to go on with.
+    if (plan_ && !inPlanUnit_ && !owner_.runningWaiting_ && !owner_.stopRequested_)
+        planEnded_ = true;
     if (drainsBeforeUnits_)
         owner_.RunWaitingActions(*this);
     if (Failed())
@@ -522,7 +526,8 @@ void RunOwner::KeepStoppedPlace(Run& run)
     // Stopped short of the plan's end: the units not delivered whole are still to come. The
     // closing keys a Stop ending sends are no part of that: they go again at the true end.
     std::optional<StoppedPlace> stopped;
-    if ((run.failure_ || stopRequested_) && run.progress_.Started() && run.progress_.KeysDelivered() < run.plan_->keys)
+    if ((run.failure_ || stopRequested_) && !run.planEnded_ && run.progress_.Started() &&
+        run.progress_.KeysDelivered() < run.plan_->keys)
         stopped = run.progress_.Stopped(run.name_, *run.plan_);
     memory_.EndRun(stopped, services_.clock.Now());
 }

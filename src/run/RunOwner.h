@@ -122,6 +122,8 @@ private:
     PlanProgress progress_;
     /// The keys of a unit of the plan are being sent: they count for its progress.
     bool inPlanUnit_ = false;
+    /// Every unit of the plan went out before any stop.
+    bool planEnded_ = false;
     /// The user answered a question with "type nothing".
     bool declined_ = false;
     /// When the run's first key went out: its typing time, without the questions before it.

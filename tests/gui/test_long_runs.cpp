@@ -279,23 +279,39 @@ private Q_SLOTS:
     }
 
     // A run stopped part-way and started again with the same fields goes on from where it
-    // stopped: both runs together type what one whole run types, key for key.
+    // stopped: both runs together type what one whole run types, key for key. A Stop ending
+    // (Escape, a Stop click) sends the tool's closing keys after its unit, which go again at
+    // the true end. Escape held down over several keys sends none while it is down, and the
+    // count varno tells is the keys that went out.
     void goingOnTypesTheRest_data()
     {
         QTest::addColumn<QString>("tool");
-        QTest::addColumn<QString>("stop"); // focus, key, click, escape, gone
+        QTest::addColumn<QString>("stop"); // focus, key, click, escape, held escape, stop click, gone
         QTest::addColumn<int>("atPress");  // the presses sent before the stop
+        QTest::addColumn<bool>("titleAtTarget"); // the browser's title shows the target after the stop
 
-        QTest::newRow("Floor Builder, focus taken between copies") << "Floor Builder" << "focus" << 44;
-        QTest::newRow("Floor Builder, focus taken inside a copy's move") << "Floor Builder" << "focus" << 50;
-        QTest::newRow("Floor Builder, a key inside the advance") << "Floor Builder" << "key" << 67;
-        QTest::newRow("Floor Builder, a click after the copy keys") << "Floor Builder" << "click" << 90;
-        QTest::newRow("Floor Builder, Escape") << "Floor Builder" << "escape" << 30;
-        QTest::newRow("Floor Builder, the browser gone") << "Floor Builder" << "gone" << 100;
-        QTest::newRow("Straight Line, a key inside the second item") << "Straight Line" << "key" << 30;
-        QTest::newRow("Straight Line, focus taken before the last item") << "Straight Line" << "focus" << 44;
-        QTest::newRow("Move To Coords, a key inside the walk") << "Move To Coords" << "key" << 25;
-        QTest::newRow("Move To Coords, focus taken inside the teleport") << "Move To Coords" << "focus" << 44;
+        QTest::newRow("Floor Builder, focus taken between copies") << "Floor Builder" << "focus" << 44 << false;
+        QTest::newRow("Floor Builder, focus taken inside a copy's move") << "Floor Builder" << "focus" << 50 << false;
+        QTest::newRow("Floor Builder, a key inside the advance") << "Floor Builder" << "key" << 67 << false;
+        QTest::newRow("Floor Builder, a click after the copy keys") << "Floor Builder" << "click" << 90 << false;
+        QTest::newRow("Floor Builder, Escape") << "Floor Builder" << "escape" << 30 << false;
+        QTest::newRow("Floor Builder, the browser gone") << "Floor Builder" << "gone" << 100 << false;
+        QTest::newRow("Floor Builder, a Stop click inside a copy") << "Floor Builder" << "stop click" << 25 << false;
+        QTest::newRow("Floor Builder, Escape held inside a copy") << "Floor Builder" << "held escape" << 30 << false;
+        QTest::newRow("Floor Builder, Escape held inside a row's last copy") << "Floor Builder" << "held escape" << 50 << false;
+        QTest::newRow("Floor Builder, Escape held inside the last copy") << "Floor Builder" << "held escape" << 120 << false;
+        QTest::newRow("Straight Line, a key inside the second item") << "Straight Line" << "key" << 30 << false;
+        QTest::newRow("Straight Line, focus taken before the last item") << "Straight Line" << "focus" << 44 << false;
+        QTest::newRow("Straight Line, a Stop click inside the first item") << "Straight Line" << "stop click" << 10 << false;
+        QTest::newRow("Straight Line, Escape held inside the last item") << "Straight Line" << "held escape" << 60 << false;
+        QTest::newRow("Straight Line, Escape held inside the closing keys") << "Straight Line" << "held escape" << 67 << false;
+        QTest::newRow("Move To Coords, a key inside the walk") << "Move To Coords" << "key" << 25 << false;
+        QTest::newRow("Move To Coords, focus taken inside the teleport") << "Move To Coords" << "focus" << 44 << false;
+        QTest::newRow("Move To Coords, a Stop click, the title unchanged") << "Move To Coords" << "stop click" << 5 << false;
+        QTest::newRow("Move To Coords, a Stop click, the title at the target") << "Move To Coords" << "stop click" << 5 << true;
+        QTest::newRow("Move To Coords, Escape held, the title unchanged") << "Move To Coords" << "held escape" << 12 << false;
+        QTest::newRow("Move To Coords, Escape held, the title at the target") << "Move To Coords" << "held escape" << 12 << true;
+        QTest::newRow("Move To Coords, Escape held inside the teleport") << "Move To Coords" << "held escape" << 43 << false;
     }
 
     void goingOnTypesTheRest()
@@ -303,6 +319,7 @@ private Q_SLOTS:
         QFETCH(QString, tool);
         QFETCH(QString, stop);
         QFETCH(int, atPress);
+        QFETCH(bool, titleAtTarget);
         const Tool t = ToolNamed(tool);
 
         QStringList whole;
@@ -320,8 +337,11 @@ private Q_SLOTS:
         QVERIFY(rig.Start());
         rig.Open(t);
         rig.Forget();
+        qint64 told = -1;
+        QObject::connect(&rig.window->Runs(), &RunOwner::Progress, this, [&](qint64 done, qint64, const QString&) { told = done; });
+        bool stopped = false;
         rig.desktop.keys.onPress = [&](int presses) {
-            if (presses != atPress)
+            if (presses != atPress || std::exchange(stopped, true))
                 return;
             if (stop == u"focus")
                 rig.desktop.windows.UserFocuses(rig.desktop.windows.HandleOf(kNotes));
@@ -331,6 +351,10 @@ private Q_SLOTS:
                 rig.desktop.input.UserPressesKey();
             else if (stop == u"click")
                 rig.desktop.input.UserClicks();
+            else if (stop == u"held escape")
+                rig.desktop.input.UserHoldsKey(true, 8);
+            else if (stop == u"stop click")
+                rig.UserClicks(t.start);
         };
         rig.desktop.keys.onSend = [&](int) {
             if (stop == u"escape" && rig.desktop.keys.presses >= atPress)
@@ -338,23 +362,78 @@ private Q_SLOTS:
         };
         rig.Run(t);
         const QStringList first = rig.desktop.keys.typed;
-        QVERIFY(first.size() < whole.size());
+        QCOMPARE(told, first.size());
+        // While Escape is down the string gave way once, and the run waited for it to come up.
+        if (stop == u"held escape")
+            QCOMPARE(rig.desktop.keys.cut.size(), 1);
 
         rig.desktop.keys.onPress = nullptr;
         rig.desktop.keys.onSend = nullptr;
         if (stop == u"gone")
             rig.desktop.windows.SetTitles({kNotes, kBrowser});
+        if (titleAtTarget)
+            rig.desktop.windows.SetTitles({kNotes, QStringLiteral("Active Worlds - Practice at 32036N 32485E facing N")});
         rig.Forget();
+        if (!rig.window->Runs().StoppedRun()) {
+            // Stopped in the closing keys: the plan went out whole, and nothing is left to go on with.
+            QCOMPARE(first, whole);
+            return;
+        }
+        const int kept = rig.window->Runs().StoppedRun()->keysSent;
         rig.desktop.messages.nextAnswers.push_back(Answer::Yes);
         rig.Run(t);
 
         QCOMPARE(rig.desktop.messages.questions.size(), 1);
         QVERIFY2(rig.desktop.messages.questions.front().startsWith(QStringLiteral("VARNO: The last %1 run stopped after %2 of ")
-                                                                       .arg(tool, QString::number(first.size()))),
+                                                                       .arg(tool, QString::number(kept))),
                  qPrintable(rig.desktop.messages.questions.front()));
-        QCOMPARE(first + rig.desktop.keys.typed, whole);
+        // What the first run sent after its plan's keys are closing keys, which end the whole run too.
+        const QStringList closing = first.mid(kept);
+        QCOMPARE(whole.mid(whole.size() - closing.size()), closing);
+        QCOMPARE(first.first(kept) + rig.desktop.keys.typed, whole);
         QVERIFY(rig.desktop.messages.messages.isEmpty());
         QVERIFY(!rig.window->Runs().StoppedRun());
+    }
+
+    // A key of the user's already down at Start makes no press the watch could see, only
+    // repeats: the run waits for it to come up, saying so in the status line, before the
+    // browser gets any key; a Stop click while it waits types nothing.
+    void keyHeldAtStart_data()
+    {
+        QTest::addColumn<bool>("stopWhileWaiting");
+        QTest::newRow("let go") << false;
+        QTest::newRow("Stop clicked while it waits") << true;
+    }
+
+    void keyHeldAtStart()
+    {
+        QFETCH(bool, stopWhileWaiting);
+        Rig rig;
+        QVERIFY(rig.Start());
+        const Tool floor = ToolNamed(QStringLiteral("Floor Builder"));
+        rig.Open(floor);
+        rig.Forget();
+        rig.desktop.log.Clear();
+        rig.desktop.input.keyDownLooks = 30;
+        QStringList statusWhileHeld;
+        qsizetype typedWhileHeld = 0;
+        rig.desktop.loop.onYield = [&](int) {
+            if (rig.desktop.input.keyDownLooks == 0)
+                return;
+            statusWhileHeld << rig.Get<QLabel>(QStringLiteral("Label1"))->text();
+            typedWhileHeld += rig.desktop.keys.typed.size();
+            if (stopWhileWaiting && rig.desktop.input.keyDownLooks == 15)
+                rig.UserClicks(floor.start);
+        };
+        rig.Run(floor);
+
+        QVERIFY(statusWhileHeld.contains(QStringLiteral("A key is held down: varno types once it is let go.")));
+        QCOMPARE(typedWhileHeld, 0);
+        // Nor was the browser brought to the front while the key was down.
+        QVERIFY(!rig.desktop.log.All().join(u'\n').contains(QStringLiteral("activate Active Worlds")) || !stopWhileWaiting);
+        QCOMPARE(rig.desktop.keys.typed.size(), stopWhileWaiting ? 0 : 133);
+        QVERIFY(rig.desktop.messages.messages.isEmpty());
+        QVERIFY(!rig.running.running);
     }
 
     // No starts afresh, Cancel types nothing and keeps the place; changed fields, another
