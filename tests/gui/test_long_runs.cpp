@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace varno;
@@ -434,6 +436,110 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.keys.typed.size(), stopWhileWaiting ? 0 : 133);
         QVERIFY(rig.desktop.messages.messages.isEmpty());
         QVERIFY(!rig.running.running);
+    }
+
+    // The place outlives the program: the state file beside the settings, as a kill leaves it
+    // in the middle of a copy or between two, or as a stop and a close leave it, lets varno
+    // started again go on, and both runs type the whole floor key for key. A file of other
+    // fields, a truncated one and one of random bytes offer nothing.
+    void placeOutlivesTheProgram_data()
+    {
+        QTest::addColumn<QString>("end"); // of the first program: kill, stop
+        QTest::addColumn<int>("atPress");
+        QTest::addColumn<QString>("spoil"); // what happens to the file or the fields meanwhile
+        QTest::addColumn<bool>("asked");
+
+        QTest::newRow("killed in the middle of a copy") << "kill" << 30 << "" << true;
+        QTest::newRow("killed between two copies") << "kill" << 44 << "" << true;
+        QTest::newRow("killed in a row's advance") << "kill" << 70 << "" << true;
+        QTest::newRow("stopped by a key, then closed") << "stop" << 50 << "" << true;
+        QTest::newRow("other fields") << "kill" << 30 << "fields" << false;
+        QTest::newRow("a truncated file") << "kill" << 30 << "truncate" << false;
+        QTest::newRow("random bytes") << "kill" << 30 << "random" << false;
+    }
+
+    void placeOutlivesTheProgram()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, atPress);
+        QFETCH(QString, spoil);
+        QFETCH(bool, asked);
+        const Tool floor = ToolNamed(QStringLiteral("Floor Builder"));
+        const QString name = QStringLiteral("/varno.place");
+
+        QStringList whole;
+        QStringList first;
+        QByteArray left;
+        {
+            Rig rig;
+            QVERIFY(rig.Start());
+            rig.Open(floor);
+            rig.Forget();
+            rig.Run(floor);
+            whole = rig.desktop.keys.typed;
+            QVERIFY(!QFile::exists(rig.folder.path() + name)); // a whole run leaves none
+        }
+        {
+            Rig rig;
+            QVERIFY(rig.Start());
+            rig.Open(floor);
+            rig.Forget();
+            rig.desktop.keys.onPress = [&](int presses) {
+                if (presses != atPress || !left.isEmpty())
+                    return;
+                if (end == u"kill") {
+                    QFile file(rig.folder.path() + name);
+                    QVERIFY(file.open(QIODevice::ReadOnly));
+                    left = file.readAll();
+                    first = rig.desktop.keys.typed;
+                } else {
+                    rig.desktop.input.UserPressesKey();
+                }
+            };
+            rig.Run(floor);
+            if (end == u"stop") {
+                first = rig.desktop.keys.typed;
+                rig.window->close();
+                QFile file(rig.folder.path() + name);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                left = file.readAll();
+            }
+        }
+        QCOMPARE(first.size(), atPress);
+        if (spoil == u"truncate")
+            left.truncate(left.size() / 2);
+        if (spoil == u"random") {
+            QRandomGenerator generator(7);
+            for (char& byte : left)
+                byte = static_cast<char>(generator.bounded(256));
+        }
+
+        Rig rig;
+        {
+            QFile file(rig.folder.path() + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(left);
+        }
+        QVERIFY(rig.Start());
+        rig.Open(floor);
+        if (spoil == u"fields")
+            rig.SetText(QStringLiteral("FBWidth"), QStringLiteral("4"));
+        rig.Forget();
+        rig.desktop.messages.nextAnswers.push_back(Answer::Yes);
+        rig.Run(floor);
+
+        QCOMPARE(rig.desktop.messages.questions.size(), asked ? 1 : 0);
+        QVERIFY(rig.desktop.messages.messages.isEmpty());
+        if (!asked) {
+            QCOMPARE(rig.desktop.keys.typed.size(), spoil == u"fields" ? 177 : 133);
+            return;
+        }
+        const QString question = rig.desktop.messages.questions.front();
+        QVERIFY2(question.startsWith(QStringLiteral("VARNO: The last Floor Builder run stopped after %1 of 133 keys").arg(atPress)),
+                 qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("It was cut on ")), qPrintable(question));
+        QCOMPARE(first + rig.desktop.keys.typed, whole);
+        QVERIFY(!QFile::exists(rig.folder.path() + name));
     }
 
     // No starts afresh, Cancel types nothing and keeps the place; changed fields, another
