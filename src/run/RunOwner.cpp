@@ -42,7 +42,6 @@ SendOutcome::Result WhyNotActivated(ActivationFailure failure)
 constexpr qint64 kNoticeAfterMs = 10'000;
 
 const QString kQuestionCaption = QStringLiteral("VARNO");
-const QString kWaitingForKeyUp = QStringLiteral("A key is held down: varno types once it is let go.");
 
 } // namespace
 
@@ -252,7 +251,7 @@ bool Run::WaitForUserKeys()
 {
     if (!owner_.hands_.KeyDown())
         return true;
-    owner_.link_.ShowStatus(kWaitingForKeyUp);
+    owner_.link_.ShowStatus(KeyHeldStatus());
     // A run that has typed nothing yet may be stopped while it waits; one under way waits to
     // end its unit and send its closing keys.
     const bool released = owner_.hands_.WaitForRelease([this] {
@@ -582,7 +581,7 @@ void RunOwner::RefuseBusy()
 {
     const QString text =
         QStringLiteral("varno is still typing for %1. Wait until it has finished, then try again.").arg(BusyWith());
-    link_.ShowStatus(text);
+    link_.ShowStatus(BusyStatus(BusyWith()));
     if (!refusalsAfterRun_.contains(text))
         refusalsAfterRun_ << text;
 }

@@ -64,6 +64,16 @@ QString EndNotice(const QString& tool, bool done, int keysSent, int keysPlanned,
     return QStringLiteral("%1 stopped: %2 keys in %3").arg(tool, howMany, ClockText(seconds));
 }
 
+QString KeyHeldStatus()
+{
+    return QStringLiteral("A key is held down: varno types once it is let go.");
+}
+
+QString BusyStatus(const QString& busyWith)
+{
+    return QStringLiteral("Still typing for %1: wait for it to end.").arg(busyWith);
+}
+
 QString StoppedStatus(const QString& place)
 {
     return place.isEmpty() ? QStringLiteral("Stopped") : QStringLiteral("Stopped at ") + place;

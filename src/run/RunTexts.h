@@ -13,6 +13,12 @@ namespace varno {
 /// " (row 3, copy 7)" after a count of keys; nothing when the place is unknown.
 QString PlaceSuffix(const QString& place);
 
+/// The status line while a run waits for a key of the user's to come up.
+QString KeyHeldStatus();
+/// The status line when a click would start a run while `busyWith` types; the box after the
+/// run says it at length.
+QString BusyStatus(const QString& busyWith);
+
 /// A tool's status label after a stop: "Stopped at row 3, copy 7", "Stopped" without a place.
 QString StoppedStatus(const QString& place);
 

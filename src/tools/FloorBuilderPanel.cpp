@@ -93,7 +93,7 @@ void FloorBuilderPanel::Opened()
 void FloorBuilderPanel::ShowStatus(const QString& text, const QColor& colour)
 {
     SetTextColour(floorStatus_, colour);
-    floorStatus_->setText(text);
+    ShowStatusText(floorStatus_, text);
 }
 
 void FloorBuilderPanel::StartOrStopFloor()
@@ -144,7 +144,7 @@ void FloorBuilderPanel::Work(Run& run)
     const PlanSummary summary{QStringLiteral("Lay %1 copies").arg(QString::number(qint64{width} * depth)), plan.totalKeys,
                               QStringLiteral("%1 x %2, size %3").arg(width).arg(depth).arg(link.KeyRunCount())};
     if (!run.Start(summary)) {
-        floorStatus_->setText(QStringLiteral("Ready..."));
+        ShowStatusText(floorStatus_, QStringLiteral("Ready..."));
         return;
     }
 
@@ -162,7 +162,7 @@ void FloorBuilderPanel::Work(Run& run)
                 break;
             continue;
         }
-        floorStatus_->setText(QStringLiteral("Working.....%1,%2  ").arg(copy.row).arg(copy.copy));
+        ShowStatusText(floorStatus_, QStringLiteral("Working.....%1,%2  ").arg(copy.row).arg(copy.copy));
         loop.YieldOnce();
         if (!run.GoOn())
             break;

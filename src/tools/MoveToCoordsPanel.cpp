@@ -58,7 +58,7 @@ MoveToCoordsPanel::MoveToCoordsPanel(AppContext& context, QWidget* parent)
     look_.button = moverStart_;
     look_.showStatus = [this](const QString& text, const QColor& colour) {
         SetTextColour(moverStatus_, colour);
-        moverStatus_->setText(text);
+        ShowStatusText(moverStatus_, text);
     };
     connect(moverStart_, &QPushButton::clicked, this, &MoveToCoordsPanel::StartOrStopMove);
     connect(quit, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
@@ -156,7 +156,7 @@ void MoveToCoordsPanel::MoveToCoords(Run& run)
         run.Finish(QStringLiteral("Done"));
     } else {
         // The object has moved, the avatar has not: no "Done" for half the job.
-        moverStatus_->setText(QStringLiteral("No browser: teleport skipped"));
+        ShowStatusText(moverStatus_, QStringLiteral("No browser: teleport skipped"));
         context_.link.ActivateMainWindow();
     }
 }
@@ -174,7 +174,7 @@ void MoveToCoordsPanel::WalkAxis(Run& run, const AxisWalk& walk, const QString& 
 {
     const int steps = *walk.steps;
     for (int j = 1; j <= steps; ++j) {
-        moverStatus_->setText(walk.statusText + QString::number(steps - j));
+        ShowStatusText(moverStatus_, walk.statusText + QString::number(steps - j));
         if (!run.GoOn())
             return;
         const QString place = walkedBefore + QStringLiteral("%1 of %2 steps %3").arg(j).arg(steps).arg(HeadingOf(walk));

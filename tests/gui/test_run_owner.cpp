@@ -534,7 +534,8 @@ private Q_SLOTS:
 
         const QString busy = QStringLiteral("varno is still typing for Floor Builder. Wait until it has finished, "
                                             "then try again.");
-        QCOMPARE(statusAfterRefusal, busy);
+        // The status line says it short, so that it fits; the box says it at length.
+        QCOMPARE(statusAfterRefusal, QStringLiteral("Still typing for Floor Builder: wait for it to end."));
         QCOMPARE(messagesDuringRun, QStringList());
         QCOMPARE(rig.desktop.keys.Keys().constLast(), kDel); // the run went on to its end
         QCOMPARE(rig.desktop.messages.messages, QStringList{busy});
