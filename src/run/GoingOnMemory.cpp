@@ -19,6 +19,7 @@ constexpr qsizetype kUnitStart = 16; // the count when the unit in flight began
 constexpr qsizetype kCutAt = 24;     // ms since 1970 UTC of the last unit's start or the end
 constexpr qsizetype kPlanKeys = 32;
 constexpr qsizetype kHeaderSum = 40; // of the plan's keys, the tool and the fields
+constexpr qsizetype kExtraPerKey = 48; // microseconds a key cost beyond the pace
 struct Slot {
     qsizetype offset;
     qsizetype size;
@@ -84,6 +85,7 @@ QByteArray GoingOnMemory::Encode(const StoppedPlace& place, qint64 unitStart, co
     SetNumber(data, kUnitStart, unitStart);
     SetNumber(data, kCutAt, place.cutAt.isValid() ? place.cutAt.toMSecsSinceEpoch() : 0);
     SetNumber(data, kPlanKeys, place.plan.keys);
+    SetNumber(data, kExtraPerKey, place.extraPerKey.count());
     if (!SetText(data, kTool, place.tool) || !SetText(data, kFields, place.plan.fields) ||
         !SetText(data, kPlace, place.place) || !SetText(data, kPlaceBefore, placeBefore))
         return {};
@@ -117,6 +119,9 @@ std::optional<StoppedPlace> GoingOnMemory::Decode(const QByteArray& bytes)
     stopped.place = delivered > unitStart ? *place : *placeBefore;
     if (const qint64 cutAt = Number(data, kCutAt); cutAt > 0)
         stopped.cutAt = QDateTime::fromMSecsSinceEpoch(cutAt);
+    // A second a key is no rate a sender reaches: not ours to believe.
+    if (const qint64 extra = Number(data, kExtraPerKey); extra > 0 && extra < 1'000'000)
+        stopped.extraPerKey = std::chrono::microseconds{extra};
     return stopped;
 }
 
@@ -156,7 +161,7 @@ void GoingOnMemory::Forget()
 }
 
 void GoingOnMemory::BeginRun(const QString& tool, const PlanSummary& plan, const std::optional<StoppedPlace>& from,
-                             const QDateTime& now)
+                             std::chrono::microseconds extraPerKey, const QDateTime& now)
 {
     place_.reset();
     read_ = true;
@@ -168,6 +173,7 @@ void GoingOnMemory::BeginRun(const QString& tool, const PlanSummary& plan, const
     start.keysSent = from ? from->keysSent : 0;
     start.place = from ? from->place : QString();
     start.cutAt = now;
+    start.extraPerKey = extraPerKey;
     unitPlace_ = placeBefore_ = start.place;
     const QByteArray bytes = Encode(start, start.keysSent, placeBefore_);
     // Fields too long for the file: the place is kept in memory alone.
@@ -212,6 +218,7 @@ void GoingOnMemory::EndRun(const std::optional<StoppedPlace>& stopped, const QDa
     read_ = true;
     if (map_) {
         SetNumber(map_, kCutAt, now.toMSecsSinceEpoch());
+        SetNumber(map_, kExtraPerKey, stopped->extraPerKey.count());
         file_->Unmap();
         map_ = nullptr;
     }

@@ -32,12 +32,13 @@ public:
     /// A run of `tool` with `plan` types its first key now; `delivered` keys of it came from
     /// the run it goes on from (`from`, when there is one). From here on the file holds it.
     void BeginRun(const QString& tool, const PlanSummary& plan, const std::optional<StoppedPlace>& from,
-                  const QDateTime& now);
+                  std::chrono::microseconds extraPerKey, const QDateTime& now);
     /// A unit of the plan at `place` goes out, `alreadyDelivered` of its keys by an earlier run.
     void BeginUnit(const QString& place, int alreadyDelivered, const QDateTime& now);
     /// One key of the plan has left.
     void KeyLeft();
-    /// The run has ended: stopped short at `stopped` (kept), or done (forgotten).
+    /// The run has ended: stopped short at `stopped` (kept, with the rate it had), or done
+    /// (forgotten).
     void EndRun(const std::optional<StoppedPlace>& stopped, const QDateTime& now);
 
     /// The file's contents for `place`, and back; for the tests of the format.

@@ -52,7 +52,7 @@ QString PlanProgress::Place() const
 StoppedPlace PlanProgress::Stopped(const QString& tool, const PlanSummary& plan) const
 {
     const bool whole = unit_ >= 0 && unitPresses_ >= unitTotal_;
-    return {tool, plan, whole ? unit_ + 1 : std::max(unit_, 0), whole ? 0 : unitPresses_, delivered_, Place(), {}};
+    return {tool, plan, whole ? unit_ + 1 : std::max(unit_, 0), whole ? 0 : unitPresses_, delivered_, Place(), {}, {}};
 }
 
 } // namespace varno

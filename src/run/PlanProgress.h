@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
+
 #include <optional>
 
 namespace varno {
@@ -27,6 +29,8 @@ struct StoppedPlace {
     int keysSent = 0; ///< the plan's presses delivered in all
     QString place;    ///< where the last delivered key went: "row 3, copy 7"
     QDateTime cutAt;  ///< when the run was cut, as near as it is known
+    /// What a key cost beyond the pace where the run was cut; 0 when unknown.
+    std::chrono::microseconds extraPerKey{0};
 };
 
 /// Counts what each unit of a run's plan delivered, and skips what an earlier run delivered

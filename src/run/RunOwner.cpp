@@ -75,7 +75,7 @@ bool Run::Start(const PlanSummary& plan)
     }
     // Forgets the keys of the answer; what the user does from here on counts.
     owner_.hands_.Forget();
-    owner_.memory_.BeginRun(name_, plan, from, owner_.services_.clock.Now());
+    owner_.memory_.BeginRun(name_, plan, from, owner_.extraPerKey_, owner_.services_.clock.Now());
     return true;
 }
 
@@ -86,8 +86,11 @@ bool Run::Ask(const PlanSummary& plan, std::optional<StoppedPlace>& from)
     // The answer's own Escape belongs to the box.
     owner_.hands_.HoldEscape(false);
     if (stopped && stopped->tool == name_ && stopped->plan.fields == plan.fields && stopped->plan.keys == plan.keys) {
-        const auto rest = TimeOfKeys(plan.keys - stopped->keysSent, owner_.pace_);
-        const auto whole = TimeOfKeys(plan.keys, owner_.pace_);
+        // A place kept across a restart brings the rate of the run it was cut from.
+        if (!owner_.rateLearned_ && stopped->extraPerKey.count() > 0)
+            owner_.extraPerKey_ = stopped->extraPerKey;
+        const auto rest = owner_.EstimateOf(plan.keys - stopped->keysSent);
+        const auto whole = owner_.EstimateOf(plan.keys);
         switch (messages.AskYesNoCancel(GoOnQuestion(*stopped, rest, whole), kQuestionCaption)) {
         case Answer::Yes:
             from = stopped;
@@ -99,7 +102,7 @@ bool Run::Ask(const PlanSummary& plan, std::optional<StoppedPlace>& from)
             return false;
         }
     }
-    const auto time = TimeOfKeys(plan.keys, owner_.pace_);
+    const auto time = owner_.EstimateOf(plan.keys);
     const double limit = owner_.confirmLongerThanS_;
     if (limit > 0 && std::chrono::duration<double>(time).count() > limit)
         return messages.AskYesNo(LongRunQuestion(plan, time), kQuestionCaption) == Answer::Yes;
@@ -113,6 +116,7 @@ bool Run::Send(const KeyUnit& unit, const QString& place)
     int skipped = 0;
     const KeyUnit rest = progress_.Next(unit, place, skipped);
     keysSent_ += skipped;
+    keysSkipped_ += skipped;
     if (rest.Steps().empty()) {
         // The run this one goes on from typed it whole.
         if (skipped > 0 && !countsLines_)
@@ -325,6 +329,27 @@ QString RunOwner::BusyWith() const
     return current_ ? current_->name_ : QString();
 }
 
+std::chrono::microseconds RunOwner::EstimateOf(qint64 keys) const
+{
+    return TimeOfKeys(keys, pace_) + std::max<qint64>(keys, 0) * extraPerKey_;
+}
+
+void RunOwner::LearnRate(const Run& run)
+{
+    // Long enough that a teleport's waits and the settle after an activation weigh nothing.
+    constexpr int kFewestKeys = 1000;
+    constexpr qint64 kShortestMs = 5000;
+    const qint64 typed = run.keysSent_ - run.keysSkipped_;
+    if (!run.started_.isValid() || typed < kFewestKeys)
+        return;
+    const qint64 ms = run.started_.msecsTo(services_.clock.Now());
+    if (ms < kShortestMs)
+        return;
+    const std::chrono::microseconds perKey{ms * 1000 / typed};
+    extraPerKey_ = std::max(perKey - (pace_.hold + pace_.gap), std::chrono::microseconds{0});
+    rateLearned_ = true;
+}
+
 void RunOwner::SetKeyPace(const KeyPace& pace, double confirmLongerThanS)
 {
     pace_ = pace;
@@ -482,6 +507,7 @@ void RunOwner::Own(Run& run, const std::function<void(Run&)>& body)
     current_ = nullptr;
     if (ending_)
         return;
+    LearnRate(run);
     KeepStoppedPlace(run);
     ShowStoppedPlace(run);
     Report(run);
@@ -528,6 +554,8 @@ void RunOwner::KeepStoppedPlace(Run& run)
     if ((run.failure_ || stopRequested_) && !run.planEnded_ && run.progress_.Started() &&
         run.progress_.KeysDelivered() < run.plan_->keys)
         stopped = run.progress_.Stopped(run.name_, *run.plan_);
+    if (stopped)
+        stopped->extraPerKey = extraPerKey_;
     memory_.EndRun(stopped, services_.clock.Now());
 }
 

@@ -114,6 +114,8 @@ private:
     int keysSent_ = 0;
     int keysPlanned_ = 0;
     bool countsLines_ = false;
+    /// Keys of the plan an earlier run typed, counted here without being sent.
+    int keysSkipped_ = 0;
     std::optional<SendOutcome> failure_;
     /// The user pressed a key or clicked: the run stopped at once.
     UserAction touch_ = UserAction::Nothing;
@@ -198,6 +200,13 @@ public:
     /// running tool; a key or click of the user's stops the run at once. True once the run has
     /// to stop at once (the key sender gives way inside a string then).
     bool LookAtUser();
+    /// How long `keys` take to type: at the pace, plus what each key costs here beyond it.
+    /// The questions, the going-on question and the README's table all rest on it; the
+    /// working notice measures the run itself.
+    std::chrono::microseconds EstimateOf(qint64 keys) const;
+    /// Before any run has told it: a key's round trip to the display server and back.
+    static constexpr std::chrono::microseconds kFirstGuessExtraPerKey{1000};
+
     /// Where the last stopped tool run got to; nothing when none stopped, or it was forgotten.
     const std::optional<StoppedPlace>& StoppedRun() { return memory_.Place(); }
     /// The state file that keeps where a stopped run got to across a restart of the program.
@@ -226,6 +235,8 @@ private:
     void Report(Run& run);
     /// Runs the program's end asked for during the unit that has just ended.
     void EndIfAsked();
+    /// Learns from a run long enough to tell what each key costs beyond the pace here.
+    void LearnRate(const Run& run);
     /// The message that says why `run` stopped, where and how far it got.
     static QString FailureText(const Run& run);
     /// The stop branch of a tool's Start/Stop button: the run winds down at its next check.
@@ -251,6 +262,10 @@ private:
     QStringList refusalsAfterRun_;
     std::deque<std::pair<QString, std::function<void(Run&)>>> waiting_;
     KeyPace pace_;
+    /// What a key costs on this machine beyond the pace (the sender's round trips, the
+    /// program's own work between keys): learned from the last long run, or kept with a place.
+    std::chrono::microseconds extraPerKey_ = kFirstGuessExtraPerKey;
+    bool rateLearned_ = false;
     double confirmLongerThanS_ = kDefaultConfirmLongerThanS;
     GoingOnMemory memory_;
     UserHandsWatch hands_;

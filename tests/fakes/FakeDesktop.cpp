@@ -281,6 +281,8 @@ Answer RecordingMessageBoxes::AskYesNoCancel(const QString& text, const QString&
 {
     questions << caption + QStringLiteral(": ") + text;
     log_.Add(QStringLiteral("question ") + text);
+    if (onQuestion)
+        onQuestion(text);
     if (nextAnswers.empty())
         return Answer::Cancel;
     const Answer answer = nextAnswers.front();

@@ -186,6 +186,8 @@ public:
     QStringList questions; ///< "caption: text"
     std::deque<Answer> nextAnswers; ///< when empty, questions are answered Cancel
     std::function<void(const QString&)> onMessage;
+    /// Called as a question opens, with its text (the time it sits open, say).
+    std::function<void(const QString&)> onQuestion;
 
     void ShowMessage(const QString& text) override;
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;

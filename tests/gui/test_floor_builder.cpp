@@ -169,7 +169,7 @@ private Q_SLOTS:
         p.desktop.messages.nextAnswers.push_back(Answer::Yes);
         p.Start(QStringLiteral("100"), QStringLiteral("100"));
         QCOMPARE(p.desktop.messages.questions,
-                 QStringList{QStringLiteral("VARNO: Lay %1 copies: %2 keys, about 18 minutes. Start now?")
+                 QStringList{QStringLiteral("VARNO: Lay %1 copies: %2 keys, about 22 minutes. Start now?")
                                  .arg(QString::number(10000), QString::number(220001))});
         const QStringList keys = p.desktop.keys.Keys();
         // 99 cells and one advance per row, three keys each, and the closing delete.

@@ -1,5 +1,6 @@
 #include "browser_link/MainWindowCaption.h"
 #include "fakes/GuiFixture.h"
+#include "text/DurationText.h"
 #include "text/NumberText.h"
 #include "widgets/Look.h"
 
@@ -607,10 +608,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("size"); // depth = width
         QTest::addColumn<bool>("asks");
 
-        // A 10 x 10 floor is 2 201 keys: 11 s at the default pace.
+        // A 10 x 10 floor is 2 201 keys: 13.2 s at the default pace of 5 ms and a first guess
+        // of 1 ms a key beyond it.
         QTest::newRow("short at the default pace") << QByteArray() << "10" << false;
-        QTest::newRow("just over a lower limit") << QByteArray("ConfirmLongerThanS=11\n") << "10" << true;
-        QTest::newRow("just under it") << QByteArray("ConfirmLongerThanS=11.01\n") << "10" << false;
+        QTest::newRow("just over a lower limit") << QByteArray("ConfirmLongerThanS=13.2\n") << "10" << true;
+        QTest::newRow("just under it") << QByteArray("ConfirmLongerThanS=13.21\n") << "10" << false;
         QTest::newRow("long at a slow pace") << QByteArray("HoldMs=20\nGapMs=20\n") << "10" << true;
         QTest::newRow("never asks") << QByteArray("HoldMs=20\nGapMs=20\nConfirmLongerThanS=0\n") << "10" << false;
         QTest::newRow("the largest floor") << QByteArray() << "100" << true;
@@ -642,6 +644,66 @@ private Q_SLOTS:
             QVERIFY(!rig.running.running);
             QVERIFY(rig.desktop.messages.messages.isEmpty());
         }
+    }
+
+    // One estimate for a run: the question before it rests on the rate this machine's keys
+    // really go at (here 2.5 ms a key beyond the pace), learned from the run before, and agrees
+    // with the time the run then takes within 10 %, at two paces; the desktop notice tells the
+    // typing time, not the time the question sat open.
+    void estimateAgreesWithTheRun_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QByteArray>("pace");
+        QTest::addColumn<double>("msPerKey"); // as this machine's keys go
+        for (const char* tool : {"Floor Builder", "Straight Line", "Move To Coords"}) {
+            QTest::addRow("%s, the default pace", tool) << QString::fromLatin1(tool) << QByteArray() << 5.0 + 2.5;
+            QTest::addRow("%s, a slow pace", tool) << QString::fromLatin1(tool) << QByteArray("HoldMs=20\nGapMs=20\n") << 40.0 + 2.5;
+        }
+    }
+
+    void estimateAgreesWithTheRun()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QByteArray, pace);
+        QFETCH(double, msPerKey);
+        Rig rig(pace + "ConfirmLongerThanS=1\n");
+        QVERIFY(rig.Start());
+        Tool t = ToolNamed(tool);
+        if (tool == u"Floor Builder")
+            t.fields = {{QStringLiteral("FBDepth"), QStringLiteral("10")}, {QStringLiteral("FBWidth"), QStringLiteral("10")}};
+        else if (tool == u"Straight Line")
+            t.fields = {{QStringLiteral("Text1"), QStringLiteral("100")}};
+        else
+            t.fields = {{QStringLiteral("Text2"), QStringLiteral("32134N 32485E")}};
+        rig.Open(t);
+        const QDateTime start = rig.desktop.clock.now;
+        double ms = 0;
+        rig.desktop.keys.onPress = [&](int) {
+            ms += msPerKey;
+            rig.desktop.clock.now = start.addMSecs(qRound64(ms));
+        };
+        // The question sits open for a minute each time.
+        rig.desktop.messages.onQuestion = [&](const QString&) {
+            ms += 60'000;
+            rig.desktop.clock.now = start.addMSecs(qRound64(ms));
+        };
+        rig.desktop.messages.nextAnswers = {Answer::Yes, Answer::Yes};
+        rig.Run(t); // the machine's rate is learned here
+        const int keys = static_cast<int>(rig.desktop.keys.typed.size());
+        QVERIFY(keys > 1000);
+
+        const double estimate = std::chrono::duration<double>(rig.window->Runs().EstimateOf(keys)).count();
+        rig.Forget();
+        rig.desktop.notices.notices.clear();
+        const double before = ms;
+        rig.Run(t);
+        const double typingS = (ms - before - 60'000) / 1000.0;
+
+        QCOMPARE(rig.desktop.messages.questions.size(), 1);
+        QVERIFY2(std::abs(estimate - typingS) <= 0.1 * typingS, qPrintable(QStringLiteral("%1 s against %2 s").arg(estimate).arg(typingS)));
+        QCOMPARE(rig.desktop.notices.notices.size(), 1);
+        QVERIFY2(rig.desktop.notices.notices.front().contains(QStringLiteral(" keys in %1").arg(ClockText(typingS))),
+                 qPrintable(rig.desktop.notices.notices.front()));
     }
 
     // A run of 10 s or more tells its end on the desktop, done or stopped; a shorter one does not.

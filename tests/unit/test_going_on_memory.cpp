@@ -15,7 +15,7 @@ const QDateTime kCut(QDate(2027, 1, 3), QTime(21, 40));
 /// A run of the floor over `file`: units of 22 keys at "row 1, copy N", `keys` keys in all.
 void TypeFloor(GoingOnMemory& memory, int keys)
 {
-    memory.BeginRun(QStringLiteral("Floor Builder"), kFloor, std::nullopt, kCut);
+    memory.BeginRun(QStringLiteral("Floor Builder"), kFloor, std::nullopt, std::chrono::microseconds{1200}, kCut);
     for (int key = 0; key < keys; ++key) {
         if (key % 22 == 0)
             memory.BeginUnit(QStringLiteral("row 1, copy %1").arg(key / 22 + 1), 0, kCut);
@@ -66,6 +66,7 @@ private Q_SLOTS:
         QCOMPARE(kept->keysSent, keys);
         QCOMPARE(kept->place, place);
         QCOMPARE(kept->cutAt, kCut);
+        QCOMPARE(kept->extraPerKey, std::chrono::microseconds{1200}); // the rate of the run it was cut from
     }
 
     // A run that ends whole leaves no file; one stopped short leaves its place.
@@ -76,7 +77,7 @@ private Q_SLOTS:
         GoingOnMemory memory;
         memory.UseFile(std::move(file));
         TypeFloor(memory, 50);
-        memory.EndRun(StoppedPlace{QStringLiteral("Floor Builder"), kFloor, 2, 6, 50, QStringLiteral("row 1, copy 3"), {}}, kCut);
+        memory.EndRun(StoppedPlace{QStringLiteral("Floor Builder"), kFloor, 2, 6, 50, QStringLiteral("row 1, copy 3"), {}, {}}, kCut);
         QVERIFY(bytes.bytes);
         QCOMPARE(memory.Place()->keysSent, 50);
         TypeFloor(memory, 133);
@@ -90,7 +91,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray good = GoingOnMemory::Encode(
-            {QStringLiteral("Floor Builder"), kFloor, -1, 0, 50, QStringLiteral("row 1, copy 3"), kCut}, 44, {});
+            {QStringLiteral("Floor Builder"), kFloor, -1, 0, 50, QStringLiteral("row 1, copy 3"), kCut, {}}, 44, {});
         QVERIFY(GoingOnMemory::Decode(good));
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("truncated") << good.left(1000);

@@ -20,7 +20,7 @@ private Q_SLOTS:
     void goOnQuestion()
     {
         StoppedPlace stopped{QStringLiteral("Floor Builder"), {QStringLiteral("Lay 100 copies"), 6000, {}}, 40, 3, 1240,
-                             QStringLiteral("row 3, copy 7"), {}};
+                             QStringLiteral("row 3, copy 7"), {}, {}};
         QCOMPARE(GoOnQuestion(stopped, 23800000us, 30000000us),
                  QStringLiteral("The last Floor Builder run stopped after 1240 of 6000 keys (row 3, copy 7).\n\n"
                                 "Yes: go on from there (4760 keys, about 24 seconds).\n"
