@@ -446,7 +446,7 @@ void RunOwner::StartOrStop(const RunLook& look, const QString& name, const std::
     running_.EnterRunningState();
     run.holdsRunningState_ = true;
     run.drainsBeforeUnits_ = true;
-    Own(run, [&body](Run& admitted) {
+    Admit(run, [&body](Run& admitted) {
         // No run starts while a key of the user's is down: its repeats would reach the
         // browser once the run brings it to the front.
         if (admitted.WaitForUserKeys())
@@ -472,7 +472,7 @@ void RunOwner::RunBetweenUnits(const QString& name, std::function<void(Run&)> ac
         return;
     }
     Run run(*this, name, nullptr);
-    Own(run, action);
+    Admit(run, action);
 }
 
 bool RunOwner::RunAlone(const QString& name, const std::function<void(Run&)>& action)
@@ -482,21 +482,21 @@ bool RunOwner::RunAlone(const QString& name, const std::function<void(Run&)>& ac
         return false;
     }
     Run run(*this, name, nullptr);
-    Own(run, action);
+    Admit(run, action);
     return true;
 }
 
 void RunOwner::StartUpSearch()
 {
     Run run(*this, QStringLiteral("the start-up"), nullptr);
-    Own(run, [this](Run& admitted) {
+    Admit(run, [this](Run& admitted) {
         link_.LocateBrowser(SearchVariant::StartUp, [&admitted] {
             admitted.Send(KeyUnit().Keys(QStringLiteral("{F11}"), false));
         });
     });
 }
 
-void RunOwner::Own(Run& run, const std::function<void(Run&)>& body)
+void RunOwner::Admit(Run& run, const std::function<void(Run&)>& body)
 {
     current_ = &run;
     userTookOver_ = false;
@@ -510,7 +510,7 @@ void RunOwner::Own(Run& run, const std::function<void(Run&)>& body)
     LearnRate(run);
     KeepStoppedPlace(run);
     ShowStoppedPlace(run);
-    Report(run);
+    TellFailure(run);
     NotifyEnd(run);
     const QStringList refusals = std::exchange(refusalsAfterRun_, {});
     for (const QString& refusal : refusals)
@@ -561,7 +561,7 @@ void RunOwner::KeepStoppedPlace(Run& run)
 
 void RunOwner::ShowStoppedPlace(Run& run)
 {
-    // A failure tells its own place, in red (Report).
+    // A failure tells its own place, in red (TellFailure).
     if (run.failure_ || !run.look_ || !run.look_->showStatus || !(stopRequested_ || run.declined_))
         return;
     const std::optional<StoppedPlace>& stopped = memory_.Place();
@@ -614,7 +614,7 @@ void RunOwner::RefuseBusy()
         refusalsAfterRun_ << text;
 }
 
-void RunOwner::Report(Run& run)
+void RunOwner::TellFailure(Run& run)
 {
     if (!run.failure_)
         return;

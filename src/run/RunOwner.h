@@ -225,14 +225,15 @@ Q_SIGNALS:
 private:
     friend class Run;
     friend class BoxesAroundWatch;
-    /// Makes `run` the admitted one for the length of `body`, then tells a failure.
-    void Own(Run& run, const std::function<void(Run&)>& body);
+    /// Makes `run` the admitted one for the length of `body`, then tells its outcome.
+    void Admit(Run& run, const std::function<void(Run&)>& body);
     /// Runs the actions that waited for a unit to end.
     void RunWaitingActions(Run& run);
     /// The busy message: in the status line at once and, so that it holds no run up, in a box
     /// once the run has ended.
     void RefuseBusy();
-    void Report(Run& run);
+    /// A failed run's end: "Stopped at …" in red and the message that says why and how far.
+    void TellFailure(Run& run);
     /// Runs the program's end asked for during the unit that has just ended.
     void EndIfAsked();
     /// Learns from a run long enough to tell what each key costs beyond the pace here.
