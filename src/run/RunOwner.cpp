@@ -75,6 +75,13 @@ bool Run::Start(const PlanSummary& plan)
     }
     // Forgets the keys of the answer; what the user does from here on counts.
     owner_.hands_.Forget();
+    // The box took the focus, and its close gives it to whichever window the desktop likes:
+    // the browser the run found comes back to the front before the first key.
+    if (asked_ && window_ != 0 && !owner_.link_.Activate(window_)) {
+        SendOutcome why = SendOutcome::Failed(WhyNotActivated(owner_.link_.LastActivationFailure()), 0);
+        failure_ = why;
+        return false;
+    }
     owner_.memory_.BeginRun(name_, plan, from, owner_.extraPerKey_, owner_.services_.clock.Now());
     return true;
 }
@@ -91,6 +98,7 @@ bool Run::Ask(const PlanSummary& plan, std::optional<StoppedPlace>& from)
             owner_.extraPerKey_ = stopped->extraPerKey;
         const auto rest = owner_.EstimateOf(plan.keys - stopped->keysSent);
         const auto whole = owner_.EstimateOf(plan.keys);
+        asked_ = true;
         switch (messages.AskYesNoCancel(GoOnQuestion(*stopped, rest, whole), kQuestionCaption)) {
         case Answer::Yes:
             from = stopped;
@@ -104,8 +112,10 @@ bool Run::Ask(const PlanSummary& plan, std::optional<StoppedPlace>& from)
     }
     const auto time = owner_.EstimateOf(plan.keys);
     const double limit = owner_.confirmLongerThanS_;
-    if (limit > 0 && std::chrono::duration<double>(time).count() > limit)
+    if (limit > 0 && std::chrono::duration<double>(time).count() > limit) {
+        asked_ = true;
         return messages.AskYesNo(LongRunQuestion(plan, time), kQuestionCaption) == Answer::Yes;
+    }
     return true;
 }
 

@@ -126,6 +126,8 @@ private:
     bool inPlanUnit_ = false;
     /// Every unit of the plan went out before any stop.
     bool planEnded_ = false;
+    /// A question stood between finding the browser and the first key.
+    bool asked_ = false;
     /// The user answered a question with "type nothing".
     bool declined_ = false;
     /// When the run's first key went out: its typing time, without the questions before it.

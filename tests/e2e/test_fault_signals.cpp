@@ -9,6 +9,8 @@
 #include "FaultDesktop.h"
 #include "PeerWindow.h"
 
+#include <QRegularExpression>
+
 #include <csignal>
 
 using namespace varno;
@@ -201,7 +203,10 @@ private Q_SLOTS:
         StartFloor(again);
         const WindowHandle question = again.WaitForMessageBox();
         QVERIFY2(question != 0, qPrintable(again.Errors()));
-        probe_.UserFocuses(question);
+        // A click into the box's text makes it the active window also without a window manager.
+        const QStringList place = probe_.Geometry(question).split(QRegularExpression(QStringLiteral("[ ,x]")));
+        QCOMPARE(place.size(), 4);
+        ClickAt(place[0].toInt() + place[2].toInt() / 2, place[1].toInt() + 12);
         QVERIFY(Eventually([&] { return probe_.HasFocus(question); }));
         probe_.UserKey("Return", true); // Yes: go on
         probe_.UserKey("Return", false);

@@ -543,6 +543,27 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(rig.folder.path() + name));
     }
 
+    // A question between finding the browser and the first key takes the focus, and its close
+    // leaves it where the desktop likes (here a second program's window): the run brings the
+    // browser back before its first key.
+    void browserBackAfterAQuestion()
+    {
+        Rig rig("ConfirmLongerThanS=1\n");
+        QVERIFY(rig.Start());
+        const Tool floor = ToolNamed(QStringLiteral("Floor Builder"));
+        rig.Open(floor, {{QStringLiteral("FBDepth"), QStringLiteral("10")}, {QStringLiteral("FBWidth"), QStringLiteral("10")}});
+        rig.Forget();
+        rig.desktop.messages.onQuestion = [&](const QString&) {
+            rig.desktop.windows.UserFocuses(rig.desktop.windows.HandleOf(kNotes));
+        };
+        rig.desktop.messages.nextAnswers.push_back(Answer::Yes);
+        rig.Run(floor);
+
+        QCOMPARE(rig.desktop.messages.questions.size(), 1);
+        QVERIFY(rig.desktop.messages.messages.isEmpty());
+        QCOMPARE(rig.desktop.keys.typed.size(), 2201);
+    }
+
     // No starts afresh, Cancel types nothing and keeps the place; changed fields, another
     // tool's run forget it.
     void goOnAnswersAndForgetting_data()
