@@ -564,6 +564,30 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.keys.typed.size(), 2201);
     }
 
+    // Escape held down inside a chat line: nothing goes out while it is down, then the line
+    // ends whole with its Enter and the script stops, every key counted.
+    void escapeHeldInAChatLine()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        const Tool script = ToolNamed(QStringLiteral("Script"));
+        rig.Open(script);
+        rig.Forget();
+        bool held = false;
+        rig.desktop.keys.onPress = [&](int presses) {
+            if (presses == 2 && !std::exchange(held, true))
+                rig.desktop.input.UserHoldsKey(true, 8);
+        };
+        rig.Run(script);
+
+        QCOMPARE(rig.desktop.keys.typed, (QStringList{QStringLiteral("{h}"), QStringLiteral("{e}"), QStringLiteral("{l}"),
+                                                   QStringLiteral("{l}"), QStringLiteral("{o}"), QStringLiteral("{ENTER}")}));
+        QCOMPARE(rig.desktop.keys.cut.size(), 1); // gave way once, then waited for the release
+        QCOMPARE(rig.desktop.input.keyDownLooks, 0);
+        QVERIFY(rig.desktop.messages.messages.isEmpty());
+        QCOMPARE(rig.Status(script)->text(), QStringLiteral("Ready......"));
+    }
+
     // No starts afresh, Cancel types nothing and keeps the place; changed fields, another
     // tool's run forget it.
     void goOnAnswersAndForgetting_data()
