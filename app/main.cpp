@@ -68,11 +68,10 @@ int main(int argc, char* argv[])
                       SettingsFolders::ForThisProgram());
     messages.SetParent(&window);
     QApplication::setWindowIcon(window.windowIcon());
-    window.OnKeyPaceRead([&backend](const KeyPacing& pace) { backend->SetPacing(pace); });
     // The window repaints and answers the desktop while a long string is typed, and the string
     // gives way at once to a key or click of the user's (the run then stops); an Escape is the
     // Stop button's click, taken at the end of the unit.
-    backend->SetBetweenKeys([&loop, &window] {
+    backend->Keys().SetBetweenKeys([&loop, &window] {
         const bool inputWaits = loop.YieldHoldingInput();
         return window.Runs().LookAtUser() || inputWaits;
     });

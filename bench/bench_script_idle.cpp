@@ -46,16 +46,13 @@ const QString kBrowser = QStringLiteral("Active Worlds - AW at 1N 2E facing N");
 /// One browser window that always takes the focus.
 class OneBrowserWindow final : public WindowService {
 public:
-    void RegisterOwnWindow(WindowHandle) override {}
-    WindowHandle OwnWindow() override { return 0; }
-    WindowHandle FirstWindow(WindowHandle) override { return 1; }
-    WindowHandle NextWindow(WindowHandle) override { return 0; }
-    int TitleLength(WindowHandle) override { return static_cast<int>(kBrowser.size()); }
-    QString TitleText(WindowHandle, int capacity) override { return kBrowser.left(capacity - 1); }
     bool Withdrawn(WindowHandle) override { return false; }
-    bool ActivateByTitle(const QString& title) override { return title == kBrowser; }
     bool ActivateWindow(WindowHandle window) override { return window != 0; }
     void SetTopmost(WindowHandle, bool) override {}
+
+protected:
+    std::vector<WindowHandle> StackingOrder() override { return {1}; }
+    QString TitleOf(WindowHandle) override { return kBrowser; }
 };
 
 /// Takes every key string at once and only counts them.
@@ -67,6 +64,8 @@ public:
         ++sent;
         return SendOutcome::AllSent(keys.Presses());
     }
+    void SetPacing(const KeyPacing&) override {}
+    void SetBetweenKeys(std::function<bool()>) override {}
 };
 
 class PrintedMessages final : public MessageBoxes {

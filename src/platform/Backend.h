@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/KeyPacing.h"
 #include "platform/WindowService.h"
 
 #include <QString>
@@ -37,12 +36,6 @@ public:
     virtual UserInputWatch& UserInput() = 0;
     /// The desktop's notifications, sent as `appName` with the icon `iconName`.
     virtual std::unique_ptr<DesktopNotices> MakeNotices(const QString& appName, const QString& iconName) = 0;
-    /// The pace of every key sent from now on.
-    virtual void SetPacing(const KeyPacing& pacing) = 0;
-    /// Called between the keys of a waiting send, every few milliseconds of its pauses: the
-    /// program's window repaints and answers the desktop there. True makes the string give way
-    /// (FocusLeft in our own program), so that a click or key of the user's is handled.
-    virtual void SetBetweenKeys(std::function<bool()> betweenKeys) = 0;
 
     /// What a Watch… call watches, for as long as it lives.
     class Watch {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeyPacing.h"
 #include "platform/KeyStroke.h"
 
 #include <QString>
@@ -52,6 +53,12 @@ public:
     /// without, once the keys are queued. Strokes this keyboard cannot type send nothing at all
     /// (Malformed).
     virtual SendOutcome SendKeys(const KeyStrokes& keys, bool wait) = 0;
+    /// The pace of every key sent from now on ([Keys] of the settings file).
+    virtual void SetPacing(const KeyPacing& pacing) = 0;
+    /// Called between the keys of a waiting send, every few milliseconds of its pauses: the
+    /// program's window repaints and answers the desktop there. True makes the string give way
+    /// (FocusLeft in our own program), so that a click or key of the user's is handled.
+    virtual void SetBetweenKeys(std::function<bool()> betweenKeys) = 0;
 
     /// Called once each key press has left for the display server, before the next: the
     /// count of keys a run keeps beside the settings, so that it holds even at a kill.

@@ -40,6 +40,9 @@ public:
     UserInputWatch& operator=(const UserInputWatch&) = delete;
     virtual ~UserInputWatch() = default;
 
+    /// Whether this desktop lets the user's own keys and clicks be seen at all; without, a run
+    /// is stopped by the Stop button alone.
+    virtual bool Available() = 0;
     /// Starts watching and takes hold of Escape; what came before is forgotten.
     virtual void Begin() = 0;
     /// Stops watching and lets go of Escape.
@@ -60,6 +63,7 @@ public:
 /// For a desktop that offers no watch: nothing is ever seen, and Escape stays where it goes.
 class NoUserInputWatch final : public UserInputWatch {
 public:
+    bool Available() override { return false; }
     void Begin() override {}
     void End() override {}
     UserAction Take() override { return UserAction::Nothing; }

@@ -390,8 +390,7 @@ void MainWindow::ReadOnTopSetting(const QString& setting)
 void MainWindow::ReadKeyPaceSetting()
 {
     const KeyPaceReading reading = ReadKeyPace(services_.ini, context_->SettingsPath());
-    if (applyKeyPace_)
-        applyKeyPace_(reading.pace);
+    services_.keys.SetPacing(reading.pace);
     Runs().SetKeyPace(reading.pace, reading.confirmLongerThanS);
     if (!reading.problem.isEmpty())
         services_.messages.ShowMessage(reading.problem);

@@ -60,10 +60,6 @@ public:
     /// a line on the terminal says so), and the program was ended.
     bool Load();
 
-    /// Where start-up hands the key pace it read from the settings file (the real key
-    /// sender); before Load.
-    void OnKeyPaceRead(std::function<void(const KeyPacing&)> apply) { applyKeyPace_ = std::move(apply); }
-
     AppContext& Context() { return *context_; }
     BrowserLink& Link();
     RunOwner& Runs();
@@ -156,7 +152,6 @@ private:
     /// Frame3D9: the working notice over the panel buttons while a tool runs
     WorkingNotice* workingNotice_ = nullptr;
 
-    std::function<void(const KeyPacing&)> applyKeyPace_;
     QSize appliedClient_;
     QMargins appliedMargins_;
     bool sizing_ = false;

@@ -40,7 +40,7 @@ SendOutcome ObservedKeySender::SendKeys(const KeyStrokes& keys, bool wait)
 DesktopFixture::DesktopFixture(Time time, Notifying notifying) : time_(time), connection_(X11Connection::Open())
 {
     if (notifying == NotifyOnBus)
-        busNotices_ = std::make_unique<QtNotices>(QStringLiteral("Tolvane's Mavrion"), QStringLiteral("org.tolvane.varno"));
+        busNotices_ = std::make_unique<DBusNotices>(QStringLiteral("Tolvane's Mavrion"), QStringLiteral("org.tolvane.varno"));
     if (!connection_)
         return;
     windows_ = std::make_unique<X11WindowService>(*connection_);
@@ -92,8 +92,6 @@ bool DesktopFixture::Start(const QByteArray& settings)
     test::WriteWhole(executableFolder_.filePath(QStringLiteral("rado.ini")),
                "[ObjectList]\nNumberOfObjects=2\nOB 1=floor01.rwx\nOB 2=wall02.rwx\n");
     window_ = std::make_unique<MainWindow>(services(), SettingsFolders{executableFolder_.path(), secondFolder_.path()});
-    // As main() does: the pace of section "Keys" reaches the real key sender.
-    window_->OnKeyPaceRead([this](const KeyPacing& pace) { keys_->SetPacing(pace); });
     if (!window_->Load())
         return false;
     return QTest::qWaitForWindowExposed(window_.get());

@@ -8,7 +8,7 @@
 #include "platform/KeySender.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
-#include "platform/qt/QtNotices.h"
+#include "platform/dbus/DBusNotices.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11UserInput.h"
@@ -53,6 +53,10 @@ public:
     explicit ObservedKeySender(KeySender& keys) : keys_(keys) {}
 
     SendOutcome SendKeys(const KeyStrokes& keys, bool wait) override;
+    // As main() does: the pace of section "Keys" reaches the real key sender.
+    void SetPacing(const KeyPacing& pacing) override { keys_.SetPacing(pacing); }
+    // The fixture sets the real sender's own.
+    void SetBetweenKeys(std::function<bool()>) override {}
 
     int sends = 0;
     QStringList sent;
@@ -204,7 +208,7 @@ private:
     test::FakeProgramEnd programEnd_{log_};
     std::unique_ptr<X11UserInputWatch> input_;
     test::RecordingNotices notices_{log_};
-    std::unique_ptr<QtNotices> busNotices_;
+    std::unique_ptr<DBusNotices> busNotices_;
     std::unique_ptr<PanelHost> host_;
     std::unique_ptr<MainWindow> window_;
     int clicksQueued_ = 0;

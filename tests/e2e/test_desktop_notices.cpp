@@ -2,7 +2,7 @@
 // bus with no service on it.
 
 #include "SessionBus.h"
-#include "platform/qt/QtNotices.h"
+#include "platform/dbus/DBusNotices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,7 +33,7 @@ public:
 
 private:
     const SessionBus& bus_;
-    QtNotices notices_{QStringLiteral("Tolvane's Mavrion"), QStringLiteral("org.tolvane.varno")};
+    DBusNotices notices_{QStringLiteral("Tolvane's Mavrion"), QStringLiteral("org.tolvane.varno")};
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(bus_.IsReady(), "dbus-daemon did not start"); }

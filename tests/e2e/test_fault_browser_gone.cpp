@@ -66,7 +66,7 @@ private:
     // pointer (the peers all open at the top left corner).
     bool Activated(const PeerWindow& browser) const
     {
-        return desktop_->Connection().KeyTarget() == browser.Window();
+        return desktop_->Connection().Target().Window() == browser.Window();
     }
 
     /// Kills the browser once it has received `keys` keys; with 0, once the run activated it.

@@ -5,7 +5,7 @@
 // Prints "sent" or "refused" per string; the exit status is 0 when every string was sent.
 
 #include "browser_link/SendKeyString.h"
-#include "platform/x11/TerminationSignals.h"
+#include "platform/posix/TerminationSignals.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11WindowService.h"

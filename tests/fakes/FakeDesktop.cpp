@@ -49,37 +49,33 @@ const FakeWindow* ScriptedWindowService::Find(WindowHandle window) const
     return nullptr;
 }
 
-WindowHandle ScriptedWindowService::FirstWindow(WindowHandle)
+std::vector<WindowHandle> ScriptedWindowService::StackingOrder()
 {
-    return windows.empty() ? 0 : windows.front().handle;
+    std::vector<WindowHandle> order;
+    for (const FakeWindow& window : windows)
+        order.push_back(window.handle);
+    if (ownWindowShown)
+        order.push_back(OwnHandle());
+    return order;
 }
 
-WindowHandle ScriptedWindowService::NextWindow(WindowHandle window)
+QString ScriptedWindowService::TitleOf(WindowHandle window)
 {
-    for (std::size_t i = 0; i + 1 < windows.size(); ++i) {
-        if (windows[i].handle == window)
-            return windows[i + 1].handle;
+    if (window != 0 && window == OwnHandle())
+        return MainWindowCaption();
+    for (FakeWindow& candidate : windows) {
+        if (candidate.handle != window)
+            continue;
+        const bool second = ++candidate.titleQueries >= 2;
+        return second ? candidate.titleAtSecondQuery.value_or(candidate.title) : candidate.title;
     }
-    return 0;
-}
-
-int ScriptedWindowService::TitleLength(WindowHandle window)
-{
-    const FakeWindow* found = Find(window);
-    return found ? static_cast<int>(found->title.size()) : 0;
-}
-
-QString ScriptedWindowService::TitleText(WindowHandle window, int capacity)
-{
-    const FakeWindow* found = Find(window);
-    if (!found || capacity <= 0)
-        return {};
-    const QString title = found->titleAtSecondQuery.value_or(found->title);
-    return title.left(capacity - 1);
+    return {};
 }
 
 bool ScriptedWindowService::Withdrawn(WindowHandle window)
 {
+    if (window != 0 && window == OwnHandle())
+        return !ownWindowShown;
     const FakeWindow* found = Find(window);
     return !found || found->withdrawn;
 }
@@ -116,37 +112,6 @@ std::optional<SendOutcome> ScriptedWindowService::KeyRefusal() const
     outcome.focusTitle = activeTitle;
     outcome.focusInOwnProgram = activeWindow == OwnHandle();
     return outcome;
-}
-
-bool ScriptedWindowService::ActivateByTitle(const QString& title)
-{
-    log_.Add(QStringLiteral("activate ") + title);
-    lastFailure_ = ActivationFailure::NoSuchWindow;
-    // Until this activation succeeds no window may take keys.
-    keyTarget = 0;
-    if (refuseActivation.contains(title))
-        return false;
-    if (ignoreActivation.contains(title)) {
-        lastFailure_ = ActivationFailure::NotBroughtToFront;
-        return false;
-    }
-    // The search activates a title with its trailing blanks removed, so a window whose title
-    // ends in blanks answers to it as well. A withdrawn window cannot take the focus.
-    for (const FakeWindow& window : windows) {
-        if ((window.title == title || TrimTrailingBlanks(window.title) == title) && !window.withdrawn) {
-            activeTitle = title;
-            activeWindow = window.handle;
-            keyTarget = window.handle;
-            return true;
-        }
-    }
-    if (title == MainWindowCaption()) {
-        activeTitle = title;
-        activeWindow = OwnHandle();
-        keyTarget = OwnHandle();
-        return true;
-    }
-    return false;
 }
 
 bool ScriptedWindowService::ActivateWindow(WindowHandle window)

@@ -47,20 +47,24 @@ public:
 struct FakeWindow {
     WindowHandle handle = 0;
     QString title;
-    /// When set, TitleText gives this instead of `title` (a title that changed between queries).
+    /// When set, the title from its second query on (a title that changed between queries).
     std::optional<QString> titleAtSecondQuery;
+    int titleQueries = 0;
     /// Never mapped (or unmapped since): nobody can see it, and it cannot take the focus.
     bool withdrawn = false;
 };
 
-/// A scripted list of top-level windows, front to back, with the keyboard focus and the
-/// key-target rule of X11: once a window has been activated, keys go only into it.
+/// A scripted list of top-level windows, front to back (the program's own main window last,
+/// once shown), with the keyboard focus and the key-target rule of X11: once a window has
+/// been activated, keys go only into it.
 class ScriptedWindowService final : public WindowService {
 public:
     explicit ScriptedWindowService(EventLog& log) : log_(log) {}
 
     std::vector<FakeWindow> windows;
-    WindowHandle own = 0;
+    /// The program's own main window is on the desktop, behind `windows` (a test's panel or main
+    /// window is up): it is walked and found by its title, as on a real desktop.
+    bool ownWindowShown = false;
     /// The title of the window that got the focus last.
     QString activeTitle;
     /// The window that has the focus: one of `windows`, OwnHandle() for the main window, 0 none.
@@ -79,7 +83,7 @@ public:
     /// Replaces the whole list by windows with these titles, front to back.
     void SetTitles(const QStringList& titles);
     /// The handle that stands for the program's own main window.
-    WindowHandle OwnHandle() const { return own != 0 ? own : kOwnWindow; }
+    WindowHandle OwnHandle() const { return OwnWindow() != 0 ? OwnWindow() : kOwnWindow; }
     /// The user brings `window` to the front (OwnHandle() for a click on our own window).
     void UserFocuses(WindowHandle window);
     /// The handle of the first window with that title, 0 when none has it.
@@ -87,18 +91,16 @@ public:
     /// Why a key sent now would not reach the key target; nothing when it would.
     std::optional<SendOutcome> KeyRefusal() const;
 
-    void RegisterOwnWindow(WindowHandle window) override { own = window; }
-    WindowHandle OwnWindow() override { return own; }
-    WindowHandle FirstWindow(WindowHandle own) override;
-    WindowHandle NextWindow(WindowHandle window) override;
-    int TitleLength(WindowHandle window) override;
-    QString TitleText(WindowHandle window, int capacity) override;
     bool Withdrawn(WindowHandle window) override;
-    bool ActivateByTitle(const QString& title) override;
-    /// Logs "activate" and the window's title as it is now, as ActivateByTitle does.
+    /// Logs "activate" and the window's title as it is now, without its trailing blanks;
+    /// "activate" alone for no window.
     bool ActivateWindow(WindowHandle window) override;
     ActivationFailure LastActivationFailure() const override { return lastFailure_; }
     void SetTopmost(WindowHandle window, bool on) override;
+
+protected:
+    std::vector<WindowHandle> StackingOrder() override;
+    QString TitleOf(WindowHandle window) override;
 
 private:
     static constexpr WindowHandle kOwnWindow = 1;
@@ -106,7 +108,9 @@ private:
 
     EventLog& log_;
     ActivationFailure lastFailure_ = ActivationFailure::NoSuchWindow;
-    WindowHandle nextHandle_ = 100;
+    // Far above the window ids the program's own windows get (the offscreen platform counts
+    // them up from 1 in each test process), so that no scripted window is taken for ours.
+    WindowHandle nextHandle_ = 0x40000000;
 };
 
 /// Records every key string (a malformed one never reaches a sender), and, with wait, looks
@@ -146,10 +150,21 @@ public:
     /// the user's key, not the browser).
     UserInputWatch* input = nullptr;
 
+    /// The pace set last, and called with each pace set.
+    KeyPacing pacing = kPacedKeys;
+    std::function<void(const KeyPacing&)> onPacing;
+
     /// The key strings sent whole, in order.
     QStringList Keys() const;
 
     SendOutcome SendKeys(const KeyStrokes& strokes, bool wait) override;
+    void SetPacing(const KeyPacing& pace) override
+    {
+        pacing = pace;
+        if (onPacing)
+            onPacing(pace);
+    }
+    void SetBetweenKeys(std::function<bool()> hook) override { betweenKeys = std::move(hook); }
 
 private:
     EventLog& log_;
@@ -257,6 +272,7 @@ public:
     /// Any event as the desktop reports it.
     void Report(const InputEvent& event);
 
+    bool Available() override { return true; }
     void Begin() override;
     void End() override;
     UserAction Take() override;

@@ -71,6 +71,7 @@ void GuiFixture::WriteObjectList(const QByteArray& text)
 MainWindow& GuiFixture::Create()
 {
     window = std::make_unique<MainWindow>(desktop.services(), SettingsFolders{folder.path(), secondFolder.path()});
+    desktop.windows.ownWindowShown = true;
     return *window;
 }
 

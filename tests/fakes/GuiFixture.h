@@ -78,6 +78,7 @@ struct GuiFixture {
     {
         auto* panel = new P(context, &host);
         panel_ = panel;
+        desktop.windows.ownWindowShown = true;
         return panel;
     }
     /// The main window over the fakes, its program folder `folder`.

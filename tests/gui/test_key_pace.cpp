@@ -51,10 +51,11 @@ private Q_SLOTS:
         f.desktop.windows.AddWindow(QStringLiteral("AlphaWorld")); // the start-up search sends it a key
         std::vector<KeyPace> handed;
         std::size_t sentBefore = 0;
-        f.Create().OnKeyPaceRead([&](const KeyPace& pace) {
+        f.desktop.keys.onPacing = [&](const KeyPace& pace) {
             handed.push_back(pace);
             sentBefore = f.desktop.keys.sent.size();
-        });
+        };
+        f.Create();
         QVERIFY(f.window->Load());
 
         QCOMPARE(handed.size(), std::size_t{1});

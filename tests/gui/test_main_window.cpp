@@ -311,7 +311,7 @@ private Q_SLOTS:
             QVERIFY(!calls.empty());
             // Registered before the first call, with the window's own handle.
             QCOMPARE(calls.front().first, static_cast<WindowHandle>(f.window->winId()));
-            QCOMPARE(f.desktop.windows.own, static_cast<WindowHandle>(f.window->winId()));
+            QCOMPARE(f.desktop.windows.OwnWindow(), static_cast<WindowHandle>(f.window->winId()));
 
             auto* onTopSwitch = f.Find<ClickLabel>("Label30");
             for (int i = 0; i < clicks; ++i)

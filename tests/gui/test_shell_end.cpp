@@ -30,6 +30,8 @@ public:
         std::fflush(stdout);
         return SendOutcome::AllSent(1);
     }
+    void SetPacing(const KeyPacing&) override {}
+    void SetBetweenKeys(std::function<bool()>) override {}
 };
 
 void Say(const char* line)

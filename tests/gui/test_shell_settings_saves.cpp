@@ -112,6 +112,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(notOurs));
         WriteWhole(leftover, "a save under way");
         FakeDesktop other;
+        other.windows.AddWindow(MainWindowCaption()); // the first one's window
         MainWindow second(other.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
         QVERIFY(!second.Load());
         QCOMPARE(other.programEnd.ends, 1);

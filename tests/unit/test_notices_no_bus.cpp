@@ -1,4 +1,4 @@
-#include "platform/qt/QtNotices.h"
+#include "platform/dbus/DBusNotices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,7 +27,7 @@ private Q_SLOTS:
     {
         warnings.clear();
         qInstallMessageHandler(Record);
-        QtNotices notices(QStringLiteral("Tolvane's Mavrion"), QStringLiteral("org.tolvane.varno"));
+        DBusNotices notices(QStringLiteral("Tolvane's Mavrion"), QStringLiteral("org.tolvane.varno"));
         QElapsedTimer clock;
         clock.start();
         notices.Notify(QStringLiteral("Floor Builder done: 220001 keys in 21:04"), QString());

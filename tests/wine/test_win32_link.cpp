@@ -4,7 +4,7 @@
 #include "Win32Peer.h"
 #include "browser_link/KeyNotation.h"
 #include "platform/win32/Win32KeySender.h"
-#include "platform/win32/Win32KeyTarget.h"
+#include "platform/KeyTarget.h"
 #include "platform/win32/Win32WindowService.h"
 
 #include <QTest>
@@ -16,6 +16,8 @@ using namespace varno;
 using namespace varno::wine;
 using namespace std::chrono_literals;
 using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(varno::KeyPacing)
 
 namespace {
 
@@ -70,7 +72,7 @@ class TestWin32Link final : public QObject {
     Q_OBJECT
 
 private:
-    win32::KeyTarget target_;
+    KeyTarget target_;
     Win32WindowService windows_{target_};
     Win32KeySender keys_{target_};
 
@@ -294,14 +296,30 @@ private Q_SLOTS:
         QCOMPARE(peer.Log(), expected);
     }
 
-    void waitOutlastsASlowReceiver()
+    // The receiver reads the keys as they come or trails them (slow: it takes that long over
+    // each key down); a waiting send returns only once it has read the last.
+    void waitOutlastsTheReceiver_data()
     {
-        Win32Peer peer(QStringLiteral("Active Worlds - Slow"), 20);
+        QTest::addColumn<int>("slowMs");
+        QTest::addColumn<KeyPacing>("pacing");
+        QTest::newRow("at the default pace") << 0 << kPacedKeys;
+        QTest::newRow("unpaced") << 0 << kUnpacedKeys;
+        QTest::newRow("a receiver slower than the pace") << 8 << kPacedKeys;
+        QTest::newRow("a slow receiver, unpaced") << 10 << kUnpacedKeys;
+    }
+    void waitOutlastsTheReceiver()
+    {
+        QFETCH(int, slowMs);
+        QFETCH(KeyPacing, pacing);
+        Win32Peer peer(QStringLiteral("Active Worlds - Slow"), slowMs);
         QVERIFY(peer.IsReady());
         QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Slow")));
-        keys_.SetPacing(kUnpacedKeys);
-        QVERIFY(keys_.SendKeys(Keys(QStringLiteral("{RIGHT 10}")), true).Delivered());
-        QCOMPARE(peer.Log().size(), 10);
+        keys_.SetPacing(pacing);
+        const QString line = QStringLiteral("The quick brown Fox jumps over the lazy Dog 0123");
+        QVERIFY(keys_.SendKeys(Keys(line), true).Delivered());
+        const QStringList log = peer.Log();
+        QCOMPARE(log.filter(QStringLiteral("char ")).size(), line.size());
+        QCOMPARE(log.last(), QStringLiteral("char 33"));
     }
 
     void paceSpacesTheKeys()

@@ -10,7 +10,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/win32/Win32KeySender.h"
-#include "platform/win32/Win32KeyTarget.h"
+#include "platform/KeyTarget.h"
 #include "platform/win32/Win32WindowService.h"
 #include "shell/MainWindow.h"
 // After the program's own headers: windows.h makes a macro of Yield.
@@ -77,7 +77,7 @@ private Q_SLOTS:
                          "BSLine 3=END \r\n");
         test::WriteWhole(program.filePath(QStringLiteral("rado.ini")), "[ObjectList]\r\nNumberOfObjects=1\r\nOB 1=floor01.rwx\r\n");
 
-        win32::KeyTarget target;
+        KeyTarget target;
         Win32WindowService windows(target);
         Win32KeySender keys(target);
         FileIniStore ini;
@@ -91,7 +91,6 @@ private Q_SLOTS:
         NoDesktopNotices notices;
         MainWindow window({windows, keys, ini, clipboard, messages, loop, clock, end, input, notices},
                           SettingsFolders{program.path(), second.path()});
-        window.OnKeyPaceRead([&keys](const KeyPacing& pace) { keys.SetPacing(pace); });
         QVERIFY(window.Load());
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 

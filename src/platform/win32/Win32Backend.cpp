@@ -3,7 +3,7 @@
 #include "platform/UserInput.h"
 
 #include "platform/win32/Win32KeySender.h"
-#include "platform/win32/Win32KeyTarget.h"
+#include "platform/KeyTarget.h"
 #include "platform/win32/Win32WindowService.h"
 
 #include <cstdio>
@@ -34,8 +34,6 @@ public:
     {
         return std::make_unique<NoDesktopNotices>();
     }
-    void SetPacing(const KeyPacing& pacing) override { keys_->SetPacing(pacing); }
-    void SetBetweenKeys(std::function<bool()> betweenKeys) override { keys_->SetBetweenKeys(std::move(betweenKeys)); }
 
     // Windows has no SIGTERM or SIGHUP, and varno.exe is a GUI program without a console, so
     // no console control event (Ctrl+C, a console closed) reaches it either: nothing to watch.
@@ -53,7 +51,7 @@ public:
     }
 
 private:
-    win32::KeyTarget keyTarget_;
+    KeyTarget keyTarget_;
     std::unique_ptr<Win32WindowService> windows_;
     std::unique_ptr<Win32KeySender> keys_;
     NoUserInputWatch input_;

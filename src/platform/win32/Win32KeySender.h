@@ -1,29 +1,24 @@
 #pragma once
 
-#include "platform/KeyPacing.h"
 #include "platform/KeySender.h"
+#include "platform/TypingLoop.h"
 
 #include <functional>
 
 namespace varno {
 
-namespace win32 {
 class KeyTarget;
-} // namespace win32
 
 /// Keystrokes through SendInput into the foreground window: virtual keys (with their scan
 /// codes) where the receiver's keyboard layout has the key, the character itself
-/// (KEYEVENTF_UNICODE) where it has none.
+/// (KEYEVENTF_UNICODE) where it has none; typed by the one typing loop (`TypingLoop`).
 class Win32KeySender final : public KeySender {
 public:
-    explicit Win32KeySender(win32::KeyTarget& keyTarget);
+    explicit Win32KeySender(KeyTarget& keyTarget);
 
     SendOutcome SendKeys(const KeyStrokes& keys, bool wait) override;
-    void SetPacing(KeyPacing pacing) { pacing_ = pacing; }
-    /// Called between the keys of a waiting send, every few milliseconds of its pauses: the
-    /// program's window repaints and answers Windows there. True makes the string give way
-    /// (FocusLeft in our own program), so that a click or key of the user's is handled.
-    void SetBetweenKeys(std::function<bool()> betweenKeys) { betweenKeys_ = std::move(betweenKeys); }
+    void SetPacing(const KeyPacing& pacing) override { loop_.SetPacing(pacing); }
+    void SetBetweenKeys(std::function<bool()> betweenKeys) override { loop_.SetBetweenKeys(std::move(betweenKeys)); }
     /// Releases the modifier keys that Windows still holds down: a sender ended in the
     /// middle of a key leaves its modifier held, and every key the user types afterwards
     /// comes out modified. Gives the number of keys released.
@@ -32,10 +27,8 @@ public:
 private:
     SendOutcome FocusRefusal(int keysSent) const;
 
-    win32::KeyTarget& keyTarget_;
-    KeyPacing pacing_ = kPacedKeys;
-    std::function<bool()> betweenKeys_;
-    bool sending_ = false;
+    KeyTarget& keyTarget_;
+    TypingLoop loop_;
 };
 
 } // namespace varno

@@ -1,8 +1,8 @@
 #include "platform/win32/Win32WindowService.h"
 
-#include "platform/win32/Win32KeyTarget.h"
+#include "platform/KeyTarget.h"
+#include "platform/Sleep.h"
 #include "platform/win32/Win32Windows.h"
-#include "text/TrimTrailingBlanks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,11 +18,9 @@ using win32::ToHwnd;
 // Windows moves the foreground at once or not at all, but a window being restored from the
 // task bar takes a moment; give up after this long.
 constexpr std::chrono::milliseconds kForegroundWait{1000};
-constexpr unsigned kForegroundPollMs = 5;
+constexpr std::chrono::milliseconds kForegroundPoll{5};
 // When the plain request has not brought the window up by then, the next way is tried.
 constexpr std::chrono::milliseconds kAttachAfter{300};
-// A walk longer than this is a loop in a changing window list, not a desktop.
-constexpr std::size_t kMostWindows = 100000;
 
 // Shown, or minimised to the task bar (a minimised window keeps WS_VISIBLE): one that the
 // program hides can never be brought up by the user nor by us.
@@ -55,83 +53,27 @@ void ForegroundThroughAttachedInput(HWND target)
 
 } // namespace
 
-Win32WindowService::Win32WindowService(win32::KeyTarget& keyTarget) : keyTarget_(keyTarget) {}
+Win32WindowService::Win32WindowService(KeyTarget& keyTarget) : keyTarget_(keyTarget) {}
 
-WindowHandle Win32WindowService::FirstWindow(WindowHandle)
+std::vector<WindowHandle> Win32WindowService::StackingOrder()
 {
-    walk_.clear();
-    walkIndex_.clear();
-    for (HWND window = GetTopWindow(nullptr); window != nullptr && walk_.size() < kMostWindows;
-         window = GetWindow(window, GW_HWNDNEXT)) {
-        if (walkIndex_.emplace(ToHandle(window), walk_.size()).second)
-            walk_.push_back(ToHandle(window));
-    }
-    return walk_.empty() ? 0 : walk_.front();
+    // A walk longer than this is a loop in a changing window list, not a desktop.
+    constexpr std::size_t kMostWindows = 100000;
+    std::vector<WindowHandle> windows;
+    for (HWND window = GetTopWindow(nullptr); window != nullptr && windows.size() < kMostWindows;
+         window = GetWindow(window, GW_HWNDNEXT))
+        windows.push_back(ToHandle(window));
+    return windows;
 }
 
-WindowHandle Win32WindowService::NextWindow(WindowHandle window)
+QString Win32WindowService::TitleOf(WindowHandle window)
 {
-    const auto found = walkIndex_.find(window);
-    if (found == walkIndex_.end() || found->second + 1 >= walk_.size())
-        return 0;
-    return walk_[found->second + 1];
-}
-
-int Win32WindowService::TitleLength(WindowHandle window)
-{
-    return window == 0 ? 0 : static_cast<int>(win32::TitleOf(ToHwnd(window)).size());
-}
-
-QString Win32WindowService::TitleText(WindowHandle window, int capacity)
-{
-    if (window == 0 || capacity <= 1)
-        return {};
-    QString title = win32::TitleOf(ToHwnd(window));
-    qsizetype keep = std::min<qsizetype>(title.size(), capacity - 1);
-    // Half a surrogate pair is no character; the cut goes before it.
-    if (keep > 0 && keep < title.size() && title.at(keep - 1).isHighSurrogate())
-        --keep;
-    title.truncate(keep);
-    return title;
+    return win32::TitleOf(ToHwnd(window));
 }
 
 bool Win32WindowService::Withdrawn(WindowHandle window)
 {
     return window == 0 || IsWithdrawn(ToHwnd(window));
-}
-
-bool Win32WindowService::ActivateByTitle(const QString& title)
-{
-    // Until this activation succeeds no window may take keys.
-    keyTarget_.Set(0);
-    lastFailure_ = ActivationFailure::NoSuchWindow;
-    if (title.isEmpty())
-        return false;
-
-    // The exact title first; else one that differs only by trailing blanks, which the search
-    // removes before it asks for the window. A hidden namesake is passed over.
-    HWND target = nullptr;
-    HWND trimmedMatch = nullptr;
-    std::size_t walked = 0;
-    for (HWND window = GetTopWindow(nullptr); window != nullptr && walked < kMostWindows;
-         window = GetWindow(window, GW_HWNDNEXT), ++walked) {
-        const QString candidate = win32::TitleOf(window);
-        const bool exact = candidate == title;
-        if (!exact && (trimmedMatch != nullptr || TrimTrailingBlanks(candidate) != title))
-            continue;
-        if (IsWithdrawn(window))
-            continue;
-        if (exact) {
-            target = window;
-            break;
-        }
-        trimmedMatch = window;
-    }
-    if (target == nullptr)
-        target = trimmedMatch;
-    if (target == nullptr)
-        return false;
-    return ActivateWindow(ToHandle(target));
 }
 
 bool Win32WindowService::ActivateWindow(WindowHandle window)
@@ -173,7 +115,7 @@ bool Win32WindowService::ActivateWindow(WindowHandle window)
             attached = true;
             ForegroundThroughAttachedInput(target);
         }
-        win32::SleepMs(kForegroundPollMs);
+        SleepFor(kForegroundPoll);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "platform/win32/Win32Windows.h"
 
-#include <mmsystem.h>
-
 #include <vector>
 
 namespace varno::win32 {
@@ -38,15 +36,6 @@ bool ForegroundBelongsTo(HWND target)
     GetWindowThreadProcessId(target, &targetProcess);
     GetWindowThreadProcessId(foreground, &foregroundProcess);
     return targetProcess != 0 && targetProcess == foregroundProcess;
-}
-
-void SleepMs(unsigned milliseconds)
-{
-    if (milliseconds == 0)
-        return;
-    timeBeginPeriod(1);
-    Sleep(milliseconds);
-    timeEndPeriod(1);
 }
 
 } // namespace varno::win32

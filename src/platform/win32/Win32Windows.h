@@ -28,8 +28,4 @@ bool ForegroundBelongsTo(HWND target);
 /// Whether the window belongs to this very process.
 bool OfThisProcess(HWND window);
 
-/// Sleeps `milliseconds` with the system timer at its finest for the time, so that short
-/// pauses are not stretched to the default tick of about 16 ms.
-void SleepMs(unsigned milliseconds);
-
 } // namespace varno::win32

@@ -1,10 +1,10 @@
 #include "platform/Backend.h"
 #include "platform/DesktopNotices.h"
 #include "platform/UserInput.h"
-#include "platform/qt/QtNotices.h"
+#include "platform/dbus/DBusNotices.h"
 
 #include "platform/x11/OwnWindowWatch.h"
-#include "platform/x11/TerminationSignals.h"
+#include "platform/posix/TerminationSignals.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11UserInput.h"
@@ -91,10 +91,8 @@ public:
     UserInputWatch& UserInput() override { return *input_; }
     std::unique_ptr<DesktopNotices> MakeNotices(const QString& appName, const QString& iconName) override
     {
-        return std::make_unique<QtNotices>(appName, iconName);
+        return std::make_unique<DBusNotices>(appName, iconName);
     }
-    void SetPacing(const KeyPacing& pacing) override { keys_->SetPacing(pacing); }
-    void SetBetweenKeys(std::function<bool()> betweenKeys) override { keys_->SetBetweenKeys(std::move(betweenKeys)); }
 
     // SIGTERM, SIGINT and SIGHUP.
     std::unique_ptr<Watch> WatchEndRequests(std::function<void(std::function<void()> end)> onRequest) override

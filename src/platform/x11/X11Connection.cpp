@@ -1,7 +1,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include "platform/x11/X11ErrorTrap.h"
-#include "platform/x11/X11Support.h"
+#include "platform/x11/X11Windows.h"
 
 #include <X11/Xatom.h>
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/WindowService.h"
+#include "platform/KeyTarget.h"
 
 #include <memory>
-#include <optional>
 
 struct _XDisplay;
 
@@ -35,12 +34,9 @@ public:
     /// only when the server gave none.
     unsigned long ServerTime();
 
-    /// The window that the last activation brought to the front (0 when that activation
-    /// failed); keys go only into it or another window of its program. Nothing before the
-    /// first activation: keys then go wherever the focus is.
-    std::optional<WindowHandle> KeyTarget() const { return keyTarget_; }
-    /// Set by each activation: 0 as it starts, the window once it has succeeded.
-    void SetKeyTarget(WindowHandle window) { keyTarget_ = window; }
+    /// The window that the last activation of the window service brought to the front, where
+    /// the key sender's keys go.
+    KeyTarget& Target() { return keyTarget_; }
 
 private:
     explicit X11Connection(_XDisplay* display);
@@ -50,7 +46,7 @@ private:
     // An unmapped window of our own whose property changes carry the server's time.
     unsigned long stampWindow_ = 0;
     unsigned long stampProperty_ = 0;
-    std::optional<WindowHandle> keyTarget_;
+    KeyTarget keyTarget_;
 };
 
 } // namespace varno

@@ -1,10 +1,11 @@
 #include "platform/x11/X11KeySender.h"
 
+#include "platform/TypingLoop.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeyPlan.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11ServerGrab.h"
-#include "platform/x11/X11Support.h"
+#include "platform/x11/X11Windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -36,18 +37,9 @@ constexpr std::chrono::milliseconds kRemapSettle{60};
 // then); the wait before clearing grows by twice that per key. Only a string that borrowed
 // waits, so 200 characters cost 1.2 s there.
 constexpr std::chrono::microseconds kClearDelayPerKey{6000};
-// A modifier the user holds is waited out this long (the tools ask the user not to type);
-// then the string is not sent, since every key would carry it.
-constexpr std::chrono::milliseconds kUserModifierWait{2000};
-constexpr std::chrono::milliseconds kUserModifierPoll{10};
 // How long a receiver may take to read its queue before a waiting send gives up on hearing
 // back from it.
 constexpr std::chrono::milliseconds kReceiverWait{1000};
-// While a waiting send types, the program's window is given a pass of its event loop this
-// often, and a long pause is slept in slices of this length between such passes: it repaints
-// and answers the window manager's pings through a string of any length and pace.
-constexpr std::chrono::milliseconds kAliveEvery{5};
-constexpr std::chrono::milliseconds kAliveSlice{10};
 
 /// Takes the next event; a keyboard-map change updates Xlib's copy of the map at once (the
 /// caller reloads its own). Whether it was one.
@@ -60,84 +52,76 @@ bool TakeEvent(Display* display, XEvent& event)
     return true;
 }
 
-/// The typing of one plan. Whatever it pressed or borrowed it gives back when it ends, on
-/// every path.
-class PlanTyping final {
+/// The X11 half of typing one plan: XTest presses inside a server grab that holds the focus
+/// still for the look before each press, and keycodes borrowed for characters the map lacks.
+/// Whatever it pressed or borrowed it gives back when it ends, on every path.
+class PlanTyping final : public KeyPresser {
 public:
-    PlanTyping(Display* display, const x11::Keyboard& keyboard, KeyPacing pacing, bool wait,
-               std::function<bool()> focusOnTarget, const std::function<bool()>& betweenKeys,
-               std::function<void()> keyLeft)
-        : display_(display), keyboard_(keyboard), pacing_(pacing), wait_(wait),
-          focusOnTarget_(std::move(focusOnTarget)), betweenKeys_(betweenKeys), keyLeft_(std::move(keyLeft))
+    PlanTyping(Display* display, const x11::Keyboard& keyboard, const std::vector<x11::PlannedKey>& plan,
+               TypingLoop& loop, bool wait, std::function<bool()> focusOnTarget,
+               std::function<SendOutcome(int)> focusRefusal, std::function<void()> awaitReceiver)
+        : display_(display), keyboard_(keyboard), plan_(plan), codes_(plan.size(), 0), loop_(loop), wait_(wait),
+          focusOnTarget_(std::move(focusOnTarget)), focusRefusal_(std::move(focusRefusal)),
+          awaitReceiver_(std::move(awaitReceiver)), spare_(keyboard.SpareKeycodes())
     {
     }
 
-    ~PlanTyping()
-    {
-        ReleaseAll();
-        RestoreBorrowed();
-        if (wait_ || borrowing_)
-            XSync(display_, False);
-        else
-            XFlush(display_);
-    }
+    ~PlanTyping() override { ReleaseAll(); }
 
-    PlanTyping(const PlanTyping&) = delete;
-    PlanTyping& operator=(const PlanTyping&) = delete;
+    std::size_t Strokes() const override { return plan_.size(); }
+    int Repeat(std::size_t index) const override { return plan_[index].repeat; }
 
-    bool Execute(const std::vector<x11::PlannedKey>& plan)
+    bool Ready(std::size_t index) override
     {
-        spare_ = keyboard_.SpareKeycodes();
         // Borrow before the first key: a receiver that is busy with a burst of keys when the
         // map changes (Wine) loses keys on the changed keycodes.
-        const auto firstBorrowed =
-            std::find_if(plan.begin(), plan.end(), [](const x11::PlannedKey& key) { return key.code == 0; });
-        if (firstBorrowed != plan.end() && BorrowedFor(plan, static_cast<std::size_t>(firstBorrowed - plan.begin())) == 0)
-            return false;
-        for (std::size_t index = 0; index < plan.size(); ++index) {
-            x11::PlannedKey stroke = plan[index];
-            if (stroke.code == 0) {
-                stroke.code = BorrowedFor(plan, index);
-                if (stroke.code == 0)
-                    return false;
-            }
-            for (int press = 0; press < stroke.repeat; ++press) {
-                // Modifiers go down around each key alone, never across a string: a sender
-                // killed outright leaves them held in the server for every key typed after.
-                if (!MayGoOn() || !PressModifiers(stroke.modifiers) || !Press(stroke.code))
-                    return false;
-                ++presses_;
-                keyLeft_();
-                Pause(pacing_.hold);
-                Key(stroke.code, false);
-                ReleaseAll(); // the modifiers, last pressed first
-                Pause(pacing_.gap);
-            }
+        if (index == 0) {
+            const auto firstBorrowed = std::find_if(plan_.begin(), plan_.end(),
+                                                    [](const x11::PlannedKey& key) { return key.code == 0; });
+            if (firstBorrowed != plan_.end()
+                && BorrowedFor(static_cast<std::size_t>(firstBorrowed - plan_.begin())) == 0)
+                return false;
         }
-        return true;
+        codes_[index] = plan_[index].code != 0 ? plan_[index].code : BorrowedFor(index);
+        return codes_[index] != 0;
     }
 
-    /// Why the last Execute gave up, and how many keys of the plan went out.
-    SendOutcome::Result Refusal() const { return refusal_; }
-    /// The string gave way to the program's own window (betweenKeys asked for it).
-    bool GaveWay() const { return gaveWay_; }
-    int Presses() const { return presses_; }
+    bool TargetHolds() override { return focusOnTarget_(); }
 
-    /// Waits out a modifier the user holds (it would ride along on every key): false when it
-    /// stays down beyond kUserModifierWait or a terminating signal came.
-    bool UserModifiersReleased()
+    PressResult PressModifiers(std::size_t index) override
     {
-        const auto start = Clock::now();
-        while (UserHoldsModifier()) {
-            if (Clock::now() - start >= kUserModifierWait)
-                return false;
-            Wait(kUserModifierPoll);
+        const unsigned modifiers = plan_[index].modifiers;
+        if (modifiers == 0)
+            return PressResult::Nothing;
+        for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
+            if ((modifiers & bit) && !Press(keyboard_.ModifierKey(bit)))
+                return PressResult::Refused;
         }
-        return true;
+        return PressResult::Pressed;
+    }
+
+    PressResult PressKey(std::size_t index) override
+    {
+        if (!Press(codes_[index]))
+            return PressResult::Refused;
+        ++keysPressed_;
+        return PressResult::Pressed;
+    }
+
+    void ReleaseKey(std::size_t index) override
+    {
+        Key(codes_[index], false);
+        ReleaseAll(); // the modifiers, last pressed first
+    }
+
+    void ReleaseAll() override
+    {
+        while (!pressed_.empty())
+            Key(pressed_.back(), false);
     }
 
     /// Whether the user holds a modifier that we did not press.
-    bool UserHoldsModifier() const
+    bool UserHoldsModifier() override
     {
         char keys[32] = {};
         XQueryKeymap(display_, keys);
@@ -149,43 +133,33 @@ public:
         return false;
     }
 
-    void ReleaseAll()
+    // A queued send lets the server hold each event back; while keycodes are borrowed the
+    // pause is ours, so that the map is not cleared under keys still held back.
+    bool DeferPause(std::chrono::microseconds length) override
     {
-        while (!pressed_.empty())
-            Key(pressed_.back(), false);
+        if (borrowing_)
+            return false;
+        owedDelay_ += length;
+        return true;
+    }
+
+    // Before borrowed keycodes are cleared: a receiver may look a key up only when it handles
+    // it, and then finds the keycode empty.
+    void AwaitReceiver() override { awaitReceiver_(); }
+
+    SendOutcome FocusRefusal(int keysSent) override { return focusRefusal_(keysSent); }
+
+    void Finish() override
+    {
+        ReleaseAll();
+        RestoreBorrowed();
+        if (wait_ || borrowing_)
+            XSync(display_, False);
+        else
+            XFlush(display_);
     }
 
 private:
-    bool MayGoOn()
-    {
-        if (!wait_)
-            return true; // a queued send does not look back
-        KeepAlive();
-        if (gaveWay_) {
-            refusal_ = SendOutcome::Result::FocusLeft;
-            return false;
-        }
-        if (!UserModifiersReleased()) {
-            refusal_ = SendOutcome::Result::ModifierHeld;
-            return false;
-        }
-        return true;
-    }
-
-    /// Presses the modifier keys of `modifiers`, then gives the receiver the hold to see them
-    /// down before the key.
-    bool PressModifiers(unsigned modifiers)
-    {
-        if (modifiers == 0)
-            return true;
-        for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1) {
-            if ((modifiers & bit) && !Press(keyboard_.ModifierKey(bit)))
-                return false;
-        }
-        Pause(pacing_.hold);
-        return true;
-    }
-
     /// Presses a key when the focus is still where the keys belong. A waiting send looks
     /// before every press: the browser may have closed, or another window taken the focus,
     /// and the rest of the string would go into that window. The server is held meanwhile,
@@ -197,10 +171,8 @@ private:
             return true;
         }
         x11::ServerGrab grab(display_);
-        if (!focusOnTarget_()) {
-            refusal_ = SendOutcome::Result::FocusLeft;
+        if (!focusOnTarget_())
             return false;
-        }
         Key(code, true);
         return true;
     }
@@ -222,69 +194,29 @@ private:
             XFlush(display_);
     }
 
-    void Pause(std::chrono::microseconds length)
-    {
-        if (wait_ || borrowing_)
-            Wait(length);
-        else
-            owedDelay_ += length;
-    }
-
-    /// Sleeps for `length`, the program's window kept alive meanwhile in a waiting send.
-    void Wait(std::chrono::microseconds length)
-    {
-        if (!wait_ || !betweenKeys_) {
-            x11::SleepFor(length);
-            return;
-        }
-        const auto end = Clock::now() + length;
-        for (;;) {
-            KeepAlive();
-            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now());
-            if (left.count() <= 0)
-                return;
-            x11::SleepFor(std::min<std::chrono::microseconds>(left, kAliveSlice));
-        }
-    }
-
-    /// A pass of the program's event loop when the last was kAliveEvery ago. No user input is
-    /// handled there; a click or key of the user's makes the string give way at the next key,
-    /// so that the program can handle it.
-    void KeepAlive()
-    {
-        if (!wait_ || !betweenKeys_)
-            return;
-        const auto now = Clock::now();
-        if (now - lastAlive_ < kAliveEvery)
-            return;
-        lastAlive_ = now;
-        if (betweenKeys_())
-            gaveWay_ = true;
-    }
-
     // The borrowed keycode for the stroke at `index`; when none holds its keysym yet, the free
     // keycodes are mapped afresh to the next keysyms the plan borrows.
-    KeyCode BorrowedFor(const std::vector<x11::PlannedKey>& plan, std::size_t index)
+    KeyCode BorrowedFor(std::size_t index)
     {
-        const KeySym keysym = plan[index].borrow;
+        const KeySym keysym = plan_[index].borrow;
         if (const auto found = borrowed_.find(keysym); found != borrowed_.end())
             return found->second;
         if (spare_.empty())
             return 0;
         if (!borrowed_.empty())
-            Wait(kRemapSettle); // the receiver still reads keys of the old mapping
+            loop_.Wait(kRemapSettle); // the receiver still reads keys of the old mapping
         borrowed_.clear();
         borrowing_ = true;
-        for (std::size_t next = index; next < plan.size() && borrowed_.size() < spare_.size(); ++next) {
-            if (plan[next].code != 0 || borrowed_.count(plan[next].borrow) != 0)
+        for (std::size_t next = index; next < plan_.size() && borrowed_.size() < spare_.size(); ++next) {
+            if (plan_[next].code != 0 || borrowed_.count(plan_[next].borrow) != 0)
                 continue;
             const KeyCode code = spare_[borrowed_.size()];
-            KeySym keysyms[2] = {plan[next].borrow, plan[next].borrow};
+            KeySym keysyms[2] = {plan_[next].borrow, plan_[next].borrow};
             XChangeKeyboardMapping(display_, code, 2, keysyms, 1);
-            borrowed_.emplace(plan[next].borrow, code);
+            borrowed_.emplace(plan_[next].borrow, code);
         }
         XSync(display_, False);
-        Wait(kRemapSettle);
+        loop_.Wait(kRemapSettle);
         return borrowed_.at(keysym);
     }
 
@@ -292,7 +224,7 @@ private:
     {
         if (!borrowing_)
             return;
-        Wait(kRemapSettle + presses_ * kClearDelayPerKey);
+        loop_.Wait(kRemapSettle + keysPressed_ * kClearDelayPerKey);
         for (KeyCode code : spare_) {
             KeySym none[2] = {NoSymbol, NoSymbol};
             XChangeKeyboardMapping(display_, code, 2, none, 1);
@@ -301,19 +233,18 @@ private:
 
     Display* display_;
     const x11::Keyboard& keyboard_;
-    KeyPacing pacing_;
+    const std::vector<x11::PlannedKey>& plan_;
+    std::vector<KeyCode> codes_;
+    TypingLoop& loop_;
     bool wait_;
     std::function<bool()> focusOnTarget_;
-    const std::function<bool()>& betweenKeys_;
-    std::function<void()> keyLeft_;
-    Clock::time_point lastAlive_{};
-    bool gaveWay_ = false;
+    std::function<SendOutcome(int)> focusRefusal_;
+    std::function<void()> awaitReceiver_;
     std::vector<KeyCode> pressed_;
     std::vector<KeyCode> spare_;
     std::map<KeySym, KeyCode> borrowed_;
     bool borrowing_ = false;
-    int presses_ = 0;
-    SendOutcome::Result refusal_ = SendOutcome::Result::Malformed;
+    int keysPressed_ = 0;
     std::chrono::microseconds owedDelay_{};
 };
 
@@ -338,6 +269,7 @@ bool OfThisProcess(Display* display, const x11::Atoms& atoms, Window window)
 X11KeySender::X11KeySender(X11Connection& connection)
     : connection_(connection), keyboard_(std::make_unique<x11::Keyboard>(connection.Native()))
 {
+    loop_.SetKeyLeft([this] { KeyLeft(); });
     int event = 0;
     int error = 0;
     int major = 0;
@@ -366,7 +298,6 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     using Result = SendOutcome::Result;
     if (!xtest_)
         return SendOutcome::Failed(Result::Malformed, 0);
-    Display* display = connection_.Native();
     DrainEvents();
     if (!keyboard_->Usable())
         return SendOutcome::Failed(Result::Malformed, 0);
@@ -375,59 +306,21 @@ SendOutcome X11KeySender::SendKeys(const KeyStrokes& keys, bool wait)
     if (!plan)
         return SendOutcome::Failed(Result::Malformed, 0);
 
-    // Keys go only into the window activated last (see X11Connection::KeyTarget).
+    // Keys go only into the window activated last (see KeyTarget).
     const auto focusOnTarget = [this] {
-        const std::optional<WindowHandle> target = connection_.KeyTarget();
+        const std::optional<WindowHandle> target = connection_.Target().Window();
         return !target || x11::FocusBelongsTo(connection_.Native(), connection_.Atoms(), *target);
     };
-    if (!focusOnTarget())
-        return FocusRefusal(0);
-
-    // The passes of the event loop between keys handle no key string of their own; one that
-    // came anyway would press keys into the middle of this one.
-    if (sending_)
-        return SendOutcome::Failed(Result::Malformed, 0);
-    sending_ = true;
-    bool sent = false;
-    bool gaveWay = false;
-    Result refusal = Result::Malformed;
-    int presses = 0;
-    {
-        PlanTyping typing(display, *keyboard_, pacing_, wait, focusOnTarget, betweenKeys_, [this] { KeyLeft(); });
-        if (!typing.UserModifiersReleased()) {
-            sending_ = false;
-            return SendOutcome::Failed(Result::ModifierHeld, 0);
-        }
-        sent = typing.Execute(*plan);
-        refusal = typing.Refusal();
-        gaveWay = typing.GaveWay();
-        presses = typing.Presses();
-        typing.ReleaseAll();
-        // Before borrowed keycodes are cleared: a receiver may look a key up only when it
-        // handles it, and then finds the keycode empty.
-        if (sent && wait)
-            WaitForReceiver();
-    }
-    sending_ = false;
-    if (sent)
-        return SendOutcome::AllSent(presses);
-    if (gaveWay) {
-        // The user clicked or typed into our own window: the program handles it, then the
-        // rest of the string goes on.
-        SendOutcome outcome = SendOutcome::Failed(Result::FocusLeft, presses);
-        outcome.focusInOwnProgram = true;
-        return outcome;
-    }
-    if (refusal == Result::FocusLeft)
-        return FocusRefusal(presses);
-    return SendOutcome::Failed(refusal, presses);
+    PlanTyping typing(connection_.Native(), *keyboard_, *plan, loop_, wait, focusOnTarget,
+                      [this](int keysSent) { return FocusRefusal(keysSent); }, [this] { WaitForReceiver(); });
+    return loop_.Type(typing, wait);
 }
 
 SendOutcome X11KeySender::FocusRefusal(int keysSent)
 {
     Display* display = connection_.Native();
     const x11::Atoms& atoms = connection_.Atoms();
-    const std::optional<WindowHandle> target = connection_.KeyTarget();
+    const std::optional<WindowHandle> target = connection_.Target().Window();
     XWindowAttributes attributes{};
     const bool targetGone = target && (*target == 0 || XGetWindowAttributes(display, *target, &attributes) == 0);
     if (targetGone)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/KeySender.h"
-#include "platform/KeyPacing.h"
+#include "platform/TypingLoop.h"
 
 #include <functional>
 #include <memory>
@@ -14,18 +14,16 @@ namespace x11 {
 class Keyboard;
 } // namespace x11
 
-/// Keystrokes through the XTest extension into the window that has the focus.
+/// Keystrokes through the XTest extension into the window that has the focus, typed by the
+/// one typing loop (`TypingLoop`).
 class X11KeySender final : public KeySender {
 public:
     explicit X11KeySender(X11Connection& connection);
     ~X11KeySender() override;
 
     SendOutcome SendKeys(const KeyStrokes& keys, bool wait) override;
-    void SetPacing(KeyPacing pacing) { pacing_ = pacing; }
-    /// Called between the keys of a waiting send, every few milliseconds of its pauses: the
-    /// program's window repaints and answers the desktop there. True makes the string give way
-    /// (FocusLeft in our own program), so that a click or key of the user's is handled.
-    void SetBetweenKeys(std::function<bool()> betweenKeys) { betweenKeys_ = std::move(betweenKeys); }
+    void SetPacing(const KeyPacing& pacing) override { loop_.SetPacing(pacing); }
+    void SetBetweenKeys(std::function<bool()> betweenKeys) override { loop_.SetBetweenKeys(std::move(betweenKeys)); }
     /// Releases every key that XTest still holds down in the server: a sender killed outright
     /// (SIGKILL, an out-of-memory kill) leaves the keys it had pressed held, and every key the
     /// user types afterwards comes out modified. The server drops an XTest release of a key that
@@ -44,10 +42,8 @@ private:
     X11Connection& connection_;
     std::unique_ptr<x11::Keyboard> keyboard_;
     bool xtest_ = false;
-    KeyPacing pacing_ = kPacedKeys;
+    TypingLoop loop_;
     unsigned long pingToken_ = 0;
-    std::function<bool()> betweenKeys_;
-    bool sending_ = false;
 };
 
 } // namespace varno

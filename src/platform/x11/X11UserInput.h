@@ -34,7 +34,7 @@ public:
     /// Whether the server offers XInput 2.2; without it nothing is ever seen. The first call
     /// (or the first Begin) opens the watch's connection; Begin says on stderr, once, when
     /// the server lacks it.
-    bool Available();
+    bool Available() override;
 
     void Begin() override;
     void End() override;

@@ -1,9 +1,9 @@
 #include "platform/x11/X11WindowService.h"
 
+#include "platform/Sleep.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11ErrorTrap.h"
-#include "platform/x11/X11Support.h"
-#include "text/TrimTrailingBlanks.h"
+#include "platform/x11/X11Windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -124,42 +124,15 @@ void EditStateProperty(Display* display, const x11::Atoms& atoms, Window window,
 
 X11WindowService::X11WindowService(X11Connection& connection) : connection_(connection) {}
 
-WindowHandle X11WindowService::FirstWindow(WindowHandle)
+std::vector<WindowHandle> X11WindowService::StackingOrder()
 {
     const auto windows = x11::TopLevelClients(connection_.Native(), connection_.Atoms());
-    walk_.assign(windows.begin(), windows.end());
-    walkIndex_.clear();
-    for (std::size_t index = 0; index < walk_.size(); ++index)
-        walkIndex_.emplace(walk_[index], index);
-    return walk_.empty() ? 0 : walk_.front();
+    return {windows.begin(), windows.end()};
 }
 
-WindowHandle X11WindowService::NextWindow(WindowHandle window)
+QString X11WindowService::TitleOf(WindowHandle window)
 {
-    const auto found = walkIndex_.find(window);
-    if (found == walkIndex_.end() || found->second + 1 >= walk_.size())
-        return 0;
-    return walk_[found->second + 1];
-}
-
-int X11WindowService::TitleLength(WindowHandle window)
-{
-    if (window == 0)
-        return 0;
-    return static_cast<int>(x11::WindowTitle(connection_.Native(), connection_.Atoms(), window).size());
-}
-
-QString X11WindowService::TitleText(WindowHandle window, int capacity)
-{
-    if (window == 0 || capacity <= 1)
-        return {};
-    QString title = x11::WindowTitle(connection_.Native(), connection_.Atoms(), window);
-    qsizetype keep = std::min<qsizetype>(title.size(), capacity - 1);
-    // Half a surrogate pair is no character; the cut goes before it.
-    if (keep > 0 && keep < title.size() && title.at(keep - 1).isHighSurrogate())
-        --keep;
-    title.truncate(keep);
-    return title;
+    return x11::WindowTitle(connection_.Native(), connection_.Atoms(), window);
 }
 
 bool X11WindowService::Withdrawn(WindowHandle window)
@@ -167,47 +140,11 @@ bool X11WindowService::Withdrawn(WindowHandle window)
     return window == 0 || IsWithdrawn(connection_.Native(), connection_.Atoms(), window);
 }
 
-bool X11WindowService::ActivateByTitle(const QString& title)
-{
-    Display* display = connection_.Native();
-    const x11::Atoms& atoms = connection_.Atoms();
-    // Until this activation succeeds no window may take keys: the one before may be gone, and
-    // the focus with it wherever the window manager puts it.
-    connection_.SetKeyTarget(0);
-    lastFailure_ = ActivationFailure::NoSuchWindow;
-    if (title.isEmpty())
-        return false;
-
-    // The exact title first; else one that differs only by trailing blanks, which the search
-    // removes before it asks for the window. A withdrawn namesake is passed over: it could
-    // never take the focus.
-    Window target = 0;
-    Window trimmedMatch = 0;
-    for (Window window : x11::TopLevelClients(display, atoms)) {
-        const QString candidate = x11::WindowTitle(display, atoms, window);
-        const bool exact = candidate == title;
-        if (!exact && (trimmedMatch != 0 || TrimTrailingBlanks(candidate) != title))
-            continue;
-        if (IsWithdrawn(display, atoms, window))
-            continue;
-        if (exact) {
-            target = window;
-            break;
-        }
-        trimmedMatch = window;
-    }
-    if (target == 0)
-        target = trimmedMatch;
-    if (target == 0)
-        return false;
-    return ActivateWindow(target);
-}
-
 bool X11WindowService::ActivateWindow(WindowHandle window)
 {
     Display* display = connection_.Native();
     const x11::Atoms& atoms = connection_.Atoms();
-    connection_.SetKeyTarget(0);
+    connection_.Target().Set(0);
     lastFailure_ = ActivationFailure::NoSuchWindow;
     const auto target = static_cast<Window>(window);
     XWindowAttributes attributes{};
@@ -240,7 +177,7 @@ bool X11WindowService::ActivateWindow(WindowHandle window)
     bool fellBack = !ewmh;
     for (;;) {
         if (x11::FocusInside(display, target)) {
-            connection_.SetKeyTarget(target);
+            connection_.Target().Set(target);
             return true;
         }
         const auto waited = std::chrono::steady_clock::now() - start;
@@ -255,7 +192,7 @@ bool X11WindowService::ActivateWindow(WindowHandle window)
             fellBack = true;
             RaiseAndFocus(display, target, connection_.ServerTime());
         }
-        x11::SleepFor(kFocusPoll);
+        SleepFor(kFocusPoll);
     }
 }
 

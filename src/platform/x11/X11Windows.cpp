@@ -1,4 +1,4 @@
-#include "platform/x11/X11Support.h"
+#include "platform/x11/X11Windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -311,16 +311,6 @@ Window FocusedClient(Display* display, const Atoms& atoms)
         return 0;
     const Window top = TopLevelOf(display, focus);
     return top != 0 ? ClientIn(display, atoms, top, {}) : 0;
-}
-
-void SleepFor(std::chrono::microseconds duration)
-{
-    if (duration.count() <= 0)
-        return;
-    timespec wait{static_cast<time_t>(duration.count() / 1'000'000),
-                  static_cast<long>(duration.count() % 1'000'000) * 1000};
-    // A signal cuts the sleep short; callers look at their stop flag after it anyway.
-    nanosleep(&wait, nullptr);
 }
 
 } // namespace varno::x11

@@ -7,10 +7,10 @@ namespace varno {
 /// Notices through the desktop's notification service (org.freedesktop.Notifications) on the
 /// session bus. Sent without waiting for an answer: no session bus, no service or a service
 /// that refuses cost nothing and say nothing.
-class QtNotices final : public DesktopNotices {
+class DBusNotices final : public DesktopNotices {
 public:
     /// `appName` and `icon` (an icon name of the desktop's theme) head every notice.
-    QtNotices(QString appName, QString icon);
+    DBusNotices(QString appName, QString icon);
 
     void Notify(const QString& summary, const QString& body) override;
 

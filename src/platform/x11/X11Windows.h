@@ -1,6 +1,7 @@
 #pragma once
 
-// Xlib pieces shared by the X11 window service and key sender. Only .cpp files include this:
+// The window queries of X11 (titles, properties, the stacking order, the focus), shared by
+// the window service, the key sender and the input watch. Only .cpp files include this:
 // Xlib's macros (None, Bool, KeyPress, ...) clash with Qt's headers.
 
 #include <QString>
@@ -68,7 +69,5 @@ bool FocusBelongsTo(Display* display, const Atoms& atoms, Window target);
 /// The client window that holds the keyboard focus (the client inside the focused frame), or
 /// 0 when the focus is nowhere, on the root or follows the pointer.
 Window FocusedClient(Display* display, const Atoms& atoms);
-
-void SleepFor(std::chrono::microseconds duration);
 
 } // namespace varno::x11

@@ -1,4 +1,4 @@
-#include "platform/x11/TerminationSignals.h"
+#include "platform/posix/TerminationSignals.h"
 
 #include <QSocketNotifier>
 

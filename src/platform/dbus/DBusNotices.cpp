@@ -1,4 +1,4 @@
-#include "platform/qt/QtNotices.h"
+#include "platform/dbus/DBusNotices.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -16,9 +16,9 @@ constexpr int kServerTimeout = -1;
 
 } // namespace
 
-QtNotices::QtNotices(QString appName, QString icon) : appName_(std::move(appName)), icon_(std::move(icon)) {}
+DBusNotices::DBusNotices(QString appName, QString icon) : appName_(std::move(appName)), icon_(std::move(icon)) {}
 
-void QtNotices::Notify(const QString& summary, const QString& body)
+void DBusNotices::Notify(const QString& summary, const QString& body)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
