@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace varno {
 
@@ -59,6 +60,21 @@ public:
     /// program's window repaints and answers the desktop there. True makes the string give way
     /// (FocusLeft in our own program), so that a click or key of the user's is handled.
     virtual void SetBetweenKeys(std::function<bool()> betweenKeys) = 0;
+
+    /// Called once each key press has left for the display server, before the next: the
+    /// count of keys a run keeps beside the settings, so that it holds even at a kill.
+    void OnKeyLeft(std::function<void()> keyLeft) { keyLeft_ = std::move(keyLeft); }
+
+protected:
+    /// A sender calls it after each press it has handed to the system.
+    void KeyLeft() const
+    {
+        if (keyLeft_)
+            keyLeft_();
+    }
+
+private:
+    std::function<void()> keyLeft_;
 };
 
 } // namespace varno

@@ -82,6 +82,8 @@ bool TypingLoop::Execute(KeyPresser& presser)
                 return false;
             }
             ++presses_;
+            if (keyLeft_)
+                keyLeft_();
             Pause(presser, pacing_.hold);
             presser.ReleaseKey(index);
             Pause(presser, pacing_.gap);

@@ -79,6 +79,8 @@ public:
     /// program's window repaints and answers the desktop there. True makes the string give way
     /// (FocusLeft in our own program), so that a click or key of the user's is handled.
     void SetBetweenKeys(std::function<bool()> betweenKeys) { betweenKeys_ = std::move(betweenKeys); }
+    /// Called once each key press has gone to the system, before the next (KeySender::OnKeyLeft).
+    void SetKeyLeft(std::function<void()> keyLeft) { keyLeft_ = std::move(keyLeft); }
 
     /// Types the plan of `presser`; with `wait`, as KeySender::SendKeys says.
     SendOutcome Type(KeyPresser& presser, bool wait);
@@ -107,6 +109,7 @@ private:
 
     KeyPacing pacing_ = kPacedKeys;
     std::function<bool()> betweenKeys_;
+    std::function<void()> keyLeft_;
     bool sending_ = false;
     // Of the send in progress.
     bool wait_ = false;

@@ -54,6 +54,10 @@ public:
     virtual void HoldEscape(bool held) = 0;
     /// Whether Escape is held now (another program may hold it already).
     virtual bool EscapeHeld() const = 0;
+    /// Whether a key of the user's keyboards is down right now, looked at without waiting (a
+    /// key held since before the run makes no press to take, only repeats). False where the
+    /// desktop cannot tell.
+    virtual bool UserKeyDown() { return false; }
 };
 
 /// For a desktop that offers no watch: nothing is ever seen, and Escape stays where it goes.

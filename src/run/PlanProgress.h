@@ -2,7 +2,10 @@
 
 #include "run/KeyUnit.h"
 
+#include <QDateTime>
 #include <QString>
+
+#include <chrono>
 
 #include <optional>
 
@@ -21,10 +24,13 @@ struct PlanSummary {
 struct StoppedPlace {
     QString tool;
     PlanSummary plan;
-    int unit = 0;     ///< the first unit of the plan not delivered whole
+    int unit = 0;     ///< the first unit of the plan not delivered whole; -1: go on by keysSent alone
     int presses = 0;  ///< the presses of that unit that were delivered
     int keysSent = 0; ///< the plan's presses delivered in all
     QString place;    ///< where the last delivered key went: "row 3, copy 7"
+    QDateTime cutAt;  ///< when the run was cut, as near as it is known
+    /// What a key cost beyond the pace where the run was cut; 0 when unknown.
+    std::chrono::microseconds extraPerKey{0};
 };
 
 /// Counts what each unit of a run's plan delivered, and skips what an earlier run delivered

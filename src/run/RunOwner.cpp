@@ -10,7 +10,6 @@
 #include "platform/DesktopNotices.h"
 
 #include <QAbstractButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -41,8 +40,6 @@ SendOutcome::Result WhyNotActivated(ActivationFailure failure)
 
 // A run this long has had the user look elsewhere: its end is told on the desktop.
 constexpr qint64 kNoticeAfterMs = 10'000;
-// How often a run that waits (a pause, a settle) looks at the user's hands.
-constexpr int kWatchPollMs = 20;
 
 const QString kQuestionCaption = QStringLiteral("VARNO");
 
@@ -71,43 +68,54 @@ bool Run::Failed() const
 bool Run::Start(const PlanSummary& plan)
 {
     plan_ = plan;
-    if (!Ask(plan)) {
+    std::optional<StoppedPlace> from;
+    if (!Ask(plan, from)) {
         declined_ = true;
         return false;
     }
     // Forgets the keys of the answer; what the user does from here on counts.
-    if (owner_.watching_)
-        owner_.services_.input.Begin();
+    owner_.hands_.Forget();
+    // The box took the focus, and its close gives it to whichever window the desktop likes:
+    // the browser the run found comes back to the front before the first key.
+    if (asked_ && window_ != 0 && !owner_.link_.Activate(window_)) {
+        SendOutcome why = SendOutcome::Failed(WhyNotActivated(owner_.link_.LastActivationFailure()), 0);
+        failure_ = why;
+        return false;
+    }
+    owner_.memory_.BeginRun(name_, plan, from, owner_.extraPerKey_, owner_.services_.clock.Now());
     return true;
 }
 
-bool Run::Ask(const PlanSummary& plan)
+bool Run::Ask(const PlanSummary& plan, std::optional<StoppedPlace>& from)
 {
-    std::optional<StoppedPlace>& stopped = owner_.stopped_;
-    UserInputWatch& input = owner_.services_.input;
+    const std::optional<StoppedPlace>& stopped = owner_.memory_.Place();
     MessageBoxes& messages = owner_.services_.messages;
     // The answer's own Escape belongs to the box.
-    input.HoldEscape(false);
+    owner_.hands_.HoldEscape(false);
     if (stopped && stopped->tool == name_ && stopped->plan.fields == plan.fields && stopped->plan.keys == plan.keys) {
-        const auto rest = TimeOfKeys(plan.keys - stopped->keysSent, owner_.pace_);
-        const auto whole = TimeOfKeys(plan.keys, owner_.pace_);
+        // A place kept across a restart brings the rate of the run it was cut from.
+        if (!owner_.rateLearned_ && stopped->extraPerKey.count() > 0)
+            owner_.extraPerKey_ = stopped->extraPerKey;
+        const auto rest = owner_.EstimateOf(plan.keys - stopped->keysSent);
+        const auto whole = owner_.EstimateOf(plan.keys);
+        asked_ = true;
         switch (messages.AskYesNoCancel(GoOnQuestion(*stopped, rest, whole), kQuestionCaption)) {
         case Answer::Yes:
-            progress_.ResumeFrom(*stopped);
+            from = stopped;
+            progress_.ResumeFrom(*from);
             return true;
         case Answer::No:
-            stopped.reset();
             return true;
         case Answer::Cancel:
             return false;
         }
     }
-    // Another plan: the stopped place is gone with it.
-    stopped.reset();
-    const auto time = TimeOfKeys(plan.keys, owner_.pace_);
+    const auto time = owner_.EstimateOf(plan.keys);
     const double limit = owner_.confirmLongerThanS_;
-    if (limit > 0 && std::chrono::duration<double>(time).count() > limit)
+    if (limit > 0 && std::chrono::duration<double>(time).count() > limit) {
+        asked_ = true;
         return messages.AskYesNo(LongRunQuestion(plan, time), kQuestionCaption) == Answer::Yes;
+    }
     return true;
 }
 
@@ -118,13 +126,14 @@ bool Run::Send(const KeyUnit& unit, const QString& place)
     int skipped = 0;
     const KeyUnit rest = progress_.Next(unit, place, skipped);
     keysSent_ += skipped;
-    ownKeys_ += skipped;
+    keysSkipped_ += skipped;
     if (rest.Steps().empty()) {
         // The run this one goes on from typed it whole.
         if (skipped > 0 && !countsLines_)
             Q_EMIT owner_.Progress(keysSent_, keysPlanned_, QStringLiteral("keys"));
         return true;
     }
+    owner_.memory_.BeginUnit(place, skipped, owner_.services_.clock.Now());
     inPlanUnit_ = true;
     const bool sent = Send(rest);
     inPlanUnit_ = false;
@@ -135,6 +144,10 @@ bool Run::Send(const KeyUnit& unit)
 {
     if (Failed())
         return false;
+    // The tool's closing keys begun with no stop asked: its plan went out whole, and a stop
+    // from here on leaves nothing to go on with.
+    if (plan_ && !inPlanUnit_ && !owner_.runningWaiting_ && !owner_.stopRequested_)
+        planEnded_ = true;
     if (drainsBeforeUnits_)
         owner_.RunWaitingActions(*this);
     if (Failed())
@@ -177,9 +190,13 @@ bool Run::SendSteps(const KeyUnit& unit)
 bool Run::SendKeys(const QString& keys, bool wait)
 {
     // From the first key on the user's hands are watched, and Escape is ours.
-    if (wait && !owner_.watching_ && owner_.current_ == this)
-        owner_.BeginWatch();
+    if (wait && !owner_.hands_.Watching() && owner_.current_ == this)
+        owner_.hands_.Begin();
+    if (!started_.isValid())
+        started_ = owner_.services_.clock.Now();
     owner_.LookAtUser();
+    if (!WaitForUserKeys())
+        return false;
     QString rest = keys;
     for (int idleReclaims = 0;;) {
         if (owner_.userTookOver_) {
@@ -188,15 +205,13 @@ bool Run::SendKeys(const QString& keys, bool wait)
         }
         const SendOutcome outcome = owner_.link_.Send(rest, wait);
         keysSent_ += outcome.keysSent;
-        if (!owner_.runningWaiting_) {
-            ownKeys_ += outcome.keysSent;
-            if (inPlanUnit_)
-                progress_.Delivered(outcome.keysSent);
-        }
+        if (!owner_.runningWaiting_ && inPlanUnit_)
+            progress_.Delivered(outcome.keysSent);
         if (!countsLines_)
             Q_EMIT owner_.Progress(keysSent_, keysPlanned_, QStringLiteral("keys"));
         // A key or click of the user's, felt between two keys of the string too: nothing more.
-        if (owner_.LookAtUser()) {
+        owner_.LookAtUser();
+        if (owner_.userTookOver_) {
             if (!failure_)
                 failure_ = SendOutcome::Failed(SendOutcome::Result::UserInput, 0);
             return false;
@@ -233,6 +248,10 @@ bool Run::TakeFocusBack(const SendOutcome& outcome)
     }
     if (owner_.ending_)
         return false;
+    // The string gave way to Escape or another key of the user's held down: the rest goes
+    // once it is up.
+    if (!WaitForUserKeys())
+        return false;
     if (owner_.link_.Activate(window_))
         return true;
     SendOutcome why = outcome;
@@ -240,6 +259,21 @@ bool Run::TakeFocusBack(const SendOutcome& outcome)
     why.keysSent = 0;
     failure_ = why;
     return false;
+}
+
+bool Run::WaitForUserKeys()
+{
+    if (!owner_.hands_.KeyDown())
+        return true;
+    owner_.link_.ShowStatus(KeyHeldStatus());
+    // A run that has typed nothing yet may be stopped while it waits; one under way waits to
+    // end its unit and send its closing keys.
+    const bool released = owner_.hands_.WaitForRelease([this] {
+        return owner_.userTookOver_ || owner_.ending_ || (keysSent_ == 0 && owner_.stopRequested_);
+    });
+    if (owner_.userTookOver_ && !failure_)
+        failure_ = SendOutcome::Failed(SendOutcome::Result::UserInput, 0);
+    return released && !Failed();
 }
 
 bool Run::StopRequested() const
@@ -294,13 +328,41 @@ void Run::Finish(const QString& text, bool bringBackMainWindow)
 }
 
 RunOwner::RunOwner(Services services, BrowserLink& link, RunningState& running, QObject* parent)
-    : QObject(parent), services_(services), link_(link), running_(running)
+    : QObject(parent), services_(services), link_(link), running_(running),
+      hands_(services_.input, services_.loop, [this] { LookAtUser(); }, this)
 {
+    // The count of the plan's keys in the state file goes up as each key leaves, so that it
+    // is exact even when the program is killed in the middle of a string.
+    services_.keys.OnKeyLeft([this] {
+        if (current_ && current_->inPlanUnit_ && !runningWaiting_)
+            memory_.KeyLeft();
+    });
 }
 
 QString RunOwner::BusyWith() const
 {
     return current_ ? current_->name_ : QString();
+}
+
+std::chrono::microseconds RunOwner::EstimateOf(qint64 keys) const
+{
+    return TimeOfKeys(keys, pace_) + std::max<qint64>(keys, 0) * extraPerKey_;
+}
+
+void RunOwner::LearnRate(const Run& run)
+{
+    // Long enough that a teleport's waits and the settle after an activation weigh nothing.
+    constexpr int kFewestKeys = 1000;
+    constexpr qint64 kShortestMs = 5000;
+    const qint64 typed = run.keysSent_ - run.keysSkipped_;
+    if (!run.started_.isValid() || typed < kFewestKeys)
+        return;
+    const qint64 ms = run.started_.msecsTo(services_.clock.Now());
+    if (ms < kShortestMs)
+        return;
+    const std::chrono::microseconds perKey{ms * 1000 / typed};
+    extraPerKey_ = std::max(perKey - (pace_.hold + pace_.gap), std::chrono::microseconds{0});
+    rateLearned_ = true;
 }
 
 void RunOwner::SetKeyPace(const KeyPace& pace, double confirmLongerThanS)
@@ -313,11 +375,15 @@ bool RunOwner::LookAtUser()
 {
     if (!current_)
         return false;
-    while (watching_) {
-        const UserAction action = services_.input.Take();
+    bool escape = false;
+    while (hands_.Watching()) {
+        const UserAction action = hands_.Take();
         if (action == UserAction::Nothing)
             break;
         if (action == UserAction::Escape) {
+            // While it is down our keys would reach its hold, not the browser: the string
+            // gives way, and the run goes on once it is up.
+            escape = true;
             // A Stop click on the running tool; a run without a Stop button winds down.
             if (current_->look_ && current_->look_->button->text() == current_->look_->stopCaption)
                 StopClicked(*current_->look_);
@@ -333,7 +399,7 @@ bool RunOwner::LookAtUser()
             UserTookOver();
         }
     }
-    return userTookOver_;
+    return userTookOver_ || escape;
 }
 
 Services RunOwner::PanelServices()
@@ -343,60 +409,27 @@ Services RunOwner::PanelServices()
             panels.clock, panels.programEnd, panels.input, panels.notices};
 }
 
-void RunOwner::PauseWatch()
-{
-    if (watching_)
-        services_.input.End();
-}
-
-void RunOwner::ResumeWatch()
-{
-    if (watching_)
-        services_.input.Begin();
-}
-
 void BoxesAroundWatch::ShowMessage(const QString& text)
 {
-    owner_.PauseWatch();
+    owner_.hands_.Pause();
     boxes_.ShowMessage(text);
-    owner_.ResumeWatch();
+    owner_.hands_.Resume();
 }
 
 Answer BoxesAroundWatch::AskYesNoCancel(const QString& text, const QString& caption)
 {
-    owner_.PauseWatch();
+    owner_.hands_.Pause();
     const Answer answer = boxes_.AskYesNoCancel(text, caption);
-    owner_.ResumeWatch();
+    owner_.hands_.Resume();
     return answer;
 }
 
 Answer BoxesAroundWatch::AskYesNo(const QString& text, const QString& caption)
 {
-    owner_.PauseWatch();
+    owner_.hands_.Pause();
     const Answer answer = boxes_.AskYesNo(text, caption);
-    owner_.ResumeWatch();
+    owner_.hands_.Resume();
     return answer;
-}
-
-void RunOwner::BeginWatch()
-{
-    watching_ = true;
-    services_.input.Begin();
-    if (!watchTimer_) {
-        watchTimer_ = new QTimer(this);
-        watchTimer_->setInterval(kWatchPollMs);
-        connect(watchTimer_, &QTimer::timeout, this, [this] { LookAtUser(); });
-    }
-    watchTimer_->start();
-}
-
-void RunOwner::EndWatch()
-{
-    if (!watching_)
-        return;
-    watching_ = false;
-    watchTimer_->stop();
-    services_.input.End();
 }
 
 void RunOwner::RequestStop()
@@ -419,8 +452,8 @@ void RunOwner::StartOrStop(const RunLook& look, const QString& name, const std::
     if (check && !check())
         return;
     // Another tool's run: the place a stopped one got to is forgotten.
-    if (stopped_ && stopped_->tool != name)
-        stopped_.reset();
+    if (memory_.Place() && memory_.Place()->tool != name)
+        memory_.Forget();
 
     Run run(*this, name, &look);
     stopRequested_ = false;
@@ -428,8 +461,11 @@ void RunOwner::StartOrStop(const RunLook& look, const QString& name, const std::
     running_.EnterRunningState();
     run.holdsRunningState_ = true;
     run.drainsBeforeUnits_ = true;
-    Own(run, [&body](Run& admitted) {
-        body(admitted);
+    Admit(run, [&body](Run& admitted) {
+        // No run starts while a key of the user's is down: its repeats would reach the
+        // browser once the run brings it to the front.
+        if (admitted.WaitForUserKeys())
+            body(admitted);
         admitted.ShowIdle();
     });
 }
@@ -451,7 +487,7 @@ void RunOwner::RunBetweenUnits(const QString& name, std::function<void(Run&)> ac
         return;
     }
     Run run(*this, name, nullptr);
-    Own(run, action);
+    Admit(run, action);
 }
 
 bool RunOwner::RunAlone(const QString& name, const std::function<void(Run&)>& action)
@@ -461,34 +497,35 @@ bool RunOwner::RunAlone(const QString& name, const std::function<void(Run&)>& ac
         return false;
     }
     Run run(*this, name, nullptr);
-    Own(run, action);
+    Admit(run, action);
     return true;
 }
 
 void RunOwner::StartUpSearch()
 {
     Run run(*this, QStringLiteral("the start-up"), nullptr);
-    Own(run, [this](Run& admitted) {
+    Admit(run, [this](Run& admitted) {
         link_.LocateBrowser(SearchVariant::StartUp, [&admitted] {
             admitted.Send(KeyUnit().Keys(QStringLiteral("{F11}"), false));
         });
     });
 }
 
-void RunOwner::Own(Run& run, const std::function<void(Run&)>& body)
+void RunOwner::Admit(Run& run, const std::function<void(Run&)>& body)
 {
     current_ = &run;
     userTookOver_ = false;
-    run.started_ = services_.clock.Now();
     body(run);
     // Actions that came during the last unit still act, unless the keys stopped getting through.
     RunWaitingActions(run);
-    EndWatch();
+    hands_.End();
     current_ = nullptr;
     if (ending_)
         return;
+    LearnRate(run);
     KeepStoppedPlace(run);
-    Report(run);
+    ShowStoppedPlace(run);
+    TellFailure(run);
     NotifyEnd(run);
     const QStringList refusals = std::exchange(refusalsAfterRun_, {});
     for (const QString& refusal : refusals)
@@ -528,10 +565,23 @@ void RunOwner::KeepStoppedPlace(Run& run)
         return;
     // Stopped short of the plan's end: the units not delivered whole are still to come. The
     // closing keys a Stop ending sends are no part of that: they go again at the true end.
-    if ((run.failure_ || stopRequested_) && run.progress_.Started() && run.ownKeys_ < run.plan_->keys)
-        stopped_ = run.progress_.Stopped(run.name_, *run.plan_);
-    else
-        stopped_.reset();
+    std::optional<StoppedPlace> stopped;
+    if ((run.failure_ || stopRequested_) && !run.planEnded_ && run.progress_.Started() &&
+        run.progress_.KeysDelivered() < run.plan_->keys)
+        stopped = run.progress_.Stopped(run.name_, *run.plan_);
+    if (stopped)
+        stopped->extraPerKey = extraPerKey_;
+    memory_.EndRun(stopped, services_.clock.Now());
+}
+
+void RunOwner::ShowStoppedPlace(Run& run)
+{
+    // A failure tells its own place, in red (TellFailure).
+    if (run.failure_ || !run.look_ || !run.look_->showStatus || !(stopRequested_ || run.declined_))
+        return;
+    const std::optional<StoppedPlace>& stopped = memory_.Place();
+    if (stopped && stopped->tool == run.name_ && !stopped->place.isEmpty())
+        run.look_->showStatus(StoppedStatus(stopped->place), kWorkingRed);
 }
 
 void RunOwner::NotifyEnd(Run& run)
@@ -574,68 +624,27 @@ void RunOwner::RefuseBusy()
 {
     const QString text =
         QStringLiteral("varno is still typing for %1. Wait until it has finished, then try again.").arg(BusyWith());
-    link_.ShowStatus(text);
+    link_.ShowStatus(BusyStatus(BusyWith()));
     if (!refusalsAfterRun_.contains(text))
         refusalsAfterRun_ << text;
 }
 
-void RunOwner::Report(Run& run)
+void RunOwner::TellFailure(Run& run)
 {
     if (!run.failure_)
         return;
     const QString place = run.progress_.Place();
     if (run.look_ && run.look_->showStatus)
-        run.look_->showStatus(place.isEmpty() ? QStringLiteral("Stopped") : QStringLiteral("Stopped at ") + place,
-                              kWorkingRed);
+        run.look_->showStatus(StoppedStatus(place), kWorkingRed);
     services_.messages.ShowMessage(FailureText(run));
 }
 
 QString RunOwner::FailureText(const Run& run)
 {
-    const QString message = FailureMessage(*run.failure_, run.keysSent_, run.keysPlanned_, run.progress_.Place());
+    const QString message = varno::FailureMessage(*run.failure_, run.keysSent_, run.keysPlanned_, run.progress_.Place());
     if (run.touch_ == UserAction::Nothing)
         return message;
     return TouchReason(run.touch_) + message.mid(message.indexOf(QStringLiteral(": ")));
-}
-
-QString RunOwner::FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned, const QString& place)
-{
-    QString why;
-    switch (outcome.result) {
-    case SendOutcome::Result::FocusLeft:
-        why = outcome.focusTitle.isEmpty()
-                  ? QStringLiteral("The keyboard focus left the browser")
-                  : QStringLiteral("The keyboard focus went to \"%1\"").arg(outcome.focusTitle);
-        break;
-    case SendOutcome::Result::ModifierHeld:
-        why = QStringLiteral("A Shift, Ctrl or Alt key stayed held down");
-        break;
-    case SendOutcome::Result::WindowGone:
-        why = QStringLiteral("The browser window went away");
-        break;
-    case SendOutcome::Result::WindowHidden:
-        why = QStringLiteral("The browser window was minimised or hidden");
-        break;
-    case SendOutcome::Result::NotInFront:
-        why = QStringLiteral("The desktop did not bring the browser back to the front");
-        break;
-    case SendOutcome::Result::UserInput:
-        why = QStringLiteral("You pressed a key or button");
-        break;
-    case SendOutcome::Result::KeyboardTaken:
-        why = QStringLiteral("Another program took the keyboard (a menu, a window switcher or the screen lock)");
-        break;
-    case SendOutcome::Result::Malformed:
-    case SendOutcome::Result::Delivered:
-        why = QStringLiteral("A key string could not be typed");
-        break;
-    }
-    QString howFar;
-    if (keysPlanned > 0)
-        howFar = QStringLiteral("stopped after %1 of %2 keys").arg(keysSent).arg(std::max(keysPlanned, keysSent));
-    else
-        howFar = QStringLiteral("stopped after %1 %2").arg(keysSent).arg(keysSent == 1 ? u"key" : u"keys");
-    return why + QStringLiteral(": ") + howFar + PlaceSuffix(place) + QStringLiteral(". Nothing more was typed.");
 }
 
 } // namespace varno

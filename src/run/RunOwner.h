@@ -5,7 +5,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/UserInput.h"
+#include "run/GoingOnMemory.h"
 #include "run/PlanProgress.h"
+#include "run/UserHandsWatch.h"
 #include "settings/KeyPace.h"
 
 #include <QColor>
@@ -16,9 +18,8 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
-
-class QTimer;
 
 class QAbstractButton;
 
@@ -96,8 +97,13 @@ private:
     /// After a click or key in our own window: the focus back to the run's window, once the
     /// events have been handled. False when the run must stop; `failure_` then says why.
     bool TakeFocusBack(const SendOutcome& outcome);
-    /// Asks before the plan's first key; false when the answer is to type nothing.
-    bool Ask(const PlanSummary& plan);
+    /// Asks before the plan's first key; false when the answer is to type nothing. `from`
+    /// gets the place the run goes on from, when the answer is to go on.
+    bool Ask(const PlanSummary& plan, std::optional<StoppedPlace>& from);
+    /// Nothing goes out while a key of the user's is down: its holder (our own hold of Escape
+    /// among them) would take our keys, and its repeats would go in between them. False when
+    /// the run must not go on.
+    bool WaitForUserKeys();
 
     RunOwner& owner_;
     QString name_;
@@ -110,6 +116,8 @@ private:
     int keysSent_ = 0;
     int keysPlanned_ = 0;
     bool countsLines_ = false;
+    /// Keys of the plan an earlier run typed, counted here without being sent.
+    int keysSkipped_ = 0;
     std::optional<SendOutcome> failure_;
     /// The user pressed a key or clicked: the run stopped at once.
     UserAction touch_ = UserAction::Nothing;
@@ -118,11 +126,13 @@ private:
     PlanProgress progress_;
     /// The keys of a unit of the plan are being sent: they count for its progress.
     bool inPlanUnit_ = false;
-    /// The keys of the run's own units (the plan's and its closing keys), those of a run it
-    /// went on from included; not those of CW or Pick between its units.
-    int ownKeys_ = 0;
+    /// Every unit of the plan went out before any stop.
+    bool planEnded_ = false;
+    /// A question stood between finding the browser and the first key.
+    bool asked_ = false;
     /// The user answered a question with "type nothing".
     bool declined_ = false;
+    /// When the run's first key went out: its typing time, without the questions before it.
     QDateTime started_;
 };
 
@@ -194,17 +204,22 @@ public:
     /// running tool; a key or click of the user's stops the run at once. True once the run has
     /// to stop at once (the key sender gives way inside a string then).
     bool LookAtUser();
+    /// How long `keys` take to type: at the pace, plus what each key costs here beyond it.
+    /// The questions, the going-on question and the README's table all rest on it; the
+    /// working notice measures the run itself.
+    std::chrono::microseconds EstimateOf(qint64 keys) const;
+    /// Before any run has told it: a key's round trip to the display server and back.
+    static constexpr std::chrono::microseconds kFirstGuessExtraPerKey{1000};
+
     /// Where the last stopped tool run got to; nothing when none stopped, or it was forgotten.
-    const std::optional<StoppedPlace>& StoppedRun() const { return stopped_; }
+    const std::optional<StoppedPlace>& StoppedRun() { return memory_.Place(); }
+    /// The state file that keeps where a stopped run got to across a restart of the program.
+    void KeepPlacesIn(std::unique_ptr<StateFile> file) { memory_.UseFile(std::move(file)); }
     /// The services as the panels get them: their message boxes pause the watch of the user's
     /// hands while they are open.
     Services PanelServices();
-    /// Forgets where the last stopped run got to, as a restart of the program does.
-    void ForgetStoppedRun() { stopped_.reset(); }
-
-    /// The message that says why a run stopped and how far it got.
-    static QString FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned,
-                                  const QString& place = {});
+    /// Forgets where the last stopped run got to, in the state file too.
+    void ForgetStoppedRun() { memory_.Forget(); }
 
 Q_SIGNALS:
     /// How far the run is: after every key string the keys sent of the keys planned (total 0:
@@ -216,28 +231,27 @@ Q_SIGNALS:
 private:
     friend class Run;
     friend class BoxesAroundWatch;
-    /// Lets the user's hands go, and Escape, while a box of ours is open; then watches afresh.
-    void PauseWatch();
-    void ResumeWatch();
-    /// Makes `run` the admitted one for the length of `body`, then tells a failure.
-    void Own(Run& run, const std::function<void(Run&)>& body);
+    /// Makes `run` the admitted one for the length of `body`, then tells its outcome.
+    void Admit(Run& run, const std::function<void(Run&)>& body);
     /// Runs the actions that waited for a unit to end.
     void RunWaitingActions(Run& run);
     /// The busy message: in the status line at once and, so that it holds no run up, in a box
     /// once the run has ended.
     void RefuseBusy();
-    void Report(Run& run);
+    /// A failed run's end: "Stopped at …" in red and the message that says why and how far.
+    void TellFailure(Run& run);
     /// Runs the program's end asked for during the unit that has just ended.
     void EndIfAsked();
+    /// Learns from a run long enough to tell what each key costs beyond the pace here.
+    void LearnRate(const Run& run);
     /// The message that says why `run` stopped, where and how far it got.
     static QString FailureText(const Run& run);
     /// The stop branch of a tool's Start/Stop button: the run winds down at its next check.
     void StopClicked(const RunLook& look);
-    /// Watches the user's hands for the length of a run, and holds Escape.
-    void BeginWatch();
-    void EndWatch();
     /// After a tool run: remembers where it stopped, or forgets a place it has gone past.
     void KeepStoppedPlace(Run& run);
+    /// After a Stop click, Escape or "type nothing": the place kept, in the tool's status label.
+    void ShowStoppedPlace(Run& run);
     /// A run that took long enough for the user to look elsewhere says on the desktop how it ended.
     void NotifyEnd(Run& run);
 
@@ -255,12 +269,14 @@ private:
     QStringList refusalsAfterRun_;
     std::deque<std::pair<QString, std::function<void(Run&)>>> waiting_;
     KeyPace pace_;
+    /// What a key costs on this machine beyond the pace (the sender's round trips, the
+    /// program's own work between keys): learned from the last long run, or kept with a place.
+    std::chrono::microseconds extraPerKey_ = kFirstGuessExtraPerKey;
+    bool rateLearned_ = false;
     double confirmLongerThanS_ = kDefaultConfirmLongerThanS;
-    std::optional<StoppedPlace> stopped_;
+    GoingOnMemory memory_;
+    UserHandsWatch hands_;
     BoxesAroundWatch panelBoxes_{services_.messages, *this};
-    bool watching_ = false;
-    /// Looks at the user's hands while a run waits in a pause or a settle.
-    QTimer* watchTimer_ = nullptr;
 };
 
 } // namespace varno

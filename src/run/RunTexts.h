@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeySender.h"
 #include "platform/UserInput.h"
 #include "run/PlanProgress.h"
 
@@ -12,6 +13,19 @@ namespace varno {
 /// " (row 3, copy 7)" after a count of keys; nothing when the place is unknown.
 QString PlaceSuffix(const QString& place);
 
+/// The status line while a run waits for a key of the user's to come up.
+QString KeyHeldStatus();
+/// The status line when a click would start a run while `busyWith` types; the box after the
+/// run says it at length.
+QString BusyStatus(const QString& busyWith);
+
+/// A tool's status label after a stop: "Stopped at row 3, copy 7", "Stopped" without a place.
+QString StoppedStatus(const QString& place);
+
+/// The message that says why a run stopped and how far it got: "The browser window went away:
+/// stopped after 1240 of 6000 keys (item 21 of 100). Nothing more was typed."
+QString FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned, const QString& place = {});
+
 /// Why a run stopped when the user touched keyboard or mouse: "You pressed a key".
 QString TouchReason(UserAction touch);
 
@@ -19,7 +33,7 @@ QString TouchReason(UserAction touch);
 QString LongRunQuestion(const PlanSummary& plan, std::chrono::microseconds time);
 
 /// The question when a stopped run is started again with the same fields: where it stopped,
-/// and what going on and starting afresh take.
+/// when, and what going on and starting afresh take.
 QString GoOnQuestion(const StoppedPlace& stopped, std::chrono::microseconds restTime,
                      std::chrono::microseconds wholeTime);
 

@@ -9,6 +9,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/WindowService.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/MappedStateFile.h"
 #include "platform/files/SystemFolders.h"
 #include "run/PanelContext.h"
 #include "run/RunOwner.h"
@@ -304,6 +305,11 @@ bool MainWindow::Load()
         RemoveLeftoverNewFiles(paths->settingsPath);
         break;
     }
+
+    // Where a stopped run got to outlives the program, in a file of ours beside the settings
+    // (the user edits varno.ini; this one is ours alone).
+    Runs().KeepPlacesIn(std::make_unique<MappedStateFile>(QFileInfo(paths->settingsPath).absolutePath() +
+                                                          QStringLiteral("/") + QString::fromUtf16(kPlaceFileName)));
 
     SetOuterSize();
     const StoredWindowSettings stored = ReadWindowSettings(services_.ini, context_->SettingsPath());

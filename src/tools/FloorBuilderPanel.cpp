@@ -109,7 +109,7 @@ void FloorBuilderPanel::Opened()
 void FloorBuilderPanel::ShowStatus(const QString& text, const QColor& colour)
 {
     SetTextColour(floorStatus_, colour);
-    floorStatus_->setText(text);
+    ShowStatusText(floorStatus_, text);
 }
 
 void FloorBuilderPanel::showEvent(QShowEvent* event)
@@ -203,7 +203,7 @@ void FloorBuilderPanel::LayFloor(Run& run)
     const PlanSummary summary{QStringLiteral("Lay %1 copies").arg(QString::number(copies)), plan.totalKeys,
                               PlanFields(width, depth, link.KeyRunCount())};
     if (!run.Start(summary)) {
-        floorStatus_->setText(QStringLiteral("Ready..."));
+        ShowStatusText(floorStatus_, QStringLiteral("Ready..."));
         return;
     }
 
@@ -240,7 +240,7 @@ void FloorBuilderPanel::LayFloor(Run& run)
             laidBefore(copy, false);
             continue;
         }
-        floorStatus_->setText(QStringLiteral("Working.....%1,%2  ").arg(copy.row).arg(copy.copy));
+        ShowStatusText(floorStatus_, QStringLiteral("Working.....%1,%2  ").arg(copy.row).arg(copy.copy));
         loop.YieldOnce();
         if (!run.GoOn())
             break;

@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "run/AppContext.h"
 #include "run/KeyUnit.h"
+#include "run/RunOwner.h"
 #include "tools/MoveToCoordsPlan.h"
 #include "widgets/Controls.h"
 #include "widgets/Look.h"
@@ -20,6 +21,7 @@ namespace varno {
 namespace {
 
 const QString kStart = QStringLiteral("Start");
+const QString kToolName = QStringLiteral("Move To Coords");
 
 } // namespace
 
@@ -56,7 +58,7 @@ MoveToCoordsPanel::MoveToCoordsPanel(AppContext& context, QWidget* parent)
     look_.button = moverStart_;
     look_.showStatus = [this](const QString& text, const QColor& colour) {
         SetTextColour(moverStatus_, colour);
-        moverStatus_->setText(text);
+        ShowStatusText(moverStatus_, text);
     };
     connect(moverStart_, &QPushButton::clicked, this, &MoveToCoordsPanel::StartOrStopMove);
     connect(quit, &QPushButton::clicked, this, [this] { context_.QuitProgram(); });
@@ -69,7 +71,7 @@ void MoveToCoordsPanel::Opened()
 
 void MoveToCoordsPanel::StartOrStopMove()
 {
-    context_.runs.StartOrStop(look_, QStringLiteral("Move To Coords"), {},
+    context_.runs.StartOrStop(look_, kToolName, {},
                               [this](Run& run) { WalkToTarget(run); });
 }
 
@@ -88,11 +90,23 @@ void MoveToCoordsPanel::WalkToTarget(Run& run)
         return;
     }
 
+    // A walk to this target stopped short goes on from where that walk began: the title may
+    // show the target by now, after the closing teleport of the stopped run.
+    std::optional<std::pair<QString, QString>> start;
+    if (current)
+        start = std::pair{current->NorthSouth, current->EastWest};
+    const QString walkTo = target->text + QStringLiteral(" from ");
+    if (const auto& stopped = context_.runs.StoppedRun();
+        stopped && stopped->tool == kToolName && stopped->plan.fields.startsWith(walkTo)) {
+        const QStringList from = stopped->plan.fields.mid(walkTo.size()).split(u' ');
+        if (from.size() == 2)
+            start = std::pair{from[0], from[1]};
+    }
     std::optional<AxisWalk> northSouth;
     std::optional<AxisWalk> eastWest;
-    if (current) {
-        northSouth = NorthSouthWalk(target->northSouth, current->NorthSouth);
-        eastWest = EastWestWalk(target->eastWest, current->EastWest);
+    if (start) {
+        northSouth = NorthSouthWalk(target->northSouth, start->first);
+        eastWest = EastWestWalk(target->eastWest, start->second);
     }
     // Without the browser's position there is nothing to walk from.
     if (!northSouth || !eastWest) {
@@ -115,7 +129,7 @@ void MoveToCoordsPanel::WalkToTarget(Run& run)
                              .arg(QString::number(*northSouth->steps), HeadingOf(*northSouth), QString::number(*eastWest->steps),
                                   HeadingOf(*eastWest), target->text);
     // The avatar stays where it is during the walk, so its place and the target make the plan.
-    const QString fields = target->text + QStringLiteral(" from ") + current->NorthSouth + u' ' + current->EastWest;
+    const QString fields = walkTo + start->first + u' ' + start->second;
     if (!run.Start({what, totalKeys, fields})) {
         SetTextColour(moverStatus_, colours::kGreen);
         return;
@@ -129,8 +143,11 @@ void MoveToCoordsPanel::WalkToTarget(Run& run)
 
     // A gone or retitled browser gets no teleport: its keys would land in whatever is in
     // front. The teleport runs to its end after a Stop too; its pauses are not woken by one.
-    const bool teleported =
-        run.LocateBrowser(SearchVariant::ClosingTeleport) && run.Send(teleport, QStringLiteral("the closing teleport"));
+    // After a Stop it is no step of the plan: the walk goes on from where it was cut, and its
+    // own teleport ends it.
+    const bool walked = !run.StopRequested();
+    const bool teleported = run.LocateBrowser(SearchVariant::ClosingTeleport) &&
+                            (walked ? run.Send(teleport, QStringLiteral("the closing teleport")) : run.Send(teleport));
 
     run.ShowIdle();
     if (run.Failed())
@@ -139,7 +156,7 @@ void MoveToCoordsPanel::WalkToTarget(Run& run)
         run.Finish(QStringLiteral("Done"));
     } else {
         // The object has moved, the avatar has not: no "Done" for half the job.
-        moverStatus_->setText(QStringLiteral("No browser: teleport skipped"));
+        ShowStatusText(moverStatus_, QStringLiteral("No browser: teleport skipped"));
         context_.link.ActivateMainWindow();
     }
 }
@@ -157,7 +174,7 @@ void MoveToCoordsPanel::WalkAxis(Run& run, const AxisWalk& walk, const QString& 
 {
     const int steps = *walk.steps;
     for (int j = 1; j <= steps; ++j) {
-        moverStatus_->setText(walk.statusText + QString::number(steps - j));
+        ShowStatusText(moverStatus_, walk.statusText + QString::number(steps - j));
         if (!run.GoOn())
             return;
         const QString place = walkedBefore + QStringLiteral("%1 of %2 steps %3").arg(j).arg(steps).arg(HeadingOf(walk));

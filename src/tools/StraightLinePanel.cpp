@@ -67,7 +67,7 @@ StraightLinePanel::StraightLinePanel(AppContext& context, QWidget* parent)
     look_.button = lineStart_;
     look_.showStatus = [this](const QString& text, const QColor& colour) {
         SetTextColour(lineStatus_, colour);
-        lineStatus_->setText(text);
+        ShowStatusText(lineStatus_, text);
     };
 }
 
@@ -275,7 +275,7 @@ void StraightLinePanel::LayLine(Run& run, qint16 count)
     // The mode is read afresh at every item, so a mode clicked meanwhile counts at once and
     // the rest of the run is planned again from there.
     for (int item = 1; item <= count; ++item) {
-        lineStatus_->setText(QStringLiteral("Working.....") + QString::number(item));
+        ShowStatusText(lineStatus_, QStringLiteral("Working.....") + QString::number(item));
         loop.YieldOnce();
         if (!run.GoOn())
             break;

@@ -5,12 +5,16 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QVariant>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOption>
+
+#include <algorithm>
+#include <cmath>
 
 namespace varno {
 
@@ -66,6 +70,72 @@ void FitWrappedText(QLabel* label)
 }
 
 } // namespace
+
+namespace {
+
+const char* const kOwnHeight = "varnoStatusOwnHeight";
+const char* const kOwnFont = "varnoStatusOwnFont";
+
+// The height `text` takes in `font` at `width`, wrapped at words, and its widest word.
+QSizeF Needed(const QFont& font, int width, Qt::Alignment alignment, const QString& text)
+{
+    const QFontMetricsF metrics(font);
+    const QRectF room(0, 0, width, 1e6);
+    double widest = 0;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    const double height = metrics.boundingRect(room, Qt::TextWordWrap | alignment, text).height() - metrics.descent();
+    return {widest, height};
+}
+
+} // namespace
+
+void ShowStatusText(QLabel* label, const QString& text)
+{
+    if (!label->property(kOwnHeight).isValid()) {
+        label->setProperty(kOwnHeight, label->height());
+        label->setProperty(kOwnFont, label->font());
+    }
+    const int ownHeight = label->property(kOwnHeight).toInt();
+    QFont font = label->property(kOwnFont).value<QFont>();
+    label->setWordWrap(true);
+    label->setText(text);
+    constexpr int kNarrowest = 70;
+    const int widest = font.stretch() > 0 ? font.stretch() : 100;
+    QSizeF needed = Needed(font, label->width(), label->alignment(), text);
+    for (int stretch = widest - 3; needed.width() > label->width() && stretch >= kNarrowest; stretch -= 3) {
+        font.setStretch(stretch);
+        needed = Needed(font, label->width(), label->alignment(), text);
+    }
+    label->setFont(font);
+    const int height = std::max(ownHeight, static_cast<int>(std::ceil(needed.height())));
+    label->resize(label->width(), height);
+    if (height > ownHeight) {
+        label->setAutoFillBackground(true);
+        label->raise();
+    }
+}
+
+bool ShowsWholeText(const QLabel* label)
+{
+    const QSizeF needed = Needed(label->font(), label->width(), label->alignment(), label->text());
+    if (needed.width() > label->width() || needed.height() > label->height())
+        return false;
+    // Nothing in front of it hides a line.
+    const QWidget* parent = label->parentWidget();
+    if (!parent)
+        return true;
+    const QList<QObject*>& siblings = parent->children();
+    const auto own = siblings.indexOf(const_cast<QLabel*>(label));
+    for (auto index = own + 1; index < siblings.size(); ++index) {
+        const auto* sibling = qobject_cast<const QWidget*>(siblings[index]);
+        if (sibling && sibling->isVisibleTo(parent) && sibling->geometry().intersects(label->geometry()) &&
+            !sibling->testAttribute(Qt::WA_TransparentForMouseEvents) && qobject_cast<const QLabel*>(sibling) &&
+            !static_cast<const QLabel*>(sibling)->text().isEmpty())
+            return false;
+    }
+    return true;
+}
 
 QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, Twips place,
                  const LabelLook& look)

@@ -51,6 +51,13 @@ void SetLabelLook(QLabel* label, const LabelLook& look);
 /// A label of that look, named and placed on `parent`.
 QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, Twips place,
                  const LabelLook& look);
+/// Writes a status label's text in full: a text longer than the label's own lines grows the
+/// label downward, in front of what lies below and on its own ground, until a shorter text
+/// comes; a word wider than the label is set narrower. The place a stop tells is never cut.
+void ShowStatusText(QLabel* label, const QString& text);
+/// Whether `label` shows all of its text (no line below its foot, no word past its edge).
+bool ShowsWholeText(const QLabel* label);
+
 /// A command button; an "&" in the caption marks its accelerator.
 QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, Twips place);
 

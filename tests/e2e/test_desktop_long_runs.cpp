@@ -134,7 +134,9 @@ private Q_SLOTS:
         QVERIFY2(!keys.contains(QStringLiteral("Delete")), qPrintable(keys.join(u' ')));
         QVERIFY2(keys.size() < WholeFloor(5).size() && keys.size() % 4 == 0, qPrintable(keys.join(u' ')));
         QCOMPARE(keys, WholeFloor(5).mid(0, keys.size()));
-        QCOMPARE(desktop_->TextOf(QStringLiteral("Status1")), QStringLiteral("Ready...."));
+        // The place it stopped at stays in view.
+        QVERIFY2(desktop_->TextOf(QStringLiteral("Status1")).startsWith(QStringLiteral("Stopped at row ")),
+                 qPrintable(desktop_->TextOf(QStringLiteral("Status1"))));
         QVERIFY(desktop_->Messages().messages.isEmpty());
         // The run is over: Escape goes where it goes again.
         QVERIFY(desktop_->Windows().ActivateByTitle(PracticeBrowserTitle()));

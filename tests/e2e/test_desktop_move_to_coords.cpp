@@ -46,7 +46,7 @@ private Q_SLOTS:
                                      + Characters(QStringLiteral("32037N 32485E"))
                                      + QStringList{QStringLiteral("Return")};
         QCOMPARE(case_.browser->Keys(), expected);
-        QCOMPARE(case_.desktop->TextOf(QStringLiteral("MVStatus")), QStringLiteral("Done"));
+        QCOMPARE(case_.desktop->TextOf(QStringLiteral("MVStatus")), QStringLiteral("Stopped at 1 of 3 steps north"));
         QCOMPARE(case_.desktop->Messages().messages, QStringList());
     }
 };

@@ -149,7 +149,8 @@ private Q_SLOTS:
         QVERIFY2(walked >= 20 && walked < 120 && walked % 20 == 0, qPrintable(keys.join(u' ')));
         QCOMPARE(keys.mid(0, walked), Repeat(QStringLiteral("Up"), static_cast<int>(walked)));
         QCOMPARE(keys.mid(walked), teleport + Repeat(QStringLiteral("Next"), 6));
-        QCOMPARE(case_.desktop->TextOf(QStringLiteral("MVStatus")), QStringLiteral("Done"));
+        QCOMPARE(case_.desktop->TextOf(QStringLiteral("MVStatus")),
+                 QStringLiteral("Stopped at %1 of 6 steps north").arg(walked / 20));
     }
 
     void walksAcrossTheZeroLines_data()

@@ -55,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(case_.desktop->Keys().sent.mid(5), closing);
         // Our window takes them at once, so the run ends quickly after the Stop.
         QVERIFY(case_.desktop->LastReturnTime() - case_.desktop->LastClickTime() < std::chrono::milliseconds(1500));
-        QCOMPARE(case_.desktop->TextOf(QStringLiteral("Status")), QStringLiteral("Done"));
+        QCOMPARE(case_.desktop->TextOf(QStringLiteral("Status")), QStringLiteral("Stopped at item 3 of 10"));
         QCOMPARE(case_.desktop->TextOf(QStringLiteral("Command_Ok")), QStringLiteral("Start"));
     }
 };

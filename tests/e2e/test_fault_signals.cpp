@@ -9,6 +9,8 @@
 #include "FaultDesktop.h"
 #include "PeerWindow.h"
 
+#include <QRegularExpression>
+
 #include <csignal>
 
 using namespace varno;
@@ -23,6 +25,14 @@ QStringList TeleportKeys(const QString& place)
 }
 
 const QString kScriptBrowser = QStringLiteral("Active Worlds - Script at 1N 2E facing N");
+const QString kFloorBrowser = QStringLiteral("Active Worlds - Floor at 1N 2E facing N");
+
+// The Floor Builder's controls on the main window, in twips from its top left corner inside:
+// the panel button, Width, Depth and Start, each at its middle.
+constexpr int kFloorPanelButton[2] = {1095 + 1215 / 2, 3720 + 375 / 2};
+constexpr int kFloorWidth[2] = {360 + 1440 + 585 / 2, 480 + 720 + 285 / 2};
+constexpr int kFloorDepth[2] = {360 + 1440 + 585 / 2, 480 + 1095 + 285 / 2};
+constexpr int kFloorStart[2] = {360 + 2760 + 810 / 2, 480 + 1515 + 570 / 2};
 const QString kCapitalsBrowser = QStringLiteral("Active Worlds - Capitals at 1N 2E facing N");
 
 } // namespace
@@ -32,6 +42,22 @@ class TestFaultSignals final : public QObject {
 
 private:
     XProbe probe_;
+
+    /// Opens the Floor Builder, types a 3 x 3 floor into its fields and clicks Start, as the
+    /// user's clicks and keys do.
+    void StartFloor(FaultApp& app)
+    {
+        app.ClickTwips(kFloorPanelButton[0], kFloorPanelButton[1]);
+        QTest::qWait(200);
+        for (const int* field : {kFloorWidth, kFloorDepth}) {
+            app.ClickTwips(field[0], field[1]);
+            QTest::qWait(100);
+            probe_.UserKey("3", true);
+            probe_.UserKey("3", false);
+            QTest::qWait(100);
+        }
+        app.ClickTwips(kFloorStart[0], kFloorStart[1]);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -125,6 +151,71 @@ private Q_SLOTS:
         QCOMPARE(app.Process().exitStatus(), QProcess::NormalExit);
         QTest::qWait(100);
         QCOMPARE(browser.Keys(), TeleportKeys(QStringLiteral("10N 20W")));
+    }
+
+    // The real program ended in the middle of a floor, by its window's close, SIGTERM or
+    // SIGKILL: started again with the same fields it offers to go on, and both runs together
+    // type the whole floor key for key, whatever the end cut.
+    void goingOnAfterTheProgramEnded_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("closed") << "close";
+        QTest::newRow("SIGTERM") << "term";
+        QTest::newRow("SIGKILL") << "kill";
+    }
+    void goingOnAfterTheProgramEnded()
+    {
+        QFETCH(QString, end);
+        PeerWindow browser({kFloorBrowser});
+        QVERIFY(browser.IsReady());
+        // Slow enough that the end comes in the middle of the floor.
+        const QByteArray settings = "[Window]\nTop=300\nLeft=300\nAlwaysOnTop=NO\n\n[Keys]\nHoldMs=2\nGapMs=8\n";
+        QStringList whole;
+        {
+            FaultApp app(settings);
+            QVERIFY2(app.WaitForMainWindow(), qPrintable(app.Errors()));
+            StartFloor(app);
+            QVERIFY2(Eventually([&] { return browser.Keys().contains(QStringLiteral("Delete")); }, 10000),
+                     qPrintable(browser.Keys().join(u' ') + app.Errors()));
+            whole = browser.Keys();
+            app.CloseWindow(app.MainWindow());
+            QVERIFY(app.Process().waitForFinished(5000));
+        }
+        browser.ClearLog();
+
+        FaultApp first(settings);
+        QVERIFY2(first.WaitForMainWindow(), qPrintable(first.Errors()));
+        StartFloor(first);
+        QVERIFY2(Eventually([&] { return browser.Keys().size() >= 60; }, 8000), qPrintable(browser.Keys().join(u' ')));
+        const auto pid = static_cast<pid_t>(first.Process().processId());
+        if (end == u"close")
+            first.CloseWindow(first.MainWindow());
+        else
+            ::kill(pid, end == u"term" ? SIGTERM : SIGKILL);
+        QVERIFY(first.Process().waitForFinished(5000));
+        QTest::qWait(200);
+        const QStringList cut = browser.Keys();
+        QVERIFY2(cut.size() < whole.size(), qPrintable(cut.join(u' ')));
+        browser.ClearLog();
+
+        FaultApp again(first);
+        QVERIFY2(again.WaitForMainWindow(), qPrintable(again.Errors()));
+        StartFloor(again);
+        const WindowHandle question = again.WaitForMessageBox();
+        QVERIFY2(question != 0, qPrintable(again.Errors()));
+        // A click into the box's text makes it the active window also without a window manager.
+        const QStringList place = probe_.Geometry(question).split(QRegularExpression(QStringLiteral("[ ,x]")));
+        QCOMPARE(place.size(), 4);
+        ClickAt(place[0].toInt() + place[2].toInt() / 2, place[1].toInt() + 12);
+        QVERIFY(Eventually([&] { return probe_.HasFocus(question); }));
+        probe_.UserKey("Return", true); // Yes: go on
+        probe_.UserKey("Return", false);
+        QVERIFY2(Eventually([&] { return cut.size() + browser.Keys().size() >= whole.size(); }, 10000),
+                 qPrintable(browser.Keys().join(u' ') + again.Errors()));
+        QTest::qWait(200);
+        QCOMPARE(cut + browser.Keys(), whole);
+        again.CloseWindow(again.MainWindow());
+        QVERIFY(again.Process().waitForFinished(5000));
     }
 
     void nextStartReleasesTheShiftOfAKilledRun()

@@ -184,6 +184,10 @@ SendOutcome RecordingKeySender::SendKeys(const KeyStrokes& strokes, bool wait)
             refusal = SendOutcome::Failed(SendOutcome::Result::FocusLeft, 0);
             refusal->focusInOwnProgram = true;
         }
+        if (!refusal && input && input->UserKeyDown()) {
+            refusal = SendOutcome::Failed(SendOutcome::Result::FocusLeft, 0);
+            refusal->focusInOwnProgram = true;
+        }
         if (!refusal && userHoldsModifier)
             refusal = SendOutcome::Failed(SendOutcome::Result::ModifierHeld, 0);
         if (!refusal && keyboardTaken)
@@ -196,10 +200,13 @@ SendOutcome RecordingKeySender::SendKeys(const KeyStrokes& strokes, bool wait)
         }
         ++presses;
         typed << tokens.value(press);
+        KeyLeft();
     }
     if (!wait) {
         presses += total;
         typed << tokens;
+        for (int press = 0; press < total; ++press)
+            KeyLeft();
     }
     sent.push_back({keys, wait, windows ? windows->activeWindow : 0});
     log_.Add((wait ? QStringLiteral("keys ") : QStringLiteral("keys! ")) + keys);
@@ -249,6 +256,8 @@ Answer RecordingMessageBoxes::AskYesNoCancel(const QString& text, const QString&
 {
     questions << caption + QStringLiteral(": ") + text;
     log_.Add(QStringLiteral("question ") + text);
+    if (onQuestion)
+        onQuestion(text);
     if (nextAnswers.empty())
         return Answer::Cancel;
     const Answer answer = nextAnswers.front();
@@ -279,6 +288,21 @@ void FakeUserInput::UserPressesKey(bool escape)
         press.throughEscapeHold = true;
         Report(press);
     }
+}
+
+void FakeUserInput::UserHoldsKey(bool escape, int looks)
+{
+    UserPressesKey(escape);
+    keyDownLooks = looks;
+}
+
+bool FakeUserInput::UserKeyDown()
+{
+    ++keyDownQueries;
+    if (keyDownLooks <= 0)
+        return false;
+    --keyDownLooks;
+    return true;
 }
 
 void FakeUserInput::UserClicks(bool inOwnWindow)

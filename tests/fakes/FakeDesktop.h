@@ -113,7 +113,9 @@ private:
 
     EventLog& log_;
     ActivationFailure lastFailure_ = ActivationFailure::NoSuchWindow;
-    WindowHandle nextHandle_ = 100;
+    // Far above the window ids the program's own windows get (the offscreen platform counts
+    // them up from 1 in each test process), so that no scripted window is taken for ours.
+    WindowHandle nextHandle_ = 0x40000000;
 };
 
 /// Records every key string (a malformed one never reaches a sender), and, with wait, looks
@@ -150,6 +152,10 @@ public:
     std::function<bool()> betweenKeys;
     /// The window service whose focus the sender looks at; none: every key goes out.
     ScriptedWindowService* windows = nullptr;
+    /// The watch a waiting send asks before every press, as the real sender does: while a key
+    /// of the user's is down it sends nothing and gives way (the key would reach the holder of
+    /// the user's key, not the browser).
+    UserInputWatch* input = nullptr;
 
     /// The pace set last, and called with each pace set.
     KeyPacing pacing = kPacedKeys;
@@ -202,6 +208,8 @@ public:
     QStringList questions; ///< "caption: text"
     std::deque<Answer> nextAnswers; ///< when empty, questions are answered Cancel
     std::function<void(const QString&)> onMessage;
+    /// Called as a question opens, with its text (the time it sits open, say).
+    std::function<void(const QString&)> onQuestion;
 
     void ShowMessage(const QString& text) override;
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;
@@ -255,6 +263,13 @@ public:
 
     /// The user presses a key of their own keyboard (`escape`: Escape).
     void UserPressesKey(bool escape = false);
+    /// The user presses a key and holds it down for the next `looks` looks of UserKeyDown
+    /// (the time a person holds a key), then lets go.
+    void UserHoldsKey(bool escape, int looks);
+    /// A key already held before anything is watched: UserKeyDown says so `looks` times.
+    int keyDownLooks = 0;
+    /// The looks of UserKeyDown so far.
+    int keyDownQueries = 0;
     /// The user clicks, over one of our own windows or elsewhere.
     void UserClicks(bool inOwnWindow = false);
     /// The user moves the pointer.
@@ -270,6 +285,7 @@ public:
     UserAction Take() override;
     void HoldEscape(bool held) override;
     bool EscapeHeld() const override { return escapeHeld; }
+    bool UserKeyDown() override;
 
 private:
     EventLog& log_;
@@ -336,7 +352,11 @@ struct FakeDesktop {
     FakeUserInput input{log};
     RecordingNotices notices{log};
 
-    FakeDesktop() { keys.windows = &windows; }
+    FakeDesktop()
+    {
+        keys.windows = &windows;
+        keys.input = &input;
+    }
     Services services()
     {
         return {windows, keys, ini, clipboard, messages, loop, clock, programEnd, input, notices};

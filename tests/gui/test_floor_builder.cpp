@@ -225,7 +225,7 @@ private Q_SLOTS:
         p.desktop.messages.nextAnswers.push_back(Answer::Yes);
         p.Start(QStringLiteral("100"), QStringLiteral("100"));
         QCOMPARE(p.desktop.messages.questions,
-                 QStringList{QStringLiteral("VARNO: Lay %1 copies: %2 keys, about 18 minutes. Start now?")
+                 QStringList{QStringLiteral("VARNO: Lay %1 copies: %2 keys, about 22 minutes. Start now?")
                                  .arg(QString::number(10000), QString::number(220001))});
         const QStringList keys = p.desktop.keys.Keys();
         // 99 cells and one advance per row, three keys each, and the closing delete.
@@ -306,15 +306,15 @@ private Q_SLOTS:
         const QString ready4 = QStringLiteral("Ready....");
         QTest::newRow("third cell of a right pass, before its copy")
             << "2" << "5" << 6 << 3 << Repeat(kRight, 2)
-            << QStringList{QStringLiteral("Working.....1,3  "), ready3, ready4};
+            << QStringList{QStringLiteral("Working.....1,3  "), ready3, QStringLiteral("Stopped at row 1, copy 2")};
         QTest::newRow("third cell of a right pass, after its copy")
             << "2" << "5" << 9 << 1 << Repeat(kRight, 3)
-            << QStringList{ready3, QStringLiteral("Working.....1,4  "), ready4};
+            << QStringList{ready3, QStringLiteral("Working.....1,4  "), QStringLiteral("Stopped at row 1, copy 3")};
         QTest::newRow("after the last cell of a pass: no advance")
-            << "2" << "3" << 6 << 2 << Repeat(kRight, 2) << QStringList{ready3, ready4};
+            << "2" << "3" << 6 << 2 << Repeat(kRight, 2) << QStringList{ready3, QStringLiteral("Stopped at row 1, copy 2")};
         QTest::newRow("first cell of a left pass")
             << "3" << "3" << 12 << 1 << Repeat(kRight, 2) + kAdvance + kLeft
-            << QStringList{ready3, QStringLiteral("Working.....2,2  "), ready4};
+            << QStringList{ready3, QStringLiteral("Working.....2,2  "), QStringLiteral("Stopped at row 2, copy 1")};
         // No closing delete after a stop: the last copy is a cell of the floor, not one too many.
         QTest::newRow("during the settle delay: nothing to take back")
             << "2" << "5" << 0 << 500 << QStringList{}
@@ -342,7 +342,9 @@ private Q_SLOTS:
         QVERIFY(idleAtOnce);
         QCOMPARE(p.desktop.keys.Keys(), keys);
         QCOMPARE(script.StatusTextsAfterKey(afterKey), statusAfter);
-        QCOMPARE(TextColour(p.Status()), colours::kGreen);
+        // The place stays in view once the run has ended; a run stopped before its first key has none.
+        QCOMPARE(p.Status()->text().startsWith(QStringLiteral("Stopped at row ")), !keys.isEmpty());
+        QCOMPARE(TextColour(p.Status()), keys.isEmpty() ? colours::kGreen : colours::kRed);
         QCOMPARE(p.desktop.log.Only(QStringLiteral("activate ")).last(), MainWindowCaption());
     }
 

@@ -1,10 +1,13 @@
 #include "browser_link/MainWindowCaption.h"
 #include "fakes/GuiFixture.h"
+#include "text/DurationText.h"
 #include "text/NumberText.h"
 #include "widgets/Look.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace varno;
@@ -143,7 +146,7 @@ private Q_SLOTS:
         const QStringList item{ins, down, QStringLiteral("{RIGHT 20}")};
         const QStringList closing{ins, down, QStringLiteral("{DELETE}")};
         const QStringList line = item + item + item + closing;
-        QTest::newRow("Straight Line, Escape") << "Straight Line" << Touch::Escape << item + closing << "Done" << "";
+        QTest::newRow("Straight Line, Escape") << "Straight Line" << Touch::Escape << item + closing << "Stopped at item 1 of 3" << "";
         QTest::newRow("Straight Line, a key")
             << "Straight Line" << Touch::Key << QStringList{ins} << "Stopped at 1 of 3 copies"
             << TouchMessage("You pressed a key", "1 of 69 keys (1 of 3 copies)");
@@ -157,7 +160,7 @@ private Q_SLOTS:
         const QStringList teleport{QStringLiteral("{F10}"), QStringLiteral("t"), QStringLiteral("t"),
                                    QStringLiteral("32036N 32485E"), QStringLiteral("{ENTER}")};
         QTest::newRow("Move To Coords, Escape: the walk ends, the teleport follows")
-            << "Move To Coords" << Touch::Escape << QStringList{up} + teleport << "Done" << "";
+            << "Move To Coords" << Touch::Escape << QStringList{up} + teleport << "Stopped at 1 of 2 steps north" << "";
         QTest::newRow("Move To Coords, a key: no teleport")
             << "Move To Coords" << Touch::Key << QStringList{up} << "Stopped at 1 of 2 steps north"
             << TouchMessage("You pressed a key", "20 of 57 keys (1 of 2 steps north)");
@@ -172,7 +175,7 @@ private Q_SLOTS:
         const QStringList advance{ins, down, QStringLiteral("{DOWN 20}")};
         const QStringList floor = cell + cell + advance + back + back + advance + QStringList{QStringLiteral("{DELETE}")};
         QTest::newRow("Floor Builder, Escape: no delete after a stop")
-            << "Floor Builder" << Touch::Escape << cell << "Ready...." << "";
+            << "Floor Builder" << Touch::Escape << cell << "Stopped at row 1, copy 1" << "";
         QTest::newRow("Floor Builder, a key")
             << "Floor Builder" << Touch::Key << QStringList{ins} << "Stopped at row 1 of 2, 1 of 6 copies"
             << TouchMessage("You pressed a key", "1 of 133 keys (row 1 of 2, 1 of 6 copies)");
@@ -224,8 +227,8 @@ private Q_SLOTS:
         QCOMPARE(TextColour(rig.Status(t)), status.startsWith(u"Stopped") ? colours::kRed : colours::kGreen);
         QCOMPARE(rig.Get<QAbstractButton>(t.start)->text(), tool == u"Script" ? QStringLiteral("Start Script") : QStringLiteral("Start"));
         QVERIFY(!rig.running.running);
-        // A run the user took over leaves the focus where the user put it.
-        if (status.startsWith(u"Stopped"))
+        // A run the user took over leaves the focus where the user put it; Escape is a Stop.
+        if (!message.isEmpty())
             QVERIFY(!rig.desktop.log.All().contains(QStringLiteral("activate ") + MainWindowCaption()));
     }
 
@@ -279,23 +282,39 @@ private Q_SLOTS:
     }
 
     // A run stopped part-way and started again with the same fields goes on from where it
-    // stopped: both runs together type what one whole run types, key for key.
+    // stopped: both runs together type what one whole run types, key for key. A Stop ending
+    // (Escape, a Stop click) sends the tool's closing keys after its unit, which go again at
+    // the true end. Escape held down over several keys sends none while it is down, and the
+    // count varno tells is the keys that went out.
     void goingOnTypesTheRest_data()
     {
         QTest::addColumn<QString>("tool");
-        QTest::addColumn<QString>("stop"); // focus, key, click, escape, gone
+        QTest::addColumn<QString>("stop"); // focus, key, click, escape, held escape, stop click, gone
         QTest::addColumn<int>("atPress");  // the presses sent before the stop
+        QTest::addColumn<bool>("titleAtTarget"); // the browser's title shows the target after the stop
 
-        QTest::newRow("Floor Builder, focus taken between copies") << "Floor Builder" << "focus" << 44;
-        QTest::newRow("Floor Builder, focus taken inside a copy's move") << "Floor Builder" << "focus" << 50;
-        QTest::newRow("Floor Builder, a key inside the advance") << "Floor Builder" << "key" << 67;
-        QTest::newRow("Floor Builder, a click after the copy keys") << "Floor Builder" << "click" << 90;
-        QTest::newRow("Floor Builder, Escape") << "Floor Builder" << "escape" << 30;
-        QTest::newRow("Floor Builder, the browser gone") << "Floor Builder" << "gone" << 100;
-        QTest::newRow("Straight Line, a key inside the second item") << "Straight Line" << "key" << 30;
-        QTest::newRow("Straight Line, focus taken before the last item") << "Straight Line" << "focus" << 44;
-        QTest::newRow("Move To Coords, a key inside the walk") << "Move To Coords" << "key" << 25;
-        QTest::newRow("Move To Coords, focus taken inside the teleport") << "Move To Coords" << "focus" << 44;
+        QTest::newRow("Floor Builder, focus taken between copies") << "Floor Builder" << "focus" << 44 << false;
+        QTest::newRow("Floor Builder, focus taken inside a copy's move") << "Floor Builder" << "focus" << 50 << false;
+        QTest::newRow("Floor Builder, a key inside the advance") << "Floor Builder" << "key" << 67 << false;
+        QTest::newRow("Floor Builder, a click after the copy keys") << "Floor Builder" << "click" << 90 << false;
+        QTest::newRow("Floor Builder, Escape") << "Floor Builder" << "escape" << 30 << false;
+        QTest::newRow("Floor Builder, the browser gone") << "Floor Builder" << "gone" << 100 << false;
+        QTest::newRow("Floor Builder, a Stop click inside a copy") << "Floor Builder" << "stop click" << 25 << false;
+        QTest::newRow("Floor Builder, Escape held inside a copy") << "Floor Builder" << "held escape" << 30 << false;
+        QTest::newRow("Floor Builder, Escape held inside a row's last copy") << "Floor Builder" << "held escape" << 50 << false;
+        QTest::newRow("Floor Builder, Escape held inside the last copy") << "Floor Builder" << "held escape" << 120 << false;
+        QTest::newRow("Straight Line, a key inside the second item") << "Straight Line" << "key" << 30 << false;
+        QTest::newRow("Straight Line, focus taken before the last item") << "Straight Line" << "focus" << 44 << false;
+        QTest::newRow("Straight Line, a Stop click inside the first item") << "Straight Line" << "stop click" << 10 << false;
+        QTest::newRow("Straight Line, Escape held inside the last item") << "Straight Line" << "held escape" << 60 << false;
+        QTest::newRow("Straight Line, Escape held inside the closing keys") << "Straight Line" << "held escape" << 67 << false;
+        QTest::newRow("Move To Coords, a key inside the walk") << "Move To Coords" << "key" << 25 << false;
+        QTest::newRow("Move To Coords, focus taken inside the teleport") << "Move To Coords" << "focus" << 44 << false;
+        QTest::newRow("Move To Coords, a Stop click, the title unchanged") << "Move To Coords" << "stop click" << 5 << false;
+        QTest::newRow("Move To Coords, a Stop click, the title at the target") << "Move To Coords" << "stop click" << 5 << true;
+        QTest::newRow("Move To Coords, Escape held, the title unchanged") << "Move To Coords" << "held escape" << 12 << false;
+        QTest::newRow("Move To Coords, Escape held, the title at the target") << "Move To Coords" << "held escape" << 12 << true;
+        QTest::newRow("Move To Coords, Escape held inside the teleport") << "Move To Coords" << "held escape" << 43 << false;
     }
 
     void goingOnTypesTheRest()
@@ -303,6 +322,7 @@ private Q_SLOTS:
         QFETCH(QString, tool);
         QFETCH(QString, stop);
         QFETCH(int, atPress);
+        QFETCH(bool, titleAtTarget);
         const Tool t = ToolNamed(tool);
 
         QStringList whole;
@@ -320,8 +340,11 @@ private Q_SLOTS:
         QVERIFY(rig.Start());
         rig.Open(t);
         rig.Forget();
+        qint64 told = -1;
+        QObject::connect(&rig.window->Runs(), &RunOwner::Progress, this, [&](qint64 done, qint64, const QString&) { told = done; });
+        bool stopped = false;
         rig.desktop.keys.onPress = [&](int presses) {
-            if (presses != atPress)
+            if (presses != atPress || std::exchange(stopped, true))
                 return;
             if (stop == u"focus")
                 rig.desktop.windows.UserFocuses(rig.desktop.windows.HandleOf(kNotes));
@@ -331,6 +354,10 @@ private Q_SLOTS:
                 rig.desktop.input.UserPressesKey();
             else if (stop == u"click")
                 rig.desktop.input.UserClicks();
+            else if (stop == u"held escape")
+                rig.desktop.input.UserHoldsKey(true, 8);
+            else if (stop == u"stop click")
+                rig.UserClicks(t.start);
         };
         rig.desktop.keys.onSend = [&](int) {
             if (stop == u"escape" && rig.desktop.keys.presses >= atPress)
@@ -338,23 +365,227 @@ private Q_SLOTS:
         };
         rig.Run(t);
         const QStringList first = rig.desktop.keys.typed;
-        QVERIFY(first.size() < whole.size());
+        QCOMPARE(told, first.size());
+        // While Escape is down the string gave way once, and the run waited for it to come up.
+        if (stop == u"held escape")
+            QCOMPARE(rig.desktop.keys.cut.size(), 1);
 
         rig.desktop.keys.onPress = nullptr;
         rig.desktop.keys.onSend = nullptr;
         if (stop == u"gone")
             rig.desktop.windows.SetTitles({kNotes, kBrowser});
+        if (titleAtTarget)
+            rig.desktop.windows.SetTitles({kNotes, QStringLiteral("Active Worlds - Practice at 32036N 32485E facing N")});
         rig.Forget();
+        if (!rig.window->Runs().StoppedRun()) {
+            // Stopped in the closing keys: the plan went out whole, and nothing is left to go on with.
+            QCOMPARE(first, whole);
+            return;
+        }
+        const int kept = rig.window->Runs().StoppedRun()->keysSent;
         rig.desktop.messages.nextAnswers.push_back(Answer::Yes);
         rig.Run(t);
 
         QCOMPARE(rig.desktop.messages.questions.size(), 1);
         QVERIFY2(rig.desktop.messages.questions.front().startsWith(QStringLiteral("VARNO: The last %1 run stopped after %2 of ")
-                                                                       .arg(tool, QString::number(first.size()))),
+                                                                       .arg(tool, QString::number(kept))),
                  qPrintable(rig.desktop.messages.questions.front()));
-        QCOMPARE(first + rig.desktop.keys.typed, whole);
+        // What the first run sent after its plan's keys are closing keys, which end the whole run too.
+        const QStringList closing = first.mid(kept);
+        QCOMPARE(whole.mid(whole.size() - closing.size()), closing);
+        QCOMPARE(first.first(kept) + rig.desktop.keys.typed, whole);
         QVERIFY(rig.desktop.messages.messages.isEmpty());
         QVERIFY(!rig.window->Runs().StoppedRun());
+    }
+
+    // A key of the user's already down at Start makes no press the watch could see, only
+    // repeats: the run waits for it to come up, saying so in the status line, before the
+    // browser gets any key; a Stop click while it waits types nothing.
+    void keyHeldAtStart_data()
+    {
+        QTest::addColumn<bool>("stopWhileWaiting");
+        QTest::newRow("let go") << false;
+        QTest::newRow("Stop clicked while it waits") << true;
+    }
+
+    void keyHeldAtStart()
+    {
+        QFETCH(bool, stopWhileWaiting);
+        Rig rig;
+        QVERIFY(rig.Start());
+        const Tool floor = ToolNamed(QStringLiteral("Floor Builder"));
+        rig.Open(floor);
+        rig.Forget();
+        rig.desktop.log.Clear();
+        rig.desktop.input.keyDownLooks = 30;
+        QStringList statusWhileHeld;
+        qsizetype typedWhileHeld = 0;
+        rig.desktop.loop.onYield = [&](int) {
+            if (rig.desktop.input.keyDownLooks == 0)
+                return;
+            statusWhileHeld << rig.Get<QLabel>(QStringLiteral("Label1"))->text();
+            typedWhileHeld += rig.desktop.keys.typed.size();
+            if (stopWhileWaiting && rig.desktop.input.keyDownLooks == 15)
+                rig.UserClicks(floor.start);
+        };
+        rig.Run(floor);
+
+        QVERIFY(statusWhileHeld.contains(QStringLiteral("A key is held down: varno types once it is let go.")));
+        QCOMPARE(typedWhileHeld, 0);
+        // Nor was the browser brought to the front while the key was down.
+        QVERIFY(!rig.desktop.log.All().join(u'\n').contains(QStringLiteral("activate Active Worlds")) || !stopWhileWaiting);
+        QCOMPARE(rig.desktop.keys.typed.size(), stopWhileWaiting ? 0 : 133);
+        QVERIFY(rig.desktop.messages.messages.isEmpty());
+        QVERIFY(!rig.running.running);
+    }
+
+    // The place outlives the program: the state file beside the settings, as a kill leaves it
+    // in the middle of a copy or between two, or as a stop and a close leave it, lets varno
+    // started again go on, and both runs type the whole floor key for key. A file of other
+    // fields, a truncated one and one of random bytes offer nothing.
+    void placeOutlivesTheProgram_data()
+    {
+        QTest::addColumn<QString>("end"); // of the first program: kill, stop
+        QTest::addColumn<int>("atPress");
+        QTest::addColumn<QString>("spoil"); // what happens to the file or the fields meanwhile
+        QTest::addColumn<bool>("asked");
+
+        QTest::newRow("killed in the middle of a copy") << "kill" << 30 << "" << true;
+        QTest::newRow("killed between two copies") << "kill" << 44 << "" << true;
+        QTest::newRow("killed in a row's advance") << "kill" << 70 << "" << true;
+        QTest::newRow("stopped by a key, then closed") << "stop" << 50 << "" << true;
+        QTest::newRow("other fields") << "kill" << 30 << "fields" << false;
+        QTest::newRow("a truncated file") << "kill" << 30 << "truncate" << false;
+        QTest::newRow("random bytes") << "kill" << 30 << "random" << false;
+    }
+
+    void placeOutlivesTheProgram()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, atPress);
+        QFETCH(QString, spoil);
+        QFETCH(bool, asked);
+        const Tool floor = ToolNamed(QStringLiteral("Floor Builder"));
+        const QString name = QStringLiteral("/varno.place");
+
+        QStringList whole;
+        QStringList first;
+        QByteArray left;
+        {
+            Rig rig;
+            QVERIFY(rig.Start());
+            rig.Open(floor);
+            rig.Forget();
+            rig.Run(floor);
+            whole = rig.desktop.keys.typed;
+            QVERIFY(!QFile::exists(rig.folder.path() + name)); // a whole run leaves none
+        }
+        {
+            Rig rig;
+            QVERIFY(rig.Start());
+            rig.Open(floor);
+            rig.Forget();
+            rig.desktop.keys.onPress = [&](int presses) {
+                if (presses != atPress || !left.isEmpty())
+                    return;
+                if (end == u"kill") {
+                    QFile file(rig.folder.path() + name);
+                    QVERIFY(file.open(QIODevice::ReadOnly));
+                    left = file.readAll();
+                    first = rig.desktop.keys.typed;
+                } else {
+                    rig.desktop.input.UserPressesKey();
+                }
+            };
+            rig.Run(floor);
+            if (end == u"stop") {
+                first = rig.desktop.keys.typed;
+                rig.window->close();
+                QFile file(rig.folder.path() + name);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                left = file.readAll();
+            }
+        }
+        QCOMPARE(first.size(), atPress);
+        if (spoil == u"truncate")
+            left.truncate(left.size() / 2);
+        if (spoil == u"random") {
+            QRandomGenerator generator(7);
+            for (char& byte : left)
+                byte = static_cast<char>(generator.bounded(256));
+        }
+
+        Rig rig;
+        {
+            QFile file(rig.folder.path() + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(left);
+        }
+        QVERIFY(rig.Start());
+        rig.Open(floor);
+        if (spoil == u"fields")
+            rig.SetText(QStringLiteral("FBWidth"), QStringLiteral("4"));
+        rig.Forget();
+        rig.desktop.messages.nextAnswers.push_back(Answer::Yes);
+        rig.Run(floor);
+
+        QCOMPARE(rig.desktop.messages.questions.size(), asked ? 1 : 0);
+        QVERIFY(rig.desktop.messages.messages.isEmpty());
+        if (!asked) {
+            QCOMPARE(rig.desktop.keys.typed.size(), spoil == u"fields" ? 177 : 133);
+            return;
+        }
+        const QString question = rig.desktop.messages.questions.front();
+        QVERIFY2(question.startsWith(QStringLiteral("VARNO: The last Floor Builder run stopped after %1 of 133 keys").arg(atPress)),
+                 qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("It was cut on ")), qPrintable(question));
+        QCOMPARE(first + rig.desktop.keys.typed, whole);
+        QVERIFY(!QFile::exists(rig.folder.path() + name));
+    }
+
+    // A question between finding the browser and the first key takes the focus, and its close
+    // leaves it where the desktop likes (here a second program's window): the run brings the
+    // browser back before its first key.
+    void browserBackAfterAQuestion()
+    {
+        Rig rig("ConfirmLongerThanS=1\n");
+        QVERIFY(rig.Start());
+        const Tool floor = ToolNamed(QStringLiteral("Floor Builder"));
+        rig.Open(floor, {{QStringLiteral("FBDepth"), QStringLiteral("10")}, {QStringLiteral("FBWidth"), QStringLiteral("10")}});
+        rig.Forget();
+        rig.desktop.messages.onQuestion = [&](const QString&) {
+            rig.desktop.windows.UserFocuses(rig.desktop.windows.HandleOf(kNotes));
+        };
+        rig.desktop.messages.nextAnswers.push_back(Answer::Yes);
+        rig.Run(floor);
+
+        QCOMPARE(rig.desktop.messages.questions.size(), 1);
+        QVERIFY(rig.desktop.messages.messages.isEmpty());
+        QCOMPARE(rig.desktop.keys.typed.size(), 2201);
+    }
+
+    // Escape held down inside a chat line: nothing goes out while it is down, then the line
+    // ends whole with its Enter and the script stops, every key counted.
+    void escapeHeldInAChatLine()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        const Tool script = ToolNamed(QStringLiteral("Script"));
+        rig.Open(script);
+        rig.Forget();
+        bool held = false;
+        rig.desktop.keys.onPress = [&](int presses) {
+            if (presses == 2 && !std::exchange(held, true))
+                rig.desktop.input.UserHoldsKey(true, 8);
+        };
+        rig.Run(script);
+
+        QCOMPARE(rig.desktop.keys.typed, (QStringList{QStringLiteral("{h}"), QStringLiteral("{e}"), QStringLiteral("{l}"),
+                                                   QStringLiteral("{l}"), QStringLiteral("{o}"), QStringLiteral("{ENTER}")}));
+        QCOMPARE(rig.desktop.keys.cut.size(), 1); // gave way once, then waited for the release
+        QCOMPARE(rig.desktop.input.keyDownLooks, 0);
+        QVERIFY(rig.desktop.messages.messages.isEmpty());
+        QCOMPARE(rig.Status(script)->text(), QStringLiteral("Ready......"));
     }
 
     // No starts afresh, Cancel types nothing and keeps the place; changed fields, another
@@ -409,7 +640,7 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.keys.typed.size(), secondKeys);
         QCOMPARE(bool(rig.window->Runs().StoppedRun()), kept);
         if (answer == int(Answer::Cancel)) {
-            QCOMPARE(rig.Status(floor)->text(), QStringLiteral("Ready..."));
+            QCOMPARE(rig.Status(floor)->text(), QStringLiteral("Stopped at row 1, copy 3"));
             QVERIFY(!rig.running.running);
         }
     }
@@ -422,10 +653,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("size"); // depth = width
         QTest::addColumn<bool>("asks");
 
-        // A 10 x 10 floor is 2 201 keys: 11 s at the default pace.
+        // A 10 x 10 floor is 2 201 keys: 13.2 s at the default pace of 5 ms and a first guess
+        // of 1 ms a key beyond it.
         QTest::newRow("short at the default pace") << QByteArray() << "10" << false;
-        QTest::newRow("just over a lower limit") << QByteArray("ConfirmLongerThanS=11\n") << "10" << true;
-        QTest::newRow("just under it") << QByteArray("ConfirmLongerThanS=11.01\n") << "10" << false;
+        QTest::newRow("just over a lower limit") << QByteArray("ConfirmLongerThanS=13.2\n") << "10" << true;
+        QTest::newRow("just under it") << QByteArray("ConfirmLongerThanS=13.21\n") << "10" << false;
         QTest::newRow("long at a slow pace") << QByteArray("HoldMs=20\nGapMs=20\n") << "10" << true;
         QTest::newRow("never asks") << QByteArray("HoldMs=20\nGapMs=20\nConfirmLongerThanS=0\n") << "10" << false;
         QTest::newRow("the largest floor") << QByteArray() << "100" << true;
@@ -457,6 +689,66 @@ private Q_SLOTS:
             QVERIFY(!rig.running.running);
             QVERIFY(rig.desktop.messages.messages.isEmpty());
         }
+    }
+
+    // One estimate for a run: the question before it rests on the rate this machine's keys
+    // really go at (here 2.5 ms a key beyond the pace), learned from the run before, and agrees
+    // with the time the run then takes within 10 %, at two paces; the desktop notice tells the
+    // typing time, not the time the question sat open.
+    void estimateAgreesWithTheRun_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QByteArray>("pace");
+        QTest::addColumn<double>("msPerKey"); // as this machine's keys go
+        for (const char* tool : {"Floor Builder", "Straight Line", "Move To Coords"}) {
+            QTest::addRow("%s, the default pace", tool) << QString::fromLatin1(tool) << QByteArray() << 5.0 + 2.5;
+            QTest::addRow("%s, a slow pace", tool) << QString::fromLatin1(tool) << QByteArray("HoldMs=20\nGapMs=20\n") << 40.0 + 2.5;
+        }
+    }
+
+    void estimateAgreesWithTheRun()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QByteArray, pace);
+        QFETCH(double, msPerKey);
+        Rig rig(pace + "ConfirmLongerThanS=1\n");
+        QVERIFY(rig.Start());
+        Tool t = ToolNamed(tool);
+        if (tool == u"Floor Builder")
+            t.fields = {{QStringLiteral("FBDepth"), QStringLiteral("10")}, {QStringLiteral("FBWidth"), QStringLiteral("10")}};
+        else if (tool == u"Straight Line")
+            t.fields = {{QStringLiteral("Text1"), QStringLiteral("100")}};
+        else
+            t.fields = {{QStringLiteral("Text2"), QStringLiteral("32134N 32485E")}};
+        rig.Open(t);
+        const QDateTime start = rig.desktop.clock.now;
+        double ms = 0;
+        rig.desktop.keys.onPress = [&](int) {
+            ms += msPerKey;
+            rig.desktop.clock.now = start.addMSecs(qRound64(ms));
+        };
+        // The question sits open for a minute each time.
+        rig.desktop.messages.onQuestion = [&](const QString&) {
+            ms += 60'000;
+            rig.desktop.clock.now = start.addMSecs(qRound64(ms));
+        };
+        rig.desktop.messages.nextAnswers = {Answer::Yes, Answer::Yes};
+        rig.Run(t); // the machine's rate is learned here
+        const int keys = static_cast<int>(rig.desktop.keys.typed.size());
+        QVERIFY(keys > 1000);
+
+        const double estimate = std::chrono::duration<double>(rig.window->Runs().EstimateOf(keys)).count();
+        rig.Forget();
+        rig.desktop.notices.notices.clear();
+        const double before = ms;
+        rig.Run(t);
+        const double typingS = (ms - before - 60'000) / 1000.0;
+
+        QCOMPARE(rig.desktop.messages.questions.size(), 1);
+        QVERIFY2(std::abs(estimate - typingS) <= 0.1 * typingS, qPrintable(QStringLiteral("%1 s against %2 s").arg(estimate).arg(typingS)));
+        QCOMPARE(rig.desktop.notices.notices.size(), 1);
+        QVERIFY2(rig.desktop.notices.notices.front().contains(QStringLiteral(" keys in %1").arg(ClockText(typingS))),
+                 qPrintable(rig.desktop.notices.notices.front()));
     }
 
     // A run of 10 s or more tells its end on the desktop, done or stopped; a shorter one does not.

@@ -299,8 +299,8 @@ private Q_SLOTS:
 
         QCOMPARE(m.Keys(), Repeat(kUp, 3) + Teleport(u"32040N 32480E"_s));
         QVERIFY(m.runs.StopRequested());
-        QCOMPARE(m.moverStatus->text(), QStringLiteral("Done"));
-        QCOMPARE(TextColour(m.moverStatus), colours::kGreen);
+        QCOMPARE(m.moverStatus->text(), QStringLiteral("Stopped at 3 of 6 steps north"));
+        QCOMPARE(TextColour(m.moverStatus), colours::kRed);
         QCOMPARE(m.moverStart->text(), QStringLiteral("Start"));
         QCOMPARE(m.running.enters, 1);
         QCOMPARE(m.running.leaves, 1); // left by the Stop click, not left twice
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(m.Messages(), QStringList{u"varno is still typing for Move To Coords. Wait until it has "
                                            u"finished, then try again."_s});
         QCOMPARE(m.running.enters, 1);
-        QCOMPARE(m.moverStatus->text(), QStringLiteral("Done"));
+        QCOMPARE(m.moverStatus->text(), QStringLiteral("Stopped at 2 of 9 steps north"));
 
         m.desktop.keys.onSend = nullptr;
         m.desktop.keys.sent.clear();

@@ -183,7 +183,7 @@ private Q_SLOTS:
         QTest::newRow("Straight Line: runs to the end")
             << "Straight Line" << "" << 0 << 0 << item + item + item + closing << "Done" << "";
         QTest::newRow("Straight Line: Stop mid-run")
-            << "Straight Line" << "stop" << 1 << 1 << item + closing << "Done" << "";
+            << "Straight Line" << "stop" << 1 << 1 << item + closing << "Stopped at item 1 of 3" << "";
         QTest::newRow("Straight Line: focus taken mid-run")
             << "Straight Line" << "focus" << 1 << 1 << item << "Stopped at 1 of 3 copies" << FocusMessage("22 of 69 keys (1 of 3 copies)");
         QTest::newRow("Straight Line: CW clicked mid-run")
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QTest::newRow("Move To Coords: runs to the end")
             << "Move To Coords" << "" << 0 << 0 << QStringList{kUp20, kUp20} + teleport << "Done" << "";
         QTest::newRow("Move To Coords: Stop mid-run")
-            << "Move To Coords" << "stop" << 1 << 1 << QStringList{kUp20} + teleport << "Done" << "";
+            << "Move To Coords" << "stop" << 1 << 1 << QStringList{kUp20} + teleport << "Stopped at 1 of 2 steps north" << "";
         QTest::newRow("Move To Coords: focus taken mid-run")
             << "Move To Coords" << "focus" << 1 << 1 << QStringList{kUp20} << "Stopped at 1 of 2 steps north"
             << FocusMessage("20 of 57 keys (1 of 2 steps north)");
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QTest::newRow("Floor Builder: runs to the end")
             << "Floor Builder" << "" << 0 << 0 << cell + cell + advance + QStringList{kDel} << "Ready...." << "";
         QTest::newRow("Floor Builder: Stop mid-run")
-            << "Floor Builder" << "stop" << 1 << 1 << cell << "Ready...." << "";
+            << "Floor Builder" << "stop" << 1 << 1 << cell << "Stopped at row 1, copy 1" << "";
         QTest::newRow("Floor Builder: focus taken mid-run")
             << "Floor Builder" << "focus" << 1 << 1 << cell << "Stopped at row 1 of 1, 1 of 3 copies" << FocusMessage("22 of 67 keys (row 1 of 1, 1 of 3 copies)");
         QTest::newRow("Floor Builder: Pick clicked mid-run")
@@ -283,7 +283,7 @@ private Q_SLOTS:
             QCOMPARE(TextColour(rig.Get<QLabel>(label)), status.startsWith(u"Stopped") ? colours::kRed : colours::kGreen);
         }
         // A run cut short does not take the focus back from the user's window.
-        if (status.startsWith(u"Stopped") || message.startsWith(u"The keyboard"))
+        if ((status.startsWith(u"Stopped") && !message.isEmpty()) || message.startsWith(u"The keyboard"))
             QCOMPARE(rig.desktop.windows.activeTitle, kNotes);
     }
 
@@ -540,7 +540,8 @@ private Q_SLOTS:
 
         const QString busy = QStringLiteral("varno is still typing for Floor Builder. Wait until it has finished, "
                                             "then try again.");
-        QCOMPARE(statusAfterRefusal, busy);
+        // The status line says it short, so that it fits; the box says it at length.
+        QCOMPARE(statusAfterRefusal, QStringLiteral("Still typing for Floor Builder: wait for it to end."));
         QCOMPARE(messagesDuringRun, QStringList());
         QCOMPARE(rig.desktop.keys.Keys().constLast(), kDel); // the run went on to its end
         QCOMPARE(rig.desktop.messages.messages, QStringList{busy});

@@ -382,8 +382,8 @@ private Q_SLOTS:
         QVERIFY(idleAtOnce);
         QCOMPARE(p.desktop.keys.Keys(), keys);
         QCOMPARE(script.StatusTextsAfterKey(keysOfThreeItems),
-                 (QStringList{QStringLiteral("Working.....4"), QStringLiteral("Done")}));
-        QCOMPARE(TextColour(p.Status()), colours::kGreen);
+                 (QStringList{QStringLiteral("Working.....4"), QStringLiteral("Stopped at item 3 of 10")}));
+        QCOMPARE(TextColour(p.Status()), colours::kRed);
         QVERIFY(p.desktop.messages.messages.isEmpty());
         QCOMPARE(p.desktop.log.Only(QStringLiteral("activate ")).last(), MainWindowCaption());
     }
@@ -416,7 +416,7 @@ private Q_SLOTS:
         p.Start("MakeMove", "Command3", QStringLiteral("20"), QStringLiteral("10"));
 
         QCOMPARE(p.desktop.keys.Keys(), (QStringList{QStringLiteral("{RIGHT 20}")}));
-        QCOMPARE(p.Status()->text(), QStringLiteral("Done"));
+        QCOMPARE(p.Status()->text(), QStringLiteral("Stopped at item 1 of 10"));
         QCOMPARE(floorStart->text(), QStringLiteral("Start"));
 
         // Once the run has ended, the other tool starts as usual.

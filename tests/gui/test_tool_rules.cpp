@@ -151,13 +151,13 @@ private Q_SLOTS:
         QTest::newRow("Straight Line")
             << u"Straight Line"_s << u"Command_Ok"_s << u"Status"_s
             << QStringList{u"MakeCopy"_s, u"Command3"_s, u"StepSZsl=20"_s, u"Text1=10"_s} << 5
-            << kCopy + Repeat(u"{RIGHT 20}"_s, 3) + kLineClosing << u"Done"_s << QStringList{u"Text1=2"_s}
+            << kCopy + Repeat(u"{RIGHT 20}"_s, 3) + kLineClosing << u"Stopped at item 3 of 10"_s << QStringList{u"Text1=2"_s}
             << kCopy + Repeat(u"{RIGHT 20}"_s, 2) + kLineClosing;
         // Stopped after the third cell's copy, Start clicked again before the run has ended.
         QTest::newRow("Floor Builder")
             << u"Floor Builder"_s << u"Command7"_s << u"Status1"_s
             << QStringList{u"FBDepth=2"_s, u"FBWidth=5"_s, u"FBOBSize=20"_s} << 9 << Repeat(kFloorRight, 3)
-            << u"Ready...."_s << QStringList{u"FBDepth=1"_s, u"FBWidth=2"_s}
+            << u"Stopped at row 1, copy 3"_s << QStringList{u"FBDepth=1"_s, u"FBWidth=2"_s}
             << kFloorRight + kFloorAdvance + kFloorDelete;
     }
     void startWhileAStoppedRunWindsDownIsRefused()

@@ -19,13 +19,19 @@ private Q_SLOTS:
 
     void goOnQuestion()
     {
-        const StoppedPlace stopped{QStringLiteral("Floor Builder"), {QStringLiteral("Lay 100 copies"), 6000, {}}, 40, 3, 1240,
-                                   QStringLiteral("row 3, copy 7")};
+        StoppedPlace stopped{QStringLiteral("Floor Builder"), {QStringLiteral("Lay 100 copies"), 6000, {}}, 40, 3, 1240,
+                             QStringLiteral("row 3, copy 7"), {}, {}};
         QCOMPARE(GoOnQuestion(stopped, 23800000us, 30000000us),
                  QStringLiteral("The last Floor Builder run stopped after 1240 of 6000 keys (row 3, copy 7).\n\n"
                                 "Yes: go on from there (4760 keys, about 24 seconds).\n"
                                 "No: start from the beginning (6000 keys, about 30 seconds).\n"
                                 "Cancel: type nothing."));
+        // A place kept across a restart says when the run was cut.
+        stopped.cutAt = QDateTime(QDate(2027, 1, 3), QTime(21, 40));
+        QVERIFY(GoOnQuestion(stopped, 23800000us, 30000000us)
+                    .startsWith(QStringLiteral("The last Floor Builder run stopped after 1240 of 6000 keys (row 3, copy 7). "
+                                               "It was cut on 3 Jan 2027 at 21:40; go on only while the browser's "
+                                               "selection is as it was then.\n\nYes: ")));
     }
 
     void endNotice_data()

@@ -186,7 +186,10 @@ bool PlanTyping::RoundTrip()
 
 } // namespace
 
-Win32KeySender::Win32KeySender(KeyTarget& keyTarget) : keyTarget_(keyTarget) {}
+Win32KeySender::Win32KeySender(KeyTarget& keyTarget) : keyTarget_(keyTarget)
+{
+    loop_.SetKeyLeft([this] { KeyLeft(); });
+}
 
 SendOutcome Win32KeySender::SendKeys(const KeyStrokes& keys, bool wait)
 {

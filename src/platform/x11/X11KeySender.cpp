@@ -548,6 +548,7 @@ X11KeySender::X11KeySender(X11Connection& connection)
     : connection_(connection), keyboard_(std::make_unique<x11::Keyboard>(connection.Native())),
       watched_(std::make_unique<Watched>(connection.Native()))
 {
+    loop_.SetKeyLeft([this] { KeyLeft(); });
     int event = 0;
     int error = 0;
     int major = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
 
 namespace varno {
@@ -241,6 +242,16 @@ bool X11UserInputWatch::PointerOverOwnWindow(int pointer)
             return true;
     }
     return false;
+}
+
+bool X11UserInputWatch::UserKeyDown()
+{
+    Available();
+    if (display_ == nullptr)
+        return false;
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    return std::any_of(std::begin(keys), std::end(keys), [](char bits) { return bits != 0; });
 }
 
 UserAction X11UserInputWatch::Take()

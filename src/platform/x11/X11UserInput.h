@@ -42,6 +42,9 @@ public:
     UserAction Take() override;
     void HoldEscape(bool held) override;
     bool EscapeHeld() const override { return escapeHeld_; }
+    /// The server's key map on the watch's own connection; our key sender holds no key
+    /// between two strings, when the run owner asks.
+    bool UserKeyDown() override;
 
     /// Whether a key or click of the user's (not Escape, which is a Stop click) waits untaken
     /// among the events already received; reads only what has arrived, never waits. The key

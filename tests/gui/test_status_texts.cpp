@@ -1,0 +1,188 @@
+#include "fakes/GuiFixture.h"
+#include "run/GoingOnMemory.h"
+#include "run/RunTexts.h"
+#include "widgets/Controls.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <utility>
+
+using namespace varno;
+using namespace varno::test;
+
+namespace {
+
+const QString kBrowser = QStringLiteral("Active Worlds - Practice at 32034N 32485E facing N");
+const QString kNotes = QStringLiteral("Notes");
+
+struct Tool {
+    QString name;
+    QString panelButton;
+    QString start;
+    QString status;
+    std::vector<std::pair<QString, QString>> fields;
+    /// The longest place a stop of the tool can tell, at the end of its longest run.
+    QString longestPlace;
+};
+
+Tool ToolNamed(const QString& name)
+{
+    if (name == u"Straight Line")
+        return {name, QStringLiteral("SLButton"), QStringLiteral("Command_Ok"), QStringLiteral("Status"),
+                {{QStringLiteral("Text1"), QStringLiteral("100")}}, QStringLiteral("item 100 of 100")};
+    if (name == u"Move To Coords")
+        return {name, QStringLiteral("Command6"), QStringLiteral("Command12"), QStringLiteral("MVStatus"),
+                {{QStringLiteral("Text2"), QStringLiteral("733S 282W")}},
+                QStringLiteral("32767 of 32767 steps south, 32767 of 32767 steps west")};
+    return {name, QStringLiteral("FlButton"), QStringLiteral("Command7"), QStringLiteral("Status1"),
+            {{QStringLiteral("FBDepth"), QStringLiteral("100")}, {QStringLiteral("FBWidth"), QStringLiteral("100")},
+             {QStringLiteral("FBOBSize"), QStringLiteral("50")}},
+            QStringLiteral("row 100, copy 100")};
+}
+
+struct Rig : GuiFixture {
+    Rig() : GuiFixture(TypicalFiles)
+    {
+        desktop.windows.SetTitles({kNotes, kBrowser});
+        desktop.keys.betweenKeys = [this] { return window && window->Runs().LookAtUser(); };
+    }
+    void UserClicks(const QString& name)
+    {
+        desktop.windows.UserFocuses(desktop.windows.OwnHandle());
+        Get<QAbstractButton>(name)->click();
+    }
+    void Open(const Tool& tool)
+    {
+        UserClicks(tool.panelButton);
+        for (const auto& [name, text] : tool.fields)
+            SetText(name, text);
+    }
+    QString PlaceFile() const { return folder.path() + QStringLiteral("/varno.place"); }
+};
+
+} // namespace
+
+// Every status text a tool shows is there in full, at scale 1 and at 2 (this test runs at
+// both): the place of every kind of stop at the end of each tool's longest run, and the
+// working texts on the way there.
+class TestStatusTexts final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void longestTextsFitTheirLabels_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("stop"); // key, click, escape, stop click, focus, cancel
+        for (const char* tool : {"Floor Builder", "Straight Line", "Move To Coords"}) {
+            for (const char* stop : {"key", "click", "escape", "stop click", "focus", "cancel"})
+                QTest::addRow("%s, %s", tool, stop) << QString::fromLatin1(tool) << QString::fromLatin1(stop);
+        }
+    }
+
+    void longestTextsFitTheirLabels()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, stop);
+        const Tool t = ToolNamed(tool);
+
+        // The tool's plan as the run owner keeps it, from a run stopped at once.
+        std::optional<StoppedPlace> plan;
+        {
+            Rig rig;
+            QVERIFY(rig.Start());
+            rig.Open(t);
+            rig.desktop.keys.onPress = [&](int presses) {
+                if (presses == 1)
+                    rig.desktop.input.UserPressesKey();
+            };
+            rig.desktop.messages.nextAnswers.push_back(Answer::Yes); // a long run asks first
+            rig.UserClicks(t.start);
+            plan = rig.window->Runs().StoppedRun();
+            QVERIFY(plan);
+        }
+        // Kept a few keys short of the end of the plan's last unit, at its longest place.
+        StoppedPlace nearTheEnd = *plan;
+        nearTheEnd.unit = -1;
+        nearTheEnd.keysSent = plan->plan.keys - (tool == u"Move To Coords" ? 28 : 10);
+        nearTheEnd.place = t.longestPlace;
+
+        Rig rig;
+        {
+            QFile file(rig.PlaceFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(GoingOnMemory::Encode(nearTheEnd, nearTheEnd.keysSent - 1, t.longestPlace));
+        }
+        QVERIFY(rig.Start());
+        rig.Open(t);
+        auto* label = rig.Get<QLabel>(t.status);
+        QStringList cut;
+        rig.desktop.loop.onYield = [&](int) {
+            if (!ShowsWholeText(label))
+                cut << label->text();
+        };
+        bool stopped = false;
+        rig.desktop.keys.onPress = [&](int) {
+            if (std::exchange(stopped, true))
+                return;
+            if (stop == u"key")
+                rig.desktop.input.UserPressesKey();
+            else if (stop == u"click")
+                rig.desktop.input.UserClicks();
+            else if (stop == u"escape")
+                rig.desktop.input.UserPressesKey(true);
+            else if (stop == u"stop click")
+                rig.UserClicks(t.start);
+            else if (stop == u"focus")
+                rig.desktop.windows.UserFocuses(rig.desktop.windows.HandleOf(kNotes));
+        };
+        rig.desktop.messages.nextAnswers.push_back(stop == u"cancel" ? Answer::Cancel : Answer::Yes);
+        rig.UserClicks(t.start);
+
+        QCOMPARE(rig.desktop.messages.questions.size(), 1);
+        QCOMPARE(label->text(), QStringLiteral("Stopped at ") + t.longestPlace);
+        QVERIFY2(ShowsWholeText(label), qPrintable(QStringLiteral("%1 in %2 x %3").arg(label->text()).arg(label->width()).arg(label->height())));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u" | ")));
+        // The box tells the same place.
+        if (stop == u"key" || stop == u"click" || stop == u"focus") {
+            QCOMPARE(rig.desktop.messages.messages.size(), 1);
+            QVERIFY2(rig.desktop.messages.messages.front().contains(QStringLiteral("(%1)").arg(t.longestPlace)),
+                     qPrintable(rig.desktop.messages.messages.front()));
+        }
+    }
+
+    // The main window's status line says in one line why a click did not start a run.
+    void statusLineTextsFit_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* tool : {"Floor Builder", "Straight Line", "Move To Coords", "the script", "the start-up"})
+            QTest::addRow("busy with %s", tool) << BusyStatus(QString::fromLatin1(tool));
+        QTest::newRow("a key held") << KeyHeldStatus();
+    }
+    void statusLineTextsFit()
+    {
+        QFETCH(QString, text);
+        Rig rig;
+        QVERIFY(rig.Start());
+        auto* line = rig.Get<QLabel>(QStringLiteral("Label1"));
+        QVERIFY(QFontMetricsF(line->font()).horizontalAdvance(text) <= line->width());
+    }
+
+    // A grown label goes back to its own height when a short text comes.
+    void grownLabelShrinksBack()
+    {
+        QWidget host;
+        auto* label = AddLabel(&host, QStringLiteral("Status"), QStringLiteral("Status"), {135, 225, 1215, 255}, {});
+        const int own = label->height();
+        ShowStatusText(label, QStringLiteral("Stopped at 32767 of 32767 steps south, 32767 of 32767 steps west"));
+        QVERIFY(label->height() > own);
+        QVERIFY(ShowsWholeText(label));
+        ShowStatusText(label, QStringLiteral("Done"));
+        QCOMPARE(label->height(), own);
+    }
+};
+
+QTEST_MAIN(TestStatusTexts)
+#include "test_status_texts.moc"
