@@ -9,9 +9,9 @@
 
 namespace varno {
 
-/// A key press refused because the keys' target no longer has the focus (or the system took
-/// nothing, or another reason the presser gives in `KeyPresser::Refusal`): the string ends
-/// there.
+/// What became of a press: done; nothing to press (no modifiers, or they go with the key); or
+/// refused, since the keys' target no longer has the focus, the system took nothing, or
+/// another reason the presser gives in `KeyPresser::Refusal`: the string ends there.
 enum class PressResult { Pressed, Nothing, Refused };
 
 /// The system's half of typing one plan: the calls of one key sender for each key of it. The
