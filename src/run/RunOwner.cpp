@@ -267,9 +267,10 @@ bool Run::WaitForUserKeys()
         return true;
     owner_.link_.ShowStatus(KeyHeldStatus());
     // A run that has typed nothing yet may be stopped while it waits; one under way waits to
-    // end its unit and send its closing keys.
+    // end its unit and send its closing keys. The program's end waits for no key: the rest of
+    // the unit would only go to the key's holder, and the state file keeps the exact place.
     const bool released = owner_.hands_.WaitForRelease([this] {
-        return owner_.userTookOver_ || owner_.ending_ || (keysSent_ == 0 && owner_.stopRequested_);
+        return owner_.userTookOver_ || owner_.ending_ || owner_.pendingEnd_ || (keysSent_ == 0 && owner_.stopRequested_);
     });
     if (owner_.userTookOver_ && !failure_)
         failure_ = SendOutcome::Failed(SendOutcome::Result::UserInput, 0);

@@ -201,12 +201,13 @@ public:
     /// section "Keys" of the settings file gives them.
     void SetKeyPace(const KeyPace& pace, double confirmLongerThanS);
     /// Looks at what the user did since the last look: Escape acts as a Stop click on the
-    /// running tool; a key or click of the user's stops the run at once. True once the run has
-    /// to stop at once (the key sender gives way inside a string then).
+    /// running tool; a key or click of the user's stops the run at once. True when the key
+    /// sender is to give way inside a string: the run has to stop at once, or Escape came and
+    /// the rest waits until it is up.
     bool LookAtUser();
     /// How long `keys` take to type: at the pace, plus what each key costs here beyond it.
-    /// The questions, the going-on question and the README's table all rest on it; the
-    /// working notice measures the run itself.
+    /// The long-run question and the going-on question rest on it; the working notice
+    /// measures the run itself.
     std::chrono::microseconds EstimateOf(qint64 keys) const;
     /// Before any run has told it: a key's round trip to the display server and back.
     static constexpr std::chrono::microseconds kFirstGuessExtraPerKey{1000};

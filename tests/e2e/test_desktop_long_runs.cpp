@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -199,6 +200,31 @@ private Q_SLOTS:
         QCOMPARE(browser_->Keys(), WholeFloor(3));
         QCOMPARE(desktop_->TextOf(QStringLiteral("Status1")), QStringLiteral("Ready...."));
         QVERIFY(desktop_->Messages().messages.isEmpty());
+    }
+
+    // Escape held down a fifth of a second, as a person holds it: nothing varno sends while it
+    // is down goes to its hold instead of the browser; the copy in flight ends once it is up,
+    // and going on gives the browser the rest, key for key.
+    void escapeHeldLosesNoKey()
+    {
+        OpenFloor(QStringLiteral("5"));
+        AfterSend(4, [this] {
+            probe_.UserKey("Escape", true);
+            QTimer::singleShot(200, [this] { probe_.UserKey("Escape", false); });
+        });
+        RunFloor();
+        const QStringList first = browser_->Keys();
+        QVERIFY2(!first.contains(QStringLiteral("Escape")), qPrintable(first.join(u' ')));
+        QVERIFY2(first.size() < WholeFloor(5).size() && first.size() % 4 == 0, qPrintable(first.join(u' ')));
+        QCOMPARE(first, WholeFloor(5).mid(0, first.size()));
+        QVERIFY(desktop_->Messages().messages.isEmpty());
+
+        desktop_->ClearRecords();
+        browser_->ClearLog();
+        desktop_->Messages().nextAnswers.push_back(Answer::Yes);
+        RunFloor();
+        QCOMPARE(desktop_->Messages().questions.size(), 1);
+        QCOMPARE(first + browser_->Keys(), WholeFloor(5));
     }
 
     // A floor stopped by another window taking the focus, and continued: both runs together

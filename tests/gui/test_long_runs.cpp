@@ -1,5 +1,6 @@
 #include "browser_link/MainWindowCaption.h"
 #include "fakes/GuiFixture.h"
+#include "run/GoingOnMemory.h"
 #include "text/DurationText.h"
 #include "text/NumberText.h"
 #include "widgets/Look.h"
@@ -586,6 +587,37 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.input.keyDownLooks, 0);
         QVERIFY(rig.desktop.messages.messages.isEmpty());
         QCOMPARE(rig.Status(script)->text(), QStringLiteral("Ready......"));
+    }
+
+    // The window closed while a run waits for a key of the user's to come up (one that may
+    // never come up): the program ends without waiting for it, and the place is kept.
+    void closeWhileAKeyIsHeld()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        const Tool floor = ToolNamed(QStringLiteral("Floor Builder"));
+        rig.Open(floor);
+        rig.Forget();
+        bool held = false;
+        bool closed = false;
+        rig.desktop.keys.onPress = [&](int presses) {
+            if (presses == 30 && !std::exchange(held, true))
+                rig.desktop.input.UserHoldsKey(true, 1'000'000);
+        };
+        rig.desktop.loop.onYield = [&](int) {
+            if (held && !std::exchange(closed, true))
+                rig.window->close();
+        };
+        rig.Run(floor);
+
+        QVERIFY(closed);
+        QVERIFY(rig.desktop.input.keyDownLooks > 0); // it did not wait for the release
+        QCOMPARE(rig.desktop.keys.typed.size(), 30);
+        QFile file(rig.folder.path() + QStringLiteral("/varno.place"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<StoppedPlace> kept = GoingOnMemory::Decode(file.readAll());
+        QVERIFY(kept);
+        QCOMPARE(kept->keysSent, 30);
     }
 
     // No starts afresh, Cancel types nothing and keeps the place; changed fields, another

@@ -33,10 +33,12 @@ Tool ToolNamed(const QString& name)
     if (name == u"Straight Line")
         return {name, QStringLiteral("SLButton"), QStringLiteral("Command_Ok"), QStringLiteral("Status"),
                 {{QStringLiteral("Text1"), QStringLiteral("100")}}, QStringLiteral("item 100 of 100")};
+    // Walks of 10000 steps along each axis (the font's digits are of one width: as wide as
+    // the longest walk's, which a Cancel row shows) keep the rows quick under Wine.
     if (name == u"Move To Coords")
         return {name, QStringLiteral("Command6"), QStringLiteral("Command12"), QStringLiteral("MVStatus"),
-                {{QStringLiteral("Text2"), QStringLiteral("733S 282W")}},
-                QStringLiteral("32767 of 32767 steps south, 32767 of 32767 steps west")};
+                {{QStringLiteral("Text2"), QStringLiteral("22034N 22485E")}},
+                QStringLiteral("10000 of 10000 steps south, 10000 of 10000 steps west")};
     return {name, QStringLiteral("FlButton"), QStringLiteral("Command7"), QStringLiteral("Status1"),
             {{QStringLiteral("FBDepth"), QStringLiteral("100")}, {QStringLiteral("FBWidth"), QStringLiteral("100")},
              {QStringLiteral("FBOBSize"), QStringLiteral("50")}},
@@ -71,21 +73,18 @@ struct Rig : GuiFixture {
 class TestStatusTexts final : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
-    void longestTextsFitTheirLabels_data()
+private:
+    static void StopRows()
     {
-        QTest::addColumn<QString>("tool");
-        QTest::addColumn<QString>("stop"); // key, click, escape, stop click, focus, cancel
-        for (const char* tool : {"Floor Builder", "Straight Line", "Move To Coords"}) {
-            for (const char* stop : {"key", "click", "escape", "stop click", "focus", "cancel"})
-                QTest::addRow("%s, %s", tool, stop) << QString::fromLatin1(tool) << QString::fromLatin1(stop);
-        }
+        QTest::addColumn<QString>("stop");
+        for (const char* stop : {"key", "click", "escape", "stop click", "focus", "cancel"})
+            QTest::newRow(stop) << QString::fromLatin1(stop);
     }
 
-    void longestTextsFitTheirLabels()
+    void LongestTextsFit(const QString& tool)
     {
-        QFETCH(QString, tool);
         QFETCH(QString, stop);
+
         const Tool t = ToolNamed(tool);
 
         // The tool's plan as the run owner keeps it, from a run stopped at once.
@@ -107,13 +106,16 @@ private Q_SLOTS:
         StoppedPlace nearTheEnd = *plan;
         nearTheEnd.unit = -1;
         nearTheEnd.keysSent = plan->plan.keys - (tool == u"Move To Coords" ? 28 : 10);
-        nearTheEnd.place = t.longestPlace;
+        // A Cancel shows the kept place as it is: there, the longest walk's.
+        nearTheEnd.place = stop == u"cancel" && tool == u"Move To Coords"
+                               ? QStringLiteral("32767 of 32767 steps south, 32767 of 32767 steps west")
+                               : t.longestPlace;
 
         Rig rig;
         {
             QFile file(rig.PlaceFile());
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(GoingOnMemory::Encode(nearTheEnd, nearTheEnd.keysSent - 1, t.longestPlace));
+            file.write(GoingOnMemory::Encode(nearTheEnd, nearTheEnd.keysSent - 1, nearTheEnd.place));
         }
         QVERIFY(rig.Start());
         rig.Open(t);
@@ -142,16 +144,26 @@ private Q_SLOTS:
         rig.UserClicks(t.start);
 
         QCOMPARE(rig.desktop.messages.questions.size(), 1);
-        QCOMPARE(label->text(), QStringLiteral("Stopped at ") + t.longestPlace);
+        QCOMPARE(label->text(), QStringLiteral("Stopped at ") + nearTheEnd.place);
         QVERIFY2(ShowsWholeText(label), qPrintable(QStringLiteral("%1 in %2 x %3").arg(label->text()).arg(label->width()).arg(label->height())));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u" | ")));
         // The box tells the same place.
         if (stop == u"key" || stop == u"click" || stop == u"focus") {
             QCOMPARE(rig.desktop.messages.messages.size(), 1);
-            QVERIFY2(rig.desktop.messages.messages.front().contains(QStringLiteral("(%1)").arg(t.longestPlace)),
+            QVERIFY2(rig.desktop.messages.messages.front().contains(QStringLiteral("(%1)").arg(nearTheEnd.place)),
                      qPrintable(rig.desktop.messages.messages.front()));
         }
     }
+
+
+private Q_SLOTS:
+    // One function a tool, each row a kind of stop: key, click, escape, stop click, focus, cancel.
+    void floorBuilder_data() { StopRows(); }
+    void floorBuilder() { LongestTextsFit(QStringLiteral("Floor Builder")); }
+    void straightLine_data() { StopRows(); }
+    void straightLine() { LongestTextsFit(QStringLiteral("Straight Line")); }
+    void moveToCoords_data() { StopRows(); }
+    void moveToCoords() { LongestTextsFit(QStringLiteral("Move To Coords")); }
 
     // The main window's status line says in one line why a click did not start a run.
     void statusLineTextsFit_data()
