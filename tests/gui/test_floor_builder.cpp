@@ -306,15 +306,15 @@ private Q_SLOTS:
         const QString ready4 = QStringLiteral("Ready....");
         QTest::newRow("third cell of a right pass, before its copy")
             << "2" << "5" << 6 << 3 << Repeat(kRight, 2)
-            << QStringList{QStringLiteral("Working.....1,3  "), ready3, QStringLiteral("Stopped at row 1, copy 2")};
+            << QStringList{QStringLiteral("Working.....1,3  "), ready3, QStringLiteral("Stopped at row 1 of 2, 2 of 10 copies")};
         QTest::newRow("third cell of a right pass, after its copy")
             << "2" << "5" << 9 << 1 << Repeat(kRight, 3)
-            << QStringList{ready3, QStringLiteral("Working.....1,4  "), QStringLiteral("Stopped at row 1, copy 3")};
+            << QStringList{ready3, QStringLiteral("Working.....1,4  "), QStringLiteral("Stopped at row 1 of 2, 3 of 10 copies")};
         QTest::newRow("after the last cell of a pass: no advance")
-            << "2" << "3" << 6 << 2 << Repeat(kRight, 2) << QStringList{ready3, QStringLiteral("Stopped at row 1, copy 2")};
+            << "2" << "3" << 6 << 2 << Repeat(kRight, 2) << QStringList{ready3, QStringLiteral("Stopped at row 1 of 2, 2 of 6 copies")};
         QTest::newRow("first cell of a left pass")
             << "3" << "3" << 12 << 1 << Repeat(kRight, 2) + kAdvance + kLeft
-            << QStringList{ready3, QStringLiteral("Working.....2,2  "), QStringLiteral("Stopped at row 2, copy 1")};
+            << QStringList{ready3, QStringLiteral("Working.....2,2  "), QStringLiteral("Stopped at row 2 of 3, 4 of 9 copies")};
         // No closing delete after a stop: the last copy is a cell of the floor, not one too many.
         QTest::newRow("during the settle delay: nothing to take back")
             << "2" << "5" << 0 << 500 << QStringList{}

@@ -147,7 +147,7 @@ private Q_SLOTS:
         const QStringList item{ins, down, QStringLiteral("{RIGHT 20}")};
         const QStringList closing{ins, down, QStringLiteral("{DELETE}")};
         const QStringList line = item + item + item + closing;
-        QTest::newRow("Straight Line, Escape") << "Straight Line" << Touch::Escape << item + closing << "Stopped at item 1 of 3" << "";
+        QTest::newRow("Straight Line, Escape") << "Straight Line" << Touch::Escape << item + closing << "Stopped at 1 of 3 copies" << "";
         QTest::newRow("Straight Line, a key")
             << "Straight Line" << Touch::Key << QStringList{ins} << "Stopped at 1 of 3 copies"
             << TouchMessage("You pressed a key", "1 of 69 keys (1 of 3 copies)");
@@ -176,7 +176,7 @@ private Q_SLOTS:
         const QStringList advance{ins, down, QStringLiteral("{DOWN 20}")};
         const QStringList floor = cell + cell + advance + back + back + advance + QStringList{QStringLiteral("{DELETE}")};
         QTest::newRow("Floor Builder, Escape: no delete after a stop")
-            << "Floor Builder" << Touch::Escape << cell << "Stopped at row 1, copy 1" << "";
+            << "Floor Builder" << Touch::Escape << cell << "Stopped at row 1 of 2, 1 of 6 copies" << "";
         QTest::newRow("Floor Builder, a key")
             << "Floor Builder" << Touch::Key << QStringList{ins} << "Stopped at row 1 of 2, 1 of 6 copies"
             << TouchMessage("You pressed a key", "1 of 133 keys (row 1 of 2, 1 of 6 copies)");
@@ -672,7 +672,7 @@ private Q_SLOTS:
         QCOMPARE(rig.desktop.keys.typed.size(), secondKeys);
         QCOMPARE(bool(rig.window->Runs().StoppedRun()), kept);
         if (answer == int(Answer::Cancel)) {
-            QCOMPARE(rig.Status(floor)->text(), QStringLiteral("Stopped at row 1, copy 3"));
+            QCOMPARE(rig.Status(floor)->text(), QStringLiteral("Stopped at row 1 of 2, 3 of 6 copies"));
             QVERIFY(!rig.running.running);
         }
     }

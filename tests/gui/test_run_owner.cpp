@@ -183,7 +183,7 @@ private Q_SLOTS:
         QTest::newRow("Straight Line: runs to the end")
             << "Straight Line" << "" << 0 << 0 << item + item + item + closing << "Done" << "";
         QTest::newRow("Straight Line: Stop mid-run")
-            << "Straight Line" << "stop" << 1 << 1 << item + closing << "Stopped at item 1 of 3" << "";
+            << "Straight Line" << "stop" << 1 << 1 << item + closing << "Stopped at 1 of 3 copies" << "";
         QTest::newRow("Straight Line: focus taken mid-run")
             << "Straight Line" << "focus" << 1 << 1 << item << "Stopped at 1 of 3 copies" << FocusMessage("22 of 69 keys (1 of 3 copies)");
         QTest::newRow("Straight Line: CW clicked mid-run")
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QTest::newRow("Floor Builder: runs to the end")
             << "Floor Builder" << "" << 0 << 0 << cell + cell + advance + QStringList{kDel} << "Ready...." << "";
         QTest::newRow("Floor Builder: Stop mid-run")
-            << "Floor Builder" << "stop" << 1 << 1 << cell << "Stopped at row 1, copy 1" << "";
+            << "Floor Builder" << "stop" << 1 << 1 << cell << "Stopped at row 1 of 1, 1 of 3 copies" << "";
         QTest::newRow("Floor Builder: focus taken mid-run")
             << "Floor Builder" << "focus" << 1 << 1 << cell << "Stopped at row 1 of 1, 1 of 3 copies" << FocusMessage("22 of 67 keys (row 1 of 1, 1 of 3 copies)");
         QTest::newRow("Floor Builder: Pick clicked mid-run")

@@ -32,7 +32,7 @@ Tool ToolNamed(const QString& name)
 {
     if (name == u"Straight Line")
         return {name, QStringLiteral("SLButton"), QStringLiteral("Command_Ok"), QStringLiteral("Status"),
-                {{QStringLiteral("Text1"), QStringLiteral("100")}}, QStringLiteral("item 100 of 100")};
+                {{QStringLiteral("Text1"), QStringLiteral("100")}}, QStringLiteral("100 of 100 copies")};
     // Walks of 10000 steps along each axis (the font's digits are of one width: as wide as
     // the longest walk's, which a Cancel row shows) keep the rows quick under Wine.
     if (name == u"Move To Coords")
@@ -42,7 +42,7 @@ Tool ToolNamed(const QString& name)
     return {name, QStringLiteral("FlButton"), QStringLiteral("Command7"), QStringLiteral("Status1"),
             {{QStringLiteral("FBDepth"), QStringLiteral("100")}, {QStringLiteral("FBWidth"), QStringLiteral("100")},
              {QStringLiteral("FBOBSize"), QStringLiteral("50")}},
-            QStringLiteral("row 100, copy 100")};
+            QStringLiteral("row 100 of 100, 10000 of 10000 copies")};
 }
 
 struct Rig : GuiFixture {

@@ -357,16 +357,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("keysOfThreeItems");
         QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("place");
         const QString right = QStringLiteral("{RIGHT 20}");
-        QTest::newRow("Make Line") << "MakeLine" << 9 << Repeat(kCopy + QStringList{right}, 3) + kClosing;
-        QTest::newRow("Copy It!") << "MakeCopy" << 5 << kCopy + Repeat({right}, 3) + kClosing;
-        QTest::newRow("Move It!") << "MakeMove" << 3 << Repeat({right}, 3);
+        QTest::newRow("Make Line") << "MakeLine" << 9 << Repeat(kCopy + QStringList{right}, 3) + kClosing
+                                   << QStringLiteral("3 of 10 copies");
+        QTest::newRow("Copy It!") << "MakeCopy" << 5 << kCopy + Repeat({right}, 3) + kClosing
+                                  << QStringLiteral("item 3 of 10");
+        QTest::newRow("Move It!") << "MakeMove" << 3 << Repeat({right}, 3) << QStringLiteral("item 3 of 10");
     }
     void stopDuringItem3Of10()
     {
         QFETCH(QString, mode);
         QFETCH(int, keysOfThreeItems);
         QFETCH(QStringList, keys);
+        QFETCH(QString, place);
         Panel p;
         p.WithBrowser();
         RunScript script(p, p.Status());
@@ -382,7 +386,7 @@ private Q_SLOTS:
         QVERIFY(idleAtOnce);
         QCOMPARE(p.desktop.keys.Keys(), keys);
         QCOMPARE(script.StatusTextsAfterKey(keysOfThreeItems),
-                 (QStringList{QStringLiteral("Working.....4"), QStringLiteral("Stopped at item 3 of 10")}));
+                 (QStringList{QStringLiteral("Working.....4"), QStringLiteral("Stopped at ") + place}));
         QCOMPARE(TextColour(p.Status()), colours::kRed);
         QVERIFY(p.desktop.messages.messages.isEmpty());
         QCOMPARE(p.desktop.log.Only(QStringLiteral("activate ")).last(), MainWindowCaption());

@@ -157,7 +157,7 @@ private Q_SLOTS:
         QTest::newRow("Floor Builder")
             << u"Floor Builder"_s << u"Command7"_s << u"Status1"_s
             << QStringList{u"FBDepth=2"_s, u"FBWidth=5"_s, u"FBOBSize=20"_s} << 9 << Repeat(kFloorRight, 3)
-            << u"Stopped at row 1, copy 3"_s << QStringList{u"FBDepth=1"_s, u"FBWidth=2"_s}
+            << u"Stopped at row 1 of 2, 3 of 10 copies"_s << QStringList{u"FBDepth=1"_s, u"FBWidth=2"_s}
             << kFloorRight + kFloorAdvance + kFloorDelete;
     }
     void startWhileAStoppedRunWindsDownIsRefused()
