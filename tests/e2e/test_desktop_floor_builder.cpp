@@ -59,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(case_.browser->Keys(), expected);
         // No advance, and no closing Delete: after a Stop the last copy is a cell of the floor.
         QCOMPARE(case_.desktop->Keys().sent.mid(9), QStringList());
-        QCOMPARE(case_.desktop->TextOf(QStringLiteral("Status1")), QStringLiteral("Stopped at row 1, copy 3"));
+        QCOMPARE(case_.desktop->TextOf(QStringLiteral("Status1")), QStringLiteral("Stopped at row 1 of 2, 3 of 10 copies"));
         QCOMPARE(case_.desktop->TextOf(QStringLiteral("Command7")), QStringLiteral("Start"));
         QVERIFY(case_.desktop->LastReturnTime() - case_.desktop->LastClickTime() < std::chrono::milliseconds(1500));
     }

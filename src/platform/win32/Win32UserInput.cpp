@@ -163,6 +163,16 @@ UserAction Win32UserInputWatch::Take()
     return first;
 }
 
+bool Win32UserInputWatch::UserKeyDown()
+{
+    // The keys from Backspace up: the codes below it are the mouse buttons and Cancel.
+    for (int vk = VK_BACK; vk <= 0xFE; ++vk) {
+        if ((GetAsyncKeyState(vk) & 0x8000) != 0)
+            return true;
+    }
+    return false;
+}
+
 bool Win32UserInputWatch::TouchWaiting() const
 {
     const std::lock_guard lock(mutex_);

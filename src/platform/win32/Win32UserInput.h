@@ -43,6 +43,7 @@ public:
     UserAction Take() override;
     void HoldEscape(bool held) override;
     bool EscapeHeld() const override { return watching_ && escapeHeld_; }
+    bool UserKeyDown() override;
 
     /// A key or click of the user's that has not been taken yet: the key sender gives way
     /// before its next key.
