@@ -123,6 +123,11 @@ void TypingLoop::Pause(KeyPresser& presser, std::chrono::microseconds length)
         return;
     if (!wait_ && presser.DeferPause(length))
         return;
+    if (wait_) {
+        const auto end = Clock::now() + length;
+        presser.UsePause(end);
+        length = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now());
+    }
     Wait(length);
 }
 

@@ -48,6 +48,9 @@ public:
     /// Takes a pause between the keys of a send that does not wait, without sleeping (X11 has
     /// the server hold the next event back); false: the loop sleeps it.
     virtual bool DeferPause(std::chrono::microseconds) { return false; }
+    /// A pause of a waiting send lasts until `until`: the system may spend it on its own (the
+    /// Win32 half hears back from the receiver there), returning by then if it can.
+    virtual void UsePause(std::chrono::steady_clock::time_point) {}
     /// Once every key of a waiting send went out: returns when the receiver has read them, or
     /// after a bound.
     virtual void AwaitReceiver() {}

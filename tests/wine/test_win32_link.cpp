@@ -17,6 +17,8 @@ using namespace varno::wine;
 using namespace std::chrono_literals;
 using namespace Qt::Literals::StringLiterals;
 
+Q_DECLARE_METATYPE(varno::KeyPacing)
+
 namespace {
 
 WindowHandle HandleOf(HWND window)
@@ -294,14 +296,30 @@ private Q_SLOTS:
         QCOMPARE(peer.Log(), expected);
     }
 
-    void waitOutlastsASlowReceiver()
+    // The receiver reads the keys as they come or trails them (slow: it takes that long over
+    // each key down); a waiting send returns only once it has read the last.
+    void waitOutlastsTheReceiver_data()
     {
-        Win32Peer peer(QStringLiteral("Active Worlds - Slow"), 20);
+        QTest::addColumn<int>("slowMs");
+        QTest::addColumn<KeyPacing>("pacing");
+        QTest::newRow("at the default pace") << 0 << kPacedKeys;
+        QTest::newRow("unpaced") << 0 << kUnpacedKeys;
+        QTest::newRow("a receiver slower than the pace") << 8 << kPacedKeys;
+        QTest::newRow("a slow receiver, unpaced") << 10 << kUnpacedKeys;
+    }
+    void waitOutlastsTheReceiver()
+    {
+        QFETCH(int, slowMs);
+        QFETCH(KeyPacing, pacing);
+        Win32Peer peer(QStringLiteral("Active Worlds - Slow"), slowMs);
         QVERIFY(peer.IsReady());
         QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Slow")));
-        keys_.SetPacing(kUnpacedKeys);
-        QVERIFY(keys_.SendKeys(Keys(QStringLiteral("{RIGHT 10}")), true).Delivered());
-        QCOMPARE(peer.Log().size(), 10);
+        keys_.SetPacing(pacing);
+        const QString line = QStringLiteral("The quick brown Fox jumps over the lazy Dog 0123");
+        QVERIFY(keys_.SendKeys(Keys(line), true).Delivered());
+        const QStringList log = peer.Log();
+        QCOMPARE(log.filter(QStringLiteral("char ")).size(), line.size());
+        QCOMPARE(log.last(), QStringLiteral("char 33"));
     }
 
     void paceSpacesTheKeys()

@@ -17,8 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using win32::ToHwnd;
 
-// How long a receiver may take to read its queue before a waiting send gives up on hearing
-// back from it, and how long one round trip may take.
+// How long a receiver may take to read its queue at the end of a string before a waiting
+// send gives up on hearing back from it, and how long one round trip may take.
 constexpr std::chrono::milliseconds kReceiverWait{1000};
 constexpr UINT kRoundTripMs = 500;
 
@@ -60,7 +60,9 @@ public:
             return PressResult::Refused;
         std::vector<INPUT> events = win32::KeyEvents(plan_[index]);
         const UINT sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
-        events_ += static_cast<int>(sent);
+        // A message for each event, and the character that a key down makes.
+        if (wait_)
+            unread_ += static_cast<int>(sent) + 1;
         if (sent == events.size())
             return PressResult::Pressed;
         // Blocked (another desktop, a lock screen or a UAC prompt, is in front), maybe after
@@ -79,10 +81,14 @@ public:
         }
         return false;
     }
+    void UsePause(Clock::time_point until) override;
     void AwaitReceiver() override;
     SendOutcome FocusRefusal(int keysSent) override { return focusRefusal_(keysSent); }
 
 private:
+    /// One WM_NULL to the foreground window and its answer; false when none can be had.
+    bool RoundTrip();
+
     bool InFront() const
     {
         const HWND target = ToHwnd(*target_);
@@ -104,29 +110,41 @@ private:
     bool wait_;
     std::optional<WindowHandle> target_;
     std::function<SendOutcome(int)> focusRefusal_;
-    int events_ = 0;
+    // The receiver's thread takes the messages of our keys as it asks for its next message,
+    // where it first answers any message sent to it: so each round trip that comes back
+    // either saw one more queued message taken or found the queue empty. This many may
+    // still be unread.
+    int unread_ = 0;
 };
 
-/// Returns once the window's thread has taken the messages that `events` input events made,
-/// or after a bound. A thread handles a message sent to it only when it asks for its next
-/// message, and then takes at least one queued message before it handles the next one sent;
-/// so round trips, two for each event (a key down makes a character message too), outlast
-/// the messages the keys made.
-void WaitForReceiver(HWND window, int events)
+void PlanTyping::UsePause(Clock::time_point until)
 {
-    if (window == nullptr || win32::OfThisProcess(window))
-        return; // our own thread cannot answer while it waits here
-    const auto deadline = Clock::now() + kReceiverWait;
-    for (int round = 0; round < 2 * events + 2 && Clock::now() < deadline; ++round) {
-        DWORD_PTR result = 0;
-        if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kRoundTripMs, &result) == 0)
-            return; // hung or gone: nothing more to hear from it
-    }
+    while (unread_ > 0 && Clock::now() < until && RoundTrip())
+        --unread_;
 }
 
 void PlanTyping::AwaitReceiver()
 {
-    WaitForReceiver(GetForegroundWindow(), events_);
+    // One round trip more than the messages not yet known read: the last shows that the
+    // receiver came back for its next message after the last of them.
+    const auto deadline = Clock::now() + kReceiverWait;
+    for (++unread_; unread_ > 0 && Clock::now() < deadline && RoundTrip();)
+        --unread_;
+    unread_ = 0;
+}
+
+bool PlanTyping::RoundTrip()
+{
+    const HWND window = GetForegroundWindow();
+    if (window == nullptr || win32::OfThisProcess(window)) {
+        unread_ = 0; // our own thread cannot answer while it waits here
+        return false;
+    }
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kRoundTripMs, &result) != 0)
+        return true;
+    unread_ = 0; // hung or gone: nothing more to hear from it
+    return false;
 }
 
 } // namespace
