@@ -310,6 +310,15 @@ void FaultApp::DestroyWindow(WindowHandle window)
     XSync(own.display, False);
 }
 
+void FaultApp::KillClient(WindowHandle window)
+{
+    OwnDisplay own(display_);
+    if (own.display == nullptr || window == 0)
+        return;
+    XKillClient(own.display, static_cast<XID>(window));
+    XSync(own.display, False);
+}
+
 void FaultApp::CloseWindow(WindowHandle window)
 {
     OwnDisplay own(display_);

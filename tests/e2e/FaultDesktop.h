@@ -93,6 +93,8 @@ public:
     /// Destroys a window of the program from another client, as xkill -id or a broken window
     /// manager may.
     void DestroyWindow(WindowHandle window);
+    /// Kills the X connection of the client that made `window`, as xkill does.
+    void KillClient(WindowHandle window);
     /// The settings file as it is on disk now.
     QByteArray Settings() const;
     /// Clicks the main window at a point given in twips from its top left corner inside.

@@ -218,6 +218,30 @@ private Q_SLOTS:
         QVERIFY(again.Process().waitForFinished(5000));
     }
 
+    // What the README says of xkill: the window's connection killed inside a teleport, Qt ends
+    // the program at its next pass with status 1 and its line on stderr; the teleport is cut
+    // there, and nothing comes after it.
+    void xkillEndsTheProgramAtItsNextPass()
+    {
+        PeerWindow browser({kScriptBrowser});
+        QVERIFY(browser.IsReady());
+        FaultApp app("[Window]\nTop=300\nLeft=300\nAlwaysOnTop=NO\n\n[BOTScript]\nNumberOfLines=2\n"
+                     "BSLine 1=GOTO 10N 20W\nBSLine 2=WAIT 30\n");
+        QVERIFY2(app.WaitForMainWindow(), qPrintable(app.Errors()));
+        app.StartScript();
+        QVERIFY2(Eventually([&] { return browser.Keys().contains(QStringLiteral("F10")); }, 8000),
+                 qPrintable(browser.Keys().join(u' ') + app.Errors()));
+        app.KillClient(app.MainWindow());
+        QVERIFY2(app.Process().waitForFinished(8000), qPrintable(browser.Keys().join(u' ')));
+        QCOMPARE(app.Process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.Process().exitCode(), 1);
+        QVERIFY2(app.Errors().contains(QStringLiteral("The X11 connection broke")), qPrintable(app.Errors()));
+        QTest::qWait(100);
+        const QStringList keys = browser.Keys();
+        const QStringList teleport = TeleportKeys(QStringLiteral("10N 20W"));
+        QVERIFY2(!keys.isEmpty() && keys == teleport.mid(0, keys.size()), qPrintable(keys.join(u' ')));
+    }
+
     void nextStartReleasesTheShiftOfAKilledRun()
     {
         PeerWindow browser({kCapitalsBrowser});

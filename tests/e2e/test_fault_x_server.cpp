@@ -12,8 +12,10 @@ namespace {
 
 const QString kBrowser = QStringLiteral("Active Worlds - Lost at 1N 2E facing N");
 const QString kLostLine = QStringLiteral("varno: lost the connection to the X server");
-// Qt's own connection may notice first, when the program waits in the event loop; Qt then
-// ends the program with its line and the same exit status.
+// Qt's own connection may notice first, when the program waits in the event loop or is in
+// one of the passes a string of keys gives it every 5 ms (a key costs the key sender one round
+// trip, so most of a paced string is pauses and passes); Qt then ends the program with its line
+// and the same exit status.
 const QString kQtLostLine = QStringLiteral("The X11 connection broke");
 
 /// Runs the peer on another server: it inherits the display from this process.
@@ -74,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(app.Process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.Process().exitCode(), 1);
         const QString errors = app.Errors();
-        QVERIFY2(errors.contains(kLostLine) || (!typing && errors.contains(kQtLostLine)), qPrintable(errors));
+        QVERIFY2(errors.contains(kLostLine) || errors.contains(kQtLostLine), qPrintable(errors));
     }
 
     void keySenderEndsWhenTheServerGoes()
