@@ -133,6 +133,15 @@ private Q_SLOTS:
         QCOMPARE(careful.size(), std::size_t{8});
         const QString seen = QStringLiteral("holds %1 at Fast, %2 at Careful").arg(Median(fast)).arg(Median(careful));
         QVERIFY2(*std::min_element(careful.begin(), careful.end()) >= 19, qPrintable(seen));
+        // The program ends with this test: not before its last Return is up, which would leave
+        // that key down on the server for the next test.
+        const auto returnsUp = [&] {
+            const std::vector<PeerWindow::KeyTime> times = browser.KeyTimes();
+            return std::count_if(times.begin(), times.end(), [](const PeerWindow::KeyTime& key) {
+                return !key.down && key.keysym == u"Return";
+            });
+        };
+        QVERIFY(Eventually([&] { return returnsUp() == 2; }, 4000));
     }
 
     void aModifierIsDownAroundItsOwnKeyAlone()
