@@ -265,6 +265,14 @@ bool Run::WaitForUserKeys()
 {
     if (!owner_.hands_.KeyDown())
         return true;
+    // Once the run types, a key held down that is not the Escape of a stop is the user's own
+    // touch (another client's key on our keyboard shows only here): the run ends at once.
+    owner_.LookAtUser();
+    if (keysSent_ > 0 && !owner_.stopRequested_) {
+        if (!failure_)
+            failure_ = SendOutcome::Failed(SendOutcome::Result::UserInput, 0);
+        return false;
+    }
     owner_.link_.ShowStatus(KeyHeldStatus());
     // A run that has typed nothing yet may be stopped while it waits; one under way waits to
     // end its unit and send its closing keys. The program's end waits for no key: the rest of

@@ -440,6 +440,32 @@ private Q_SLOTS:
         QVERIFY(!rig.running.running);
     }
 
+    // A key held down once the run types, seen only as a key down (another program's key on
+    // our own keyboard): the user's touch, the run ends at once with nothing more typed.
+    void keyHeldMidRunStops()
+    {
+        Rig rig;
+        QVERIFY(rig.Start());
+        const Tool floor = ToolNamed(QStringLiteral("Floor Builder"));
+        rig.Open(floor);
+        rig.Forget();
+        qsizetype typedAtTheKey = -1;
+        rig.desktop.loop.onYield = [&](int) {
+            if (typedAtTheKey < 0 && rig.desktop.keys.sent.size() >= 4) {
+                typedAtTheKey = rig.desktop.keys.typed.size();
+                rig.desktop.input.keyDownLooks = 5;
+            }
+        };
+        rig.Run(floor);
+
+        QVERIFY(typedAtTheKey > 0);
+        QCOMPARE(rig.desktop.keys.typed.size(), typedAtTheKey);
+        QCOMPARE(rig.desktop.messages.messages.size(), 1);
+        QVERIFY2(rig.desktop.messages.messages.front().startsWith(QStringLiteral("You pressed a key")),
+                 qPrintable(rig.desktop.messages.messages.front()));
+        QVERIFY(!rig.running.running);
+    }
+
     // The place outlives the program: the state file beside the settings, as a kill leaves it
     // in the middle of a copy or between two, or as a stop and a close leave it, lets varno
     // started again go on, and both runs type the whole floor key for key. A file of other
