@@ -171,7 +171,7 @@ void ScriptPanel::PlayScript(Run& run)
 
     const int start = SelectedLine();
     // Tested before the first pass too: a Stop during the settle means nothing gets typed.
-    while (run.GoOn()) {
+    while (run.MayGoOn()) {
         passPaused_ = false;
         // The count is asked at every line: the list may be emptied or reloaded by a panel
         // switch once a Stop click has made the panel buttons usable again.
@@ -180,11 +180,11 @@ void ScriptPanel::PlayScript(Run& run)
             currentLine_ = scriptLines_->item(i)->text();
             run.CountLines(i - start, scriptLines_->count() - start);
             Execute(ReadScriptLine(currentLine_), i + 1);
-            if (!run.GoOn())
+            if (!run.MayGoOn())
                 break;
             run.CountLines(i - start + 1, scriptLines_->count() - start);
         }
-        if (run.GoOn() && !passPaused_)
+        if (run.MayGoOn() && !passPaused_)
             context_.services.loop.Pause(kIdlePassSeconds, [this] { return context_.runs.StopRequested(); });
     }
 

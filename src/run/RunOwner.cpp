@@ -146,9 +146,9 @@ bool Run::Send(const KeyUnit& unit)
         return false;
     // The tool's closing keys begun with no stop asked: its plan went out whole, and a stop
     // from here on leaves nothing to go on with.
-    if (plan_ && !inPlanUnit_ && !owner_.runningWaiting_ && !owner_.stopRequested_)
+    if (plan_ && !inPlanUnit_ && !owner_.runningWaitingActions_ && !owner_.stopRequested_)
         planEnded_ = true;
-    if (drainsBeforeUnits_)
+    if (actsBeforeEachUnit_)
         owner_.RunWaitingActions(*this);
     if (Failed())
         return false;
@@ -167,7 +167,7 @@ bool Run::SendSteps(const KeyUnit& unit)
 {
     // An action that waited for a tool run adds its keys to the run's; a one-go action plans
     // its keys unit by unit.
-    if ((owner_.runningWaiting_ && keysPlanned_ > 0) || (!drainsBeforeUnits_ && !owner_.runningWaiting_))
+    if ((owner_.runningWaitingActions_ && keysPlanned_ > 0) || (!actsBeforeEachUnit_ && !owner_.runningWaitingActions_))
         keysPlanned_ += unit.Presses();
     EventLoop& loop = owner_.services_.loop;
     for (const KeyUnit::Step& step : unit.Steps()) {
@@ -205,7 +205,7 @@ bool Run::SendKeys(const QString& keys, bool wait)
         }
         const SendOutcome outcome = owner_.link_.Send(rest, wait);
         keysSent_ += outcome.keysSent;
-        if (!owner_.runningWaiting_ && inPlanUnit_)
+        if (!owner_.runningWaitingActions_ && inPlanUnit_)
             progress_.Delivered(outcome.keysSent);
         if (!countsLines_)
             Q_EMIT owner_.Progress(keysSent_, keysPlanned_, QStringLiteral("keys"));
@@ -343,7 +343,7 @@ RunOwner::RunOwner(Services services, BrowserLink& link, RunningState& running, 
     // The count of the plan's keys in the state file goes up as each key leaves, so that it
     // is exact even when the program is killed in the middle of a string.
     services_.keys.OnKeyLeft([this] {
-        if (current_ && current_->inPlanUnit_ && !runningWaiting_)
+        if (current_ && current_->inPlanUnit_ && !runningWaitingActions_)
             memory_.KeyLeft();
     });
 }
@@ -400,10 +400,10 @@ bool RunOwner::LookAtUser()
                 RequestStop();
             continue;
         }
-        if (current_->touch_ == UserAction::Nothing && !current_->failure_) {
+        if (current_->userTouch_ == UserAction::Nothing && !current_->failure_) {
             // The user may have changed the selection or typed into the browser: nothing more
             // goes out, no closing key, and the focus stays where the user put it.
-            current_->touch_ = action;
+            current_->userTouch_ = action;
             current_->failure_ = SendOutcome::Failed(SendOutcome::Result::UserInput, 0);
             UserTookOver();
         }
@@ -418,14 +418,14 @@ Services RunOwner::PanelServices()
             panels.clock, panels.programEnd, panels.input, panels.notices};
 }
 
-void BoxesAroundWatch::ShowMessage(const QString& text)
+void WatchPausingBoxes::ShowMessage(const QString& text)
 {
     owner_.hands_.Pause();
     boxes_.ShowMessage(text);
     owner_.hands_.Resume();
 }
 
-Answer BoxesAroundWatch::AskYesNoCancel(const QString& text, const QString& caption)
+Answer WatchPausingBoxes::AskYesNoCancel(const QString& text, const QString& caption)
 {
     owner_.hands_.Pause();
     const Answer answer = boxes_.AskYesNoCancel(text, caption);
@@ -433,7 +433,7 @@ Answer BoxesAroundWatch::AskYesNoCancel(const QString& text, const QString& capt
     return answer;
 }
 
-Answer BoxesAroundWatch::AskYesNo(const QString& text, const QString& caption)
+Answer WatchPausingBoxes::AskYesNo(const QString& text, const QString& caption)
 {
     owner_.hands_.Pause();
     const Answer answer = boxes_.AskYesNo(text, caption);
@@ -469,7 +469,7 @@ void RunOwner::StartOrStop(const RunLook& look, const QString& name, const std::
     look.button->setText(look.stopCaption);
     running_.EnterRunningState();
     run.holdsRunningState_ = true;
-    run.drainsBeforeUnits_ = true;
+    run.actsBeforeEachUnit_ = true;
     Admit(run, [&body](Run& admitted) {
         // No run starts while a key of the user's is down: its repeats would reach the
         // browser once the run brings it to the front.
@@ -615,9 +615,9 @@ void RunOwner::NotifyEnd(Run& run)
 
 void RunOwner::RunWaitingActions(Run& run)
 {
-    if (runningWaiting_)
+    if (runningWaitingActions_)
         return;
-    runningWaiting_ = true;
+    runningWaitingActions_ = true;
     while (!waiting_.empty()) {
         auto action = std::move(waiting_.front().second);
         waiting_.pop_front();
@@ -626,7 +626,7 @@ void RunOwner::RunWaitingActions(Run& run)
         // The action's search looks at the run's window alone (Run::LocateBrowser).
         action(run);
     }
-    runningWaiting_ = false;
+    runningWaitingActions_ = false;
 }
 
 void RunOwner::RefuseBusy()
@@ -651,9 +651,9 @@ void RunOwner::TellFailure(Run& run)
 QString RunOwner::FailureText(const Run& run)
 {
     const QString message = varno::FailureMessage(*run.failure_, run.keysSent_, run.keysPlanned_, run.progress_.Place());
-    if (run.touch_ == UserAction::Nothing)
+    if (run.userTouch_ == UserAction::Nothing)
         return message;
-    return TouchReason(run.touch_) + message.mid(message.indexOf(QStringLiteral(": ")));
+    return TouchReason(run.userTouch_) + message.mid(message.indexOf(QStringLiteral(": ")));
 }
 
 } // namespace varno

@@ -72,7 +72,7 @@ public:
     /// nothing more may be sent.
     bool Failed() const;
     /// Neither a stop request nor a failure.
-    bool GoOn() const { return !StopRequested() && !Failed(); }
+    bool MayGoOn() const { return !StopRequested() && !Failed(); }
 
     /// The keys the run plans to send in all, so that progress can be told; 0 when unknown.
     void Plan(int keys);
@@ -110,7 +110,7 @@ private:
     const RunLook* look_;
     bool holdsRunningState_ = false;
     /// A tool run lets waiting actions act before each unit; a one-go action only after it.
-    bool drainsBeforeUnits_ = false;
+    bool actsBeforeEachUnit_ = false;
     /// The window the run's first search activated; 0 before it.
     WindowHandle window_ = 0;
     int keysSent_ = 0;
@@ -120,7 +120,7 @@ private:
     int keysSkipped_ = 0;
     std::optional<SendOutcome> failure_;
     /// The user pressed a key or clicked: the run stopped at once.
-    UserAction touch_ = UserAction::Nothing;
+    UserAction userTouch_ = UserAction::Nothing;
     /// The plan as Start told it; nothing for a run without one.
     std::optional<PlanSummary> plan_;
     PlanProgress progress_;
@@ -139,9 +139,9 @@ private:
 /// Message boxes that a run's own code shows while it types (a script line that cannot be
 /// typed, say): the watch of the user's hands pauses around each, so that the keys that answer
 /// the box, Escape among them, belong to the box and stop nothing.
-class BoxesAroundWatch final : public MessageBoxes {
+class WatchPausingBoxes final : public MessageBoxes {
 public:
-    BoxesAroundWatch(MessageBoxes& boxes, RunOwner& owner) : boxes_(boxes), owner_(owner) {}
+    WatchPausingBoxes(MessageBoxes& boxes, RunOwner& owner) : boxes_(boxes), owner_(owner) {}
 
     void ShowMessage(const QString& text) override;
     Answer AskYesNoCancel(const QString& text, const QString& caption) override;
@@ -231,7 +231,7 @@ Q_SIGNALS:
 
 private:
     friend class Run;
-    friend class BoxesAroundWatch;
+    friend class WatchPausingBoxes;
     /// Makes `run` the admitted one for the length of `body`, then tells its outcome.
     void Admit(Run& run, const std::function<void(Run&)>& body);
     /// Runs the actions that waited for a unit to end.
@@ -261,7 +261,8 @@ private:
     RunningState& running_;
     Run* current_ = nullptr;
     bool stopRequested_ = false;
-    bool runningWaiting_ = false;
+    /// The actions that waited for the run act now (RunWaitingActions): none is let in twice.
+    bool runningWaitingActions_ = false;
     bool inUnit_ = false;
     bool userTookOver_ = false;
     /// The program's end, asked for inside a unit; once run, nothing more is typed.
@@ -277,7 +278,7 @@ private:
     double confirmLongerThanS_ = kDefaultConfirmLongerThanS;
     GoingOnMemory memory_;
     UserHandsWatch hands_;
-    BoxesAroundWatch panelBoxes_{services_.messages, *this};
+    WatchPausingBoxes panelBoxes_{services_.messages, *this};
 };
 
 } // namespace varno

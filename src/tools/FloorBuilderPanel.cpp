@@ -229,7 +229,7 @@ void FloorBuilderPanel::LayFloor(Run& run)
     for (const FloorCopy& copy : plan.copies) {
         run.CountCopies(made, copies);
         if (copy.advance) {
-            if (!run.GoOn())
+            if (!run.MayGoOn())
                 break;
             copied_ = true;
             laidBefore(copy, true);
@@ -242,7 +242,7 @@ void FloorBuilderPanel::LayFloor(Run& run)
         }
         ShowStatusText(floorStatus_, QStringLiteral("Working.....%1,%2  ").arg(copy.row).arg(copy.copy));
         loop.YieldOnce();
-        if (!run.GoOn())
+        if (!run.MayGoOn())
             break;
         copied_ = true;
         laidBefore(copy, true);

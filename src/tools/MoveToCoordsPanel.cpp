@@ -175,7 +175,7 @@ void MoveToCoordsPanel::WalkAxis(Run& run, const AxisWalk& walk, const QString& 
     const int steps = *walk.steps;
     for (int j = 1; j <= steps; ++j) {
         ShowStatusText(moverStatus_, walk.statusText + QString::number(steps - j));
-        if (!run.GoOn())
+        if (!run.MayGoOn())
             return;
         const QString place = walkedBefore + QStringLiteral("%1 of %2 steps %3").arg(j).arg(steps).arg(HeadingOf(walk));
         if (!run.Send(KeyUnit{walk.stepKeys}, place))

@@ -277,7 +277,7 @@ void StraightLinePanel::LayLine(Run& run, qint16 count)
     for (int item = 1; item <= count; ++item) {
         ShowStatusText(lineStatus_, QStringLiteral("Working.....") + QString::number(item));
         loop.YieldOnce();
-        if (!run.GoOn())
+        if (!run.MayGoOn())
             break;
         const LinePlan rest = PlanLine(Mode(), count, stepKeys, item);
         run.Plan(run.KeysSent() + rest.totalKeys);
