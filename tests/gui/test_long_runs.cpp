@@ -1,5 +1,6 @@
 #include "browser_link/MainWindowCaption.h"
 #include "fakes/GuiFixture.h"
+#include "fakes/ToolControls.h"
 #include "run/GoingOnMemory.h"
 #include "text/DurationText.h"
 #include "text/NumberText.h"
@@ -19,29 +20,22 @@ namespace {
 const QString kBrowser = QStringLiteral("Active Worlds - Practice at 32034N 32485E facing N");
 const QString kNotes = QStringLiteral("Notes");
 
-/// A tool with a Start button, as the tests drive it: its panel button, its fields, its
-/// Start/Stop button and its status label.
-struct Tool {
-    QString name;
-    QString panelButton;
-    QString start;
-    QString status;
+/// A tool with a Start button, as the tests drive it: its controls and its fields.
+struct Tool : ToolControls {
     /// Field name and text, in the order they are typed.
     std::vector<std::pair<QString, QString>> fields;
 };
 
 Tool ToolNamed(const QString& name)
 {
+    Tool tool{{ControlsOf(name)}, {}};
     if (name == u"Straight Line")
-        return {name, QStringLiteral("SLButton"), QStringLiteral("Command_Ok"), QStringLiteral("Status"),
-                {{QStringLiteral("Text1"), QStringLiteral("3")}}};
-    if (name == u"Move To Coords")
-        return {name, QStringLiteral("Command6"), QStringLiteral("Command12"), QStringLiteral("MVStatus"),
-                {{QStringLiteral("Text2"), QStringLiteral("32036N 32485E")}}};
-    if (name == u"Floor Builder")
-        return {name, QStringLiteral("FlButton"), QStringLiteral("Command7"), QStringLiteral("Status1"),
-                {{QStringLiteral("FBDepth"), QStringLiteral("2")}, {QStringLiteral("FBWidth"), QStringLiteral("3")}}};
-    return {name, QStringLiteral("Command22"), QStringLiteral("Command19"), QStringLiteral("Label18"), {}};
+        tool.fields = {{QStringLiteral("Text1"), QStringLiteral("3")}};
+    else if (name == u"Move To Coords")
+        tool.fields = {{QStringLiteral("Text2"), QStringLiteral("32036N 32485E")}};
+    else if (name == u"Floor Builder")
+        tool.fields = {{QStringLiteral("FBDepth"), QStringLiteral("2")}, {QStringLiteral("FBWidth"), QStringLiteral("3")}};
+    return tool;
 }
 
 /// The main window over the fakes with a browser, a second program's window, and a short

@@ -6,6 +6,7 @@
 
 #include "browser_link/MainWindowCaption.h"
 #include "fakes/GuiFixture.h"
+#include "fakes/ToolControls.h"
 #include "run/RunOwner.h"
 #include "widgets/Look.h"
 
@@ -113,20 +114,14 @@ private:
         /// Opens the entry's panel and fills its fields.
         void Open(const QString& entry)
         {
+            Click(ToolOf(entry).panelButton);
             if (entry == u"Straight Line" || entry == u"CW") {
-                Click(QStringLiteral("SLButton"));
                 SetText(QStringLiteral("Text1"), QStringLiteral("3"));
             } else if (entry == u"Move To Coords") {
-                Click(QStringLiteral("Command6"));
                 SetText(QStringLiteral("Text2"), QStringLiteral("32036N 32485E"));
             } else if (entry == u"Floor Builder" || entry == u"Pick") {
-                Click(QStringLiteral("FlButton"));
                 SetText(QStringLiteral("FBDepth"), QStringLiteral("1"));
                 SetText(QStringLiteral("FBWidth"), QStringLiteral("3"));
-            } else if (entry == u"Teleport") {
-                Click(QStringLiteral("Command9"));
-            } else if (entry == u"Script") {
-                Click(QStringLiteral("Command22"));
             }
         }
         /// The entry's Start button, or the click that makes it act.
@@ -137,32 +132,25 @@ private:
             else
                 Click(ButtonOf(entry));
         }
+        /// The tool an entry belongs to: CW is Straight Line's, Pick the Floor Builder's.
+        static ToolControls ToolOf(const QString& entry)
+        {
+            if (entry == u"CW")
+                return ControlsOf(u"Straight Line");
+            if (entry == u"Pick")
+                return ControlsOf(u"Floor Builder");
+            if (entry == u"Teleport")
+                return ControlsOf(u"TeleMatic");
+            return ControlsOf(entry);
+        }
         static QString ButtonOf(const QString& entry)
         {
-            if (entry == u"Straight Line")
-                return QStringLiteral("Command_Ok");
-            if (entry == u"Move To Coords")
-                return QStringLiteral("Command12");
-            if (entry == u"Floor Builder")
-                return QStringLiteral("Command7");
-            if (entry == u"Script")
-                return QStringLiteral("Command19");
             if (entry == u"Pick")
                 return QStringLiteral("PickIt");
-            return QStringLiteral("CW");
+            const QString start = ToolOf(entry).start;
+            return entry == u"CW" || start.isEmpty() ? QStringLiteral("CW") : start;
         }
-        static QString StatusOf(const QString& entry)
-        {
-            if (entry == u"Straight Line")
-                return QStringLiteral("Status");
-            if (entry == u"Move To Coords")
-                return QStringLiteral("MVStatus");
-            if (entry == u"Floor Builder")
-                return QStringLiteral("Status1");
-            if (entry == u"Script")
-                return QStringLiteral("Label18");
-            return {};
-        }
+        static QString StatusOf(const QString& entry) { return ControlsOf(entry).status; }
 
         WindowHandle browser = 0;
     };

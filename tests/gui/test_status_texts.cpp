@@ -1,4 +1,5 @@
 #include "fakes/GuiFixture.h"
+#include "fakes/ToolControls.h"
 #include "run/GoingOnMemory.h"
 #include "run/RunTexts.h"
 #include "widgets/Controls.h"
@@ -18,11 +19,7 @@ namespace {
 const QString kBrowser = QStringLiteral("Active Worlds - Practice at 32034N 32485E facing N");
 const QString kNotes = QStringLiteral("Notes");
 
-struct Tool {
-    QString name;
-    QString panelButton;
-    QString start;
-    QString status;
+struct Tool : ToolControls {
     std::vector<std::pair<QString, QString>> fields;
     /// The longest place a stop of the tool can tell, at the end of its longest run.
     QString longestPlace;
@@ -31,15 +28,14 @@ struct Tool {
 Tool ToolNamed(const QString& name)
 {
     if (name == u"Straight Line")
-        return {name, QStringLiteral("SLButton"), QStringLiteral("Command_Ok"), QStringLiteral("Status"),
-                {{QStringLiteral("Text1"), QStringLiteral("100")}}, QStringLiteral("100 of 100 copies")};
+        return {{ControlsOf(name)}, {{QStringLiteral("Text1"), QStringLiteral("100")}}, QStringLiteral("100 of 100 copies")};
     // Walks of 10000 steps along each axis (the font's digits are of one width: as wide as
     // the longest walk's, which a Cancel row shows) keep the rows quick under Wine.
     if (name == u"Move To Coords")
-        return {name, QStringLiteral("Command6"), QStringLiteral("Command12"), QStringLiteral("MVStatus"),
+        return {{ControlsOf(name)},
                 {{QStringLiteral("Text2"), QStringLiteral("22034N 22485E")}},
                 QStringLiteral("10000 of 10000 steps south, 10000 of 10000 steps west")};
-    return {name, QStringLiteral("FlButton"), QStringLiteral("Command7"), QStringLiteral("Status1"),
+    return {{ControlsOf(u"Floor Builder")},
             {{QStringLiteral("FBDepth"), QStringLiteral("100")}, {QStringLiteral("FBWidth"), QStringLiteral("100")},
              {QStringLiteral("FBOBSize"), QStringLiteral("50")}},
             QStringLiteral("row 100 of 100, 10000 of 10000 copies")};

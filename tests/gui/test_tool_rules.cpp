@@ -1,4 +1,5 @@
 #include "fakes/GuiFixture.h"
+#include "fakes/ToolControls.h"
 #include "navigation/ScriptPanel.h"
 #include "navigation/TeleMaticPanel.h"
 #include "tools/FloorBuilderPanel.h"
@@ -79,22 +80,20 @@ private Q_SLOTS:
     void quitProgramEndsAtOnce_data()
     {
         QTest::addColumn<QString>("tool");
-        QTest::addColumn<QString>("quit");
-        QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("statusText");
 
-        QTest::newRow("Straight Line") << u"Straight Line"_s << u"Command1"_s << u"Status"_s << u"Status"_s;
-        QTest::newRow("Move To Coords") << u"Move To Coords"_s << u"Command13"_s << u"MVStatus"_s << u"Status"_s;
-        QTest::newRow("Floor Builder") << u"Floor Builder"_s << u"Command8"_s << u"Status1"_s << u"Status"_s;
-        QTest::newRow("TeleMatic") << u"TeleMatic"_s << u"Command10"_s << QString() << QString();
-        QTest::newRow("Script") << u"Script"_s << u"Command21"_s << u"Label18"_s << u"Stopped...."_s;
+        QTest::newRow("Straight Line") << u"Straight Line"_s << u"Status"_s;
+        QTest::newRow("Move To Coords") << u"Move To Coords"_s << u"Status"_s;
+        QTest::newRow("Floor Builder") << u"Floor Builder"_s << u"Status"_s;
+        QTest::newRow("TeleMatic") << u"TeleMatic"_s << QString();
+        QTest::newRow("Script") << u"Script"_s << u"Stopped...."_s;
     }
     void quitProgramEndsAtOnce()
     {
         QFETCH(QString, tool);
-        QFETCH(QString, quit);
-        QFETCH(QString, status);
         QFETCH(QString, statusText);
+        const QString quit = ControlsOf(tool).quit;
+        const QString status = ControlsOf(tool).status;
 
         Tool t(tool);
         const QByteArray settingsBefore = t.ReadSettings();
@@ -138,8 +137,6 @@ private Q_SLOTS:
     void startWhileAStoppedRunWindsDownIsRefused_data()
     {
         QTest::addColumn<QString>("tool");
-        QTest::addColumn<QString>("startStop");
-        QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("setUp");
         QTest::addColumn<int>("stopAfterKey");
         QTest::addColumn<QStringList>("stoppedKeys");
@@ -149,22 +146,18 @@ private Q_SLOTS:
 
         // Stopped after the third item, Start clicked again as the fourth begins.
         QTest::newRow("Straight Line")
-            << u"Straight Line"_s << u"Command_Ok"_s << u"Status"_s
-            << QStringList{u"MakeCopy"_s, u"Command3"_s, u"StepSZsl=20"_s, u"Text1=10"_s} << 5
+            << u"Straight Line"_s << QStringList{u"MakeCopy"_s, u"Command3"_s, u"StepSZsl=20"_s, u"Text1=10"_s} << 5
             << kCopy + Repeat(u"{RIGHT 20}"_s, 3) + kLineClosing << u"Stopped at item 3 of 10"_s << QStringList{u"Text1=2"_s}
             << kCopy + Repeat(u"{RIGHT 20}"_s, 2) + kLineClosing;
         // Stopped after the third cell's copy, Start clicked again before the run has ended.
         QTest::newRow("Floor Builder")
-            << u"Floor Builder"_s << u"Command7"_s << u"Status1"_s
-            << QStringList{u"FBDepth=2"_s, u"FBWidth=5"_s, u"FBOBSize=20"_s} << 9 << Repeat(kFloorRight, 3)
+            << u"Floor Builder"_s << QStringList{u"FBDepth=2"_s, u"FBWidth=5"_s, u"FBOBSize=20"_s} << 9 << Repeat(kFloorRight, 3)
             << u"Stopped at row 1 of 2, 3 of 10 copies"_s << QStringList{u"FBDepth=1"_s, u"FBWidth=2"_s}
             << kFloorRight + kFloorAdvance + kFloorDelete;
     }
     void startWhileAStoppedRunWindsDownIsRefused()
     {
         QFETCH(QString, tool);
-        QFETCH(QString, startStop);
-        QFETCH(QString, status);
         QFETCH(QStringList, setUp);
         QFETCH(int, stopAfterKey);
         QFETCH(QStringList, stoppedKeys);
@@ -172,8 +165,9 @@ private Q_SLOTS:
         QFETCH(QStringList, nextSetUp);
         QFETCH(QStringList, nextKeys);
 
+        const QString status = ControlsOf(tool).status;
         Tool t(tool);
-        auto* button = t.Get<QPushButton>(startStop);
+        auto* button = t.Get<QPushButton>(ControlsOf(tool).start);
         RunScript script(t, t.Get<QLabel>(status));
         script.At(stopAfterKey, 1, [&] { button->click(); }); // Stop
         script.At(stopAfterKey, 2, [&] { button->click(); }); // Start, while the run winds down
