@@ -18,6 +18,7 @@
 #include <wtsapi32.h>
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -241,6 +242,38 @@ private Q_SLOTS:
             QCOMPARE(presses.mid(presses.size() - 3), (QStringList{QStringLiteral("2d"), QStringLiteral("28"), QStringLiteral("2e")}));
             QCOMPARE((presses.size() - 3) % 22, 0);
         }
+    }
+
+    // A key of the user's held down at Start: nothing is typed until it is let go, then the
+    // whole line, and nothing is told.
+    void keyHeldAtStartIsWaitedFor()
+    {
+        Win32Peer peer(kBrowserTitle);
+        QVERIFY(peer.IsReady());
+        SetWindowPos(peer.Window(), nullptr, 700, 100, 300, 300, SWP_NOZORDER);
+        Program program;
+        QVERIFY(program.Open({}));
+        QVERIFY(program.Click(QStringLiteral("SLButton")));
+        QVERIFY(program.Click(QStringLiteral("MakeLine")));
+        QVERIFY(program.Click(QStringLiteral("Command3")));
+        test::SetTextOf(program.Find<QWidget>(QStringLiteral("Text1")), QStringLiteral("3"));
+        test::SetTextOf(program.Find<QWidget>(QStringLiteral("StepSZsl")), QStringLiteral("20"));
+        const HWND browser = peer.Window();
+        std::thread user([browser] { KeysOver(browser, QStringLiteral("keydown x sleep 1.5 keyup x")); });
+        const bool held = Eventually([] { return (GetAsyncKeyState('X') & 0x8000) != 0; }, 10000);
+        QElapsedTimer run;
+        run.start();
+        const bool clicked = program.Click(QStringLiteral("Command_Ok"));
+        const qint64 ms = run.elapsed();
+        user.join();
+        QVERIFY(held);
+        QVERIFY(clicked);
+        QTest::qWait(300);
+
+        // Make Line of three: 22 keys an item, and the closing Insert, Down and Delete.
+        QCOMPARE(OwnPresses(peer.Log()).size(), qsizetype(3 * 22 + 3));
+        QVERIFY2(ms >= 1000, qPrintable(QString::number(ms)));
+        QVERIFY2(program.messages.messages.isEmpty(), qPrintable(program.messages.messages.join(u'\n')));
     }
 
     void ownEscapeInASayStopsNothing()
