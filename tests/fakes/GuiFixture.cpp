@@ -70,7 +70,7 @@ void GuiFixture::WriteObjectList(const QByteArray& text)
 
 MainWindow& GuiFixture::Create()
 {
-    window = std::make_unique<MainWindow>(desktop.services(), SettingsFolders{folder.path(), secondFolder.path()});
+    window = std::make_unique<MainWindow>(desktop.services(), SettingsFolders{folder.path(), userFolder.path()});
     desktop.windows.ownWindowShown = true;
     return *window;
 }

@@ -118,7 +118,7 @@ struct GuiFixture {
 
     FakeDesktop desktop;
     QTemporaryDir folder;
-    QTemporaryDir secondFolder;
+    QTemporaryDir userFolder;
     // What a panel opened on its own runs on: a window list and status line for the browser
     // link, the run owner and the context.
     QWidget host;
@@ -129,7 +129,7 @@ struct GuiFixture {
     PanelContext panelContext;
     BrowserLink& link = panelContext.link;
     RunOwner& runs = panelContext.runs;
-    AppContext& context = panelContext.context;
+    AppContext& context = panelContext.appContext;
     std::unique_ptr<MainWindow> window;
 
 private:
