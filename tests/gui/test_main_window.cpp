@@ -137,8 +137,8 @@ private Q_SLOTS:
         QCOMPARE(IsTransparent(control), transparent);
     }
 
-    // The instructions were laid out for a narrower font than a Linux desktop's; their last
-    // words once ran past the label's foot and were cut off.
+    // The instructions were laid out for a narrower font than a Linux desktop's: in a label too
+    // short for them their last words run past its foot and are cut off.
     void wrappedTextsFitTheirLabels()
     {
         GuiFixture f(GuiFixture::TypicalFiles);
