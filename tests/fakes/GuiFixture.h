@@ -185,6 +185,15 @@ QTestData& AddPlaceRow(const char* name, QStringView text, const QRect& twips);
 /// failure recorded.
 QWidget* ControlAtPlace(const QWidget* panel);
 
+/// The look columns that follow a place row: `colour`, the text's colour (an invalid one is not
+/// checked), and `look`, what else the control shows: "click-through" (its clicks go to what
+/// lies beneath), "see-through" (no background of its own), "filled" (a background of its
+/// own), "right-aligned", "7.5 pt", "checked".
+void AddLookColumns();
+/// Checks `control` against the look columns of the current row; false once a check has
+/// failed, the failure recorded.
+bool HasItsLook(const QWidget* control);
+
 /// The pixels a control placed at `twips` takes.
 QRect PixelsOf(const QRect& twips);
 
