@@ -385,20 +385,17 @@ private Q_SLOTS:
 
     void lettersKeepTheirCaseWhateverCapsLockSays()
     {
-        QFETCH(bool, lockedBefore);
-        QFETCH(QString, keys);
-        QFETCH(QStringList, typed);
-        QFETCH(bool, lockedAfter);
+        const cases::CapsLockRow row = cases::FetchCapsLockRow();
         const auto unlock = qScopeGuard([&] { probe_.LockCaps(false); });
         QVERIFY(FocusBrowser());
         // Sent once unlocked first, so that the sender has seen the keyboard before the change.
         QVERIFY(SendKeyString(*keys_, QStringLiteral("x"), true));
         browser_->ClearLog();
-        probe_.LockCaps(lockedBefore);
-        QCOMPARE(probe_.CapsLocked(), lockedBefore);
-        QVERIFY(SendKeyString(*keys_, keys, true));
-        QCOMPARE(browser_->Keys(), typed);
-        QCOMPARE(probe_.CapsLocked(), lockedAfter);
+        probe_.LockCaps(row.lockedBefore);
+        QCOMPARE(probe_.CapsLocked(), row.lockedBefore);
+        QVERIFY(SendKeyString(*keys_, row.keys, true));
+        QCOMPARE(browser_->Keys(), row.typed);
+        QCOMPARE(probe_.CapsLocked(), row.lockedAfter);
     }
 
     void malformedStringsSendNothing_data() { cases::AddMalformedRows(); }

@@ -231,6 +231,14 @@ bool HasItsLook(const QWidget* control)
     return true;
 }
 
+void ControlAtPlaceWithItsLook(const QGroupBox* panel, const QString& title)
+{
+    if (!QTest::qCompare(panel->title(), title, "panel->title()", "title", __FILE__, __LINE__))
+        return;
+    if (const QWidget* control = ControlAtPlace(panel))
+        HasItsLook(control);
+}
+
 QRect PixelsOf(const QRect& twips)
 {
     return {TwipsToPixels(twips.x()), TwipsToPixels(twips.y()), TwipsToPixels(twips.width()),

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QRect>
@@ -193,6 +194,9 @@ void AddLookColumns();
 /// Checks `control` against the look columns of the current row; false once a check has
 /// failed, the failure recorded.
 bool HasItsLook(const QWidget* control);
+/// For a table of place and look columns: the current row's control at its place on `panel`,
+/// titled `title`, with its look.
+void ControlAtPlaceWithItsLook(const QGroupBox* panel, const QString& title);
 
 /// The pixels a control placed at `twips` takes.
 QRect PixelsOf(const QRect& twips);

@@ -36,6 +36,22 @@ inline void AddCapsLockRows()
         << true << QStringLiteral("{capslock}aB") << QStringList{caps} + Typed(QStringLiteral("aB")) << false;
 }
 
+/// The current row of that table.
+struct CapsLockRow {
+    bool lockedBefore = false;
+    QString keys;
+    QStringList typed;
+    bool lockedAfter = false;
+};
+inline CapsLockRow FetchCapsLockRow()
+{
+    QFETCH(bool, lockedBefore);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, lockedAfter);
+    return {lockedBefore, keys, typed, lockedAfter};
+}
+
 /// Strings the notation refuses whole, so that no key of them goes out. Column: `keys`.
 inline void AddMalformedRows()
 {

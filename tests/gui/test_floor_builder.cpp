@@ -136,9 +136,7 @@ private Q_SLOTS:
     void controlsStandAtTheirPlacesWithTheirLook()
     {
         Panel p;
-        QCOMPARE(p.panel->title(), QStringLiteral("Floor Builder"));
-        if (const QWidget* control = ControlAtPlace(p.panel))
-            HasItsLook(control);
+        ControlAtPlaceWithItsLook(p.panel, u"Floor Builder"_s);
     }
 
     // The Pick button lies inside the floor sketch and still takes its clicks.

@@ -115,9 +115,7 @@ private Q_SLOTS:
     void controlsStandAtTheirPlacesWithTheirLook()
     {
         Panel p;
-        QCOMPARE(p.panel->title(), QStringLiteral("Straight Line"));
-        if (const QWidget* control = ControlAtPlace(p.panel))
-            HasItsLook(control);
+        ControlAtPlaceWithItsLook(p.panel, u"Straight Line"_s);
     }
 
     void directionButtonsShowOneArrow_data()

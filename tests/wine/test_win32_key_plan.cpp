@@ -51,6 +51,12 @@ std::vector<KeyStroke> Strokes(const QString& keys)
     return ParseKeyString(keys).value_or(std::vector<KeyStroke>{});
 }
 
+/// The US layout, which Wine gives a test.
+HKL UsLayout()
+{
+    return LoadKeyboardLayoutW(L"00000409", 0);
+}
+
 } // namespace
 
 class TestWin32KeyPlan final : public QObject {
@@ -81,8 +87,7 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         QFETCH(bool, capsLocked);
         QFETCH(QStringList, plan);
-        const HKL us = LoadKeyboardLayoutW(L"00000409", 0);
-        const auto planned = win32::PlanKeys(Strokes(keys), us, capsLocked);
+        const auto planned = win32::PlanKeys(Strokes(keys), UsLayout(), capsLocked);
         QVERIFY(planned);
         QCOMPARE(Described(*planned), plan);
     }
@@ -92,14 +97,11 @@ private Q_SLOTS:
     void lettersKeepTheirCaseWhateverCapsLockSays_data() { cases::AddCapsLockRows(); }
     void lettersKeepTheirCaseWhateverCapsLockSays()
     {
-        QFETCH(bool, lockedBefore);
-        QFETCH(QString, keys);
-        QFETCH(QStringList, typed);
-        QFETCH(bool, lockedAfter);
-        const HKL us = LoadKeyboardLayoutW(L"00000409", 0);
-        const auto planned = win32::PlanKeys(Strokes(keys), us, lockedBefore);
+        const cases::CapsLockRow row = cases::FetchCapsLockRow();
+        const HKL us = UsLayout();
+        const auto planned = win32::PlanKeys(Strokes(row.keys), us, row.lockedBefore);
         QVERIFY(planned);
-        bool locked = lockedBefore;
+        bool locked = row.lockedBefore;
         QStringList received;
         for (const win32::PlannedKey& key : *planned) {
             for (int press = 0; press < key.repeat; ++press) {
@@ -119,8 +121,8 @@ private Q_SLOTS:
                 received << QString::fromWCharArray(text, units);
             }
         }
-        QCOMPARE(received, typed);
-        QCOMPARE(locked, lockedAfter);
+        QCOMPARE(received, row.typed);
+        QCOMPARE(locked, row.lockedAfter);
     }
 
     // One key's events: its modifiers down in order, the key down and up, the modifiers up
