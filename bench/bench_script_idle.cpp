@@ -129,7 +129,7 @@ struct Bench {
     WidgetLinkDisplay linkDisplay{windowList, statusLine};
     Services services{windows, keys, ini, clipboard, messages, loop, clock, programEnd, input, notices};
     PanelContext panelContext{services, linkDisplay, running};
-    AppContext& context = panelContext.context;
+    AppContext& context = panelContext.appContext;
     ScriptPanel* panel = nullptr;
 
     Bench()

@@ -1,4 +1,4 @@
-// Keys per second that reach the Windows test peer (tests/wine/varno_peer_win32) under Wine,
+// Keys per second that reach the Windows test peer (tests/peer/varno_peer_win32.cpp) under Wine,
 // typed by whichever backend this build links: the Linux build's XTest sender types into the
 // peer's X11 window, the Windows build's SendInput sender into the same window from inside
 // Wine. Key strings of a chat line's length, each sent waiting, as a run sends them; the time

@@ -16,6 +16,7 @@ if(VARNO_WERROR)
   target_compile_options(varno_flags INTERFACE -Werror)
 endif()
 if(VARNO_SANITIZE)
-  target_compile_options(varno_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(varno_flags INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(varno_flags INTERFACE -fsanitize=address,undefined)
 endif()

@@ -26,30 +26,30 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     FUZZ_CHECK(at >= 0, "readout without \" at \" in '%s'", Shown(title).constData());
     const QString rest = title.mid(at + 4);
-    FUZZ_CHECK(rest.startsWith(readout->PositionText), "PositionText '%s' of '%s'",
-               Shown(readout->PositionText).constData(), Shown(title).constData());
-    FUZZ_CHECK(rest.indexOf(QStringLiteral(" facing")) >= readout->PositionText.size(),
-               "PositionText '%s' runs past \" facing\"", Shown(readout->PositionText).constData());
-    FUZZ_CHECK(TrimTrailingBlanks(title).endsWith(readout->Facing), "Facing '%s' of '%s'",
-               Shown(readout->Facing).constData(), Shown(title).constData());
-    for (const QString* field : {&readout->PositionText, &readout->NorthSouth, &readout->EastWest,
-                                 &readout->Facing})
+    FUZZ_CHECK(rest.startsWith(readout->positionText), "positionText '%s' of '%s'",
+               Shown(readout->positionText).constData(), Shown(title).constData());
+    FUZZ_CHECK(rest.indexOf(QStringLiteral(" facing")) >= readout->positionText.size(),
+               "positionText '%s' runs past \" facing\"", Shown(readout->positionText).constData());
+    FUZZ_CHECK(TrimTrailingBlanks(title).endsWith(readout->facing), "facing '%s' of '%s'",
+               Shown(readout->facing).constData(), Shown(title).constData());
+    for (const QString* field : {&readout->positionText, &readout->northSouth, &readout->eastWest,
+                                 &readout->facing})
         FUZZ_CHECK(!EndsInBlank(*field), "trailing blank in '%s'", Shown(*field).constData());
 
-    if (readout->NorthSouth == u"0N" && readout->EastWest == u"0W"
-        && readout->PositionText.section(u' ', 0, 0).toUpper() == u"GROUND")
+    if (readout->northSouth == u"0N" && readout->eastWest == u"0W"
+        && readout->positionText.section(u' ', 0, 0).toUpper() == u"GROUND")
         return 0;
-    const qsizetype blank = readout->PositionText.indexOf(u' ');
+    const qsizetype blank = readout->positionText.indexOf(u' ');
     if (blank < 0) {
-        FUZZ_CHECK(readout->NorthSouth.isEmpty() && readout->EastWest == readout->PositionText,
-                   "tokens of '%s'", Shown(readout->PositionText).constData());
+        FUZZ_CHECK(readout->northSouth.isEmpty() && readout->eastWest == readout->positionText,
+                   "tokens of '%s'", Shown(readout->positionText).constData());
     } else {
-        FUZZ_CHECK(readout->NorthSouth == readout->PositionText.left(blank),
-                   "NorthSouth of '%s'", Shown(readout->PositionText).constData());
-        FUZZ_CHECK(readout->PositionText.mid(blank + 1).startsWith(readout->EastWest),
-                   "EastWest of '%s'", Shown(readout->PositionText).constData());
+        FUZZ_CHECK(readout->northSouth == readout->positionText.left(blank),
+                   "northSouth of '%s'", Shown(readout->positionText).constData());
+        FUZZ_CHECK(readout->positionText.mid(blank + 1).startsWith(readout->eastWest),
+                   "eastWest of '%s'", Shown(readout->positionText).constData());
     }
-    for (const QString* token : {&readout->NorthSouth, &readout->EastWest}) {
+    for (const QString* token : {&readout->northSouth, &readout->eastWest}) {
         const QString letter = HemisphereLetter(*token);
         FUZZ_CHECK(letter.size() == (token->isEmpty() ? 0 : 1) && token->endsWith(letter),
                    "HemisphereLetter('%s')", Shown(*token).constData());

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing varno need, only those
-# that are missing. Usage: scripts/install-deps.sh [build|test|screenshot|package]
+# that are missing. Usage: scripts/install-deps.sh [build|test|screenshot|package|windows]
 set -euo pipefail
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6svg6 libx11-dev libxtst-dev libxi-dev libfontconfig-dev fonts-dejavu-core)

@@ -16,18 +16,18 @@ std::optional<TitleReadout> ReadTitle(const QString& title)
 
     TitleReadout readout;
     // " facing" and exactly one character after it (normally a blank) are skipped.
-    readout.Facing = TrimTrailingBlanks(rest.mid(facing + 8));
-    readout.PositionText = TrimTrailingBlanks(rest.left(facing + 1));
-    const qsizetype blank = readout.PositionText.indexOf(u' ');
+    readout.facing = TrimTrailingBlanks(rest.mid(facing + 8));
+    readout.positionText = TrimTrailingBlanks(rest.left(facing + 1));
+    const qsizetype blank = readout.positionText.indexOf(u' ');
     if (blank < 0) {
-        readout.EastWest = readout.PositionText;
+        readout.eastWest = readout.positionText;
     } else {
-        readout.NorthSouth = TrimTrailingBlanks(readout.PositionText.left(blank));
-        readout.EastWest = TrimTrailingBlanks(readout.PositionText.mid(blank + 1));
+        readout.northSouth = TrimTrailingBlanks(readout.positionText.left(blank));
+        readout.eastWest = TrimTrailingBlanks(readout.positionText.mid(blank + 1));
     }
-    if (readout.NorthSouth.toUpper() == u"GROUND") {
-        readout.NorthSouth = QStringLiteral("0N");
-        readout.EastWest = QStringLiteral("0W");
+    if (readout.northSouth.toUpper() == u"GROUND") {
+        readout.northSouth = QStringLiteral("0N");
+        readout.eastWest = QStringLiteral("0W");
     }
     return readout;
 }

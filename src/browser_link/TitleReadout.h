@@ -10,10 +10,10 @@ namespace varno {
 
 /// What a browser title tells: the position text, its two coordinate tokens and the facing.
 struct TitleReadout {
-    QString PositionText; ///< between " at " and " facing", trailing blanks removed
-    QString NorthSouth;   ///< PositionText up to its first blank ("0N" at the origin)
-    QString EastWest;     ///< PositionText after its first blank ("0W" at the origin)
-    QString Facing;       ///< after " facing" and one more character, trailing blanks removed
+    QString positionText; ///< between " at " and " facing", trailing blanks removed
+    QString northSouth;   ///< positionText up to its first blank ("0N" at the origin)
+    QString eastWest;     ///< positionText after its first blank ("0W" at the origin)
+    QString facing;       ///< after " facing" and one more character, trailing blanks removed
 
     friend bool operator==(const TitleReadout&, const TitleReadout&) = default;
 };

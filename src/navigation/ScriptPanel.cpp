@@ -75,17 +75,13 @@ ScriptPanel::ScriptPanel(AppContext& context, QWidget* parent) : QGroupBox(paren
                            {285, 2460, 1005, 270});
 
     scriptStart_ = AddButton(this, QStringLiteral("Command19"), kStartCaption, {240, 2400, 1095, 375});
-    scriptReset_ = AddButton(this, QStringLiteral("Command20"), QStringLiteral("Reset Script"),
-                           {1320, 2400, 1335, 375});
-    scriptQuit_ = AddButton(this, QStringLiteral("Command21"), QStringLiteral("Quit Program"),
-                           {2640, 2400, 1095, 375});
+    auto* scriptReset = AddButton(this, QStringLiteral("Command20"), QStringLiteral("Reset Script"),
+                                  {1320, 2400, 1335, 375});
+    auto* scriptQuit = AddButton(this, QStringLiteral("Command21"), QStringLiteral("Quit Program"),
+                                 {2640, 2400, 1095, 375});
 
-    scriptName_ = AddLabel(this, QStringLiteral("Label27"), QStringLiteral("Mavrion Default Script"),
-                        {240, 2850, 3495, 255},
-                        {.colour = colours::kBlue,
-                         .alignment = Qt::AlignHCenter,
-                         .transparent = true,
-                         .wordWrap = false});
+    AddLabel(this, QStringLiteral("Label27"), QStringLiteral("Mavrion Default Script"), {240, 2850, 3495, 255},
+             {.colour = colours::kBlue, .alignment = Qt::AlignHCenter, .transparent = true, .wordWrap = false});
 
     look_.button = scriptStart_;
     look_.startCaption = kStartCaption;
@@ -97,8 +93,8 @@ ScriptPanel::ScriptPanel(AppContext& context, QWidget* parent) : QGroupBox(paren
     look_.stopClickedStatus = kReady;
 
     connect(scriptStart_, &QPushButton::clicked, this, &ScriptPanel::StartOrStopScript);
-    connect(scriptReset_, &QPushButton::clicked, this, &ScriptPanel::ResetScript);
-    connect(scriptQuit_, &QPushButton::clicked, this, &ScriptPanel::StopAndQuitProgram);
+    connect(scriptReset, &QPushButton::clicked, this, &ScriptPanel::ResetScript);
+    connect(scriptQuit, &QPushButton::clicked, this, &ScriptPanel::StopAndQuitProgram);
 }
 
 void ScriptPanel::Opened()
@@ -210,7 +206,7 @@ void ScriptPanel::Execute(const ScriptLine& line, int lineNumber)
     else if (line.command == u"AVATAR")
         Avatar(line.argument);
     else if (line.command == u"END")
-        End();
+        EndCommand();
 }
 
 QString ScriptPanel::LinePlace() const
@@ -302,7 +298,7 @@ void ScriptPanel::Avatar(const QString& argument)
     run_->Send(avatar, LinePlace());
 }
 
-void ScriptPanel::End()
+void ScriptPanel::EndCommand()
 {
     context_.runs.RequestStop();
     context_.services.loop.YieldOnce();

@@ -52,7 +52,7 @@ private:
     void Say(const QString& argument, int lineNumber);
     void Goto(const QString& argument, int lineNumber);
     void Avatar(const QString& argument);
-    void End();
+    void EndCommand();
 
     /// WAIT's pause, which a Stop cuts short (the pauses inside the other commands' key units
     /// run to their end, so that a started command sends all its keys).
@@ -75,12 +75,6 @@ private:
     QPushButton* focusHolder_;
     /// Command19: "Start Script", Start/Stop of the script
     QPushButton* scriptStart_;
-    /// Command20: "Reset Script"
-    QPushButton* scriptReset_;
-    /// Command21: "Quit Program"
-    QPushButton* scriptQuit_;
-    /// Label27: "Mavrion Default Script", the script's name
-    QLabel* scriptName_;
 
     bool loading_ = false;
     /// Set by EmptyList while a load yields, so that the load stops filling a list that has

@@ -213,8 +213,8 @@ void TeleMaticPanel::AddCurrentPlace()
         return;
     }
 
-    QString location = readout->PositionText;
-    if (const QString angle = FacingAngle(readout->Facing); !angle.isEmpty())
+    QString location = readout->positionText;
+    if (const QString angle = FacingAngle(readout->facing); !angle.isEmpty())
         location += u' ' + angle;
     AppendEntry(context_.services.clock.Now().toString(QStringLiteral("MM-dd-yyyy  HH:mm:ss")),
                 location);

@@ -16,8 +16,8 @@ struct KeyPacing {
     friend bool operator==(const KeyPacing&, const KeyPacing&) = default;
 };
 
-/// The pacing that sends use unless told otherwise: about 175 keys a second, faster than
-/// xdotool's default. The test peer takes keys at any speed, but Wine's notepad, a receiver
+/// The pacing that sends use unless told otherwise (its speed, measured, is in CONTRIBUTING's
+/// benchmarks), faster than xdotool's default. The test peer takes keys at any speed, but Wine's notepad, a receiver
 /// like the browser, trails a burst: at 3 ms a key or less it fell behind, and a keycode
 /// borrowed for a letter the map lacks was cleared before Wine read its keys.
 inline constexpr KeyPacing kPacedKeys{};

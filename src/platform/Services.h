@@ -24,7 +24,7 @@ struct Services {
     Clock& clock;
     ProgramEnd& programEnd;
     /// The user's own keys and clicks while a run types, and the hold of Escape.
-    UserInputWatch& input;
+    UserInputWatch& userInput;
     DesktopNotices& notices;
 };
 

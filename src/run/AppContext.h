@@ -16,8 +16,8 @@ class RunOwner;
 /// main window.
 class AppContext final {
 public:
-    AppContext(Services services_, BrowserLink& link_, RunningState& running_, RunOwner& runs_)
-        : services(services_), link(link_), running(running_), runs(runs_)
+    AppContext(Services platform, BrowserLink& browser, RunningState& state, RunOwner& owner)
+        : services(platform), link(browser), running(state), runs(owner)
     {
     }
     AppContext(const AppContext&) = delete;

@@ -11,13 +11,13 @@ class LinkDisplay;
 class RunningState;
 
 /// What the panels stand on, wired in one place: the browser link that shows its finds on
-/// `display`, the owner of the typing runs, and the context handed to every panel. The main
+/// `display`, the owner of the typing runs, and the `AppContext` handed to every panel. The main
 /// window and the test fixtures build it alike.
 class PanelContext final {
 public:
     PanelContext(Services services, LinkDisplay& display, RunningState& running)
         : link(services.windows, services.keys, services.loop, services.messages, display),
-          runs(services, link, running), context(runs.PanelServices(), link, running, runs)
+          runs(services, link, running), appContext(runs.PanelServices(), link, running, runs)
     {
     }
     PanelContext(const PanelContext&) = delete;
@@ -25,7 +25,7 @@ public:
 
     BrowserLink link;
     RunOwner runs;
-    AppContext context;
+    AppContext appContext;
 };
 
 } // namespace varno

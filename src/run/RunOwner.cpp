@@ -338,7 +338,7 @@ void Run::Finish(const QString& text, bool bringBackMainWindow)
 
 RunOwner::RunOwner(Services services, BrowserLink& link, RunningState& running, QObject* parent)
     : QObject(parent), services_(services), link_(link), running_(running),
-      hands_(services_.input, services_.loop, [this] { LookAtUser(); }, this)
+      hands_(services_.userInput, services_.loop, [this] { LookAtUser(); }, this)
 {
     // The count of the plan's keys in the state file goes up as each key leaves, so that it
     // is exact even when the program is killed in the middle of a string.
@@ -374,7 +374,7 @@ void RunOwner::LearnRate(const Run& run)
     rateLearned_ = true;
 }
 
-void RunOwner::SetKeyPace(const KeyPace& pace, double confirmLongerThanS)
+void RunOwner::SetKeyPace(const KeyPacing& pace, double confirmLongerThanS)
 {
     pace_ = pace;
     confirmLongerThanS_ = confirmLongerThanS;
@@ -415,7 +415,7 @@ Services RunOwner::PanelServices()
 {
     Services panels = services_;
     return {panels.windows, panels.keys, panels.ini, panels.clipboard, panelBoxes_, panels.loop,
-            panels.clock, panels.programEnd, panels.input, panels.notices};
+            panels.clock, panels.programEnd, panels.userInput, panels.notices};
 }
 
 void WatchPausingBoxes::ShowMessage(const QString& text)

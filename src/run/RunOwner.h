@@ -199,7 +199,7 @@ public:
     void UserTookOver();
     /// The pace keys go out at and the length of a run that asks first (0: none asks), as
     /// section "Keys" of the settings file gives them.
-    void SetKeyPace(const KeyPace& pace, double confirmLongerThanS);
+    void SetKeyPace(const KeyPacing& pace, double confirmLongerThanS);
     /// Looks at what the user did since the last look: Escape acts as a Stop click on the
     /// running tool; a key or click of the user's stops the run at once. True when the key
     /// sender is to give way inside a string: the run has to stop at once, or Escape came and
@@ -270,7 +270,7 @@ private:
     bool ending_ = false;
     QStringList refusalsAfterRun_;
     std::deque<std::pair<QString, std::function<void(Run&)>>> waiting_;
-    KeyPace pace_;
+    KeyPacing pace_;
     /// What a key costs on this machine beyond the pace (the sender's round trips, the
     /// program's own work between keys): learned from the last long run, or kept with a place.
     std::chrono::microseconds extraPerKey_ = kFirstGuessExtraPerKey;

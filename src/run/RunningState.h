@@ -3,7 +3,7 @@
 namespace varno {
 
 /// The running state that the tools with a Start/Stop button enter and leave: the working
-/// notice in front of the panel buttons, and About, Command22 and ObjectList disabled.
+/// notice in front of the panel buttons, and the six panel buttons and ObjectList disabled.
 class RunningState {
 public:
     RunningState() = default;

@@ -41,18 +41,18 @@ std::optional<double> ReadSeconds(const QString& text, double maxS)
 
 } // namespace
 
-PaceChoice ChoiceOf(const KeyPace& pace)
+PaceChoice ChoiceOf(const KeyPacing& pace)
 {
-    if (pace == KeyPace{})
+    if (pace == KeyPacing{})
         return PaceChoice::Fast;
     return pace == kCarefulPace ? PaceChoice::Careful : PaceChoice::AsInFile;
 }
 
-KeyPace PaceOf(PaceChoice choice, const KeyPace& filePace)
+KeyPacing PaceOf(PaceChoice choice, const KeyPacing& filePace)
 {
     switch (choice) {
     case PaceChoice::Fast:
-        return KeyPace{};
+        return KeyPacing{};
     case PaceChoice::Careful:
         return kCarefulPace;
     case PaceChoice::AsInFile:
@@ -74,7 +74,7 @@ QString PaceChoiceName(PaceChoice choice)
     return QStringLiteral("As in ") + settings::SettingsFileName();
 }
 
-PaceChoice NextPaceChoice(PaceChoice choice, const KeyPace& filePace)
+PaceChoice NextPaceChoice(PaceChoice choice, const KeyPacing& filePace)
 {
     switch (choice) {
     case PaceChoice::Fast:
@@ -87,13 +87,13 @@ PaceChoice NextPaceChoice(PaceChoice choice, const KeyPace& filePace)
     return PaceChoice::Fast;
 }
 
-bool SaveKeyPace(SettingsFile& file, const KeyPace& pace)
+bool SaveKeyPace(SettingsFile& file, const KeyPacing& pace)
 {
     return file.Write(QStringLiteral("the key pace"), settings::KeysSection(),
                       {{settings::HoldEntry(), Milliseconds(pace.hold)}, {settings::GapEntry(), Milliseconds(pace.gap)}});
 }
 
-std::chrono::microseconds TimeOfKeys(qint64 keys, const KeyPace& pace)
+std::chrono::microseconds TimeOfKeys(qint64 keys, const KeyPacing& pace)
 {
     return std::max<qint64>(keys, 0) * (pace.hold + pace.gap);
 }
@@ -102,7 +102,7 @@ KeyPaceReading ReadKeyPace(IniStore& ini, const QString& settingsPath)
 {
     KeyPaceReading reading;
     QStringList wrong;
-    KeyPace read;
+    KeyPacing read;
     const QStringList texts = ini.ReadEntries(settingsPath, settings::KeysSection(),
                                               {settings::HoldEntry(), settings::GapEntry(),
                                                settings::ConfirmLongerThanEntry()});
@@ -123,7 +123,7 @@ KeyPaceReading ReadKeyPace(IniStore& ini, const QString& settingsPath)
     if (wrong.isEmpty()) {
         reading.pace = read;
     } else {
-        const KeyPace defaults;
+        const KeyPacing defaults;
         problems << QStringLiteral("The key pace in section [Keys] of %1 is not valid:\n%2\n\n"
                                    "Keys are sent at the default pace: held %3 ms, %4 ms apart.")
                         .arg(settings::SettingsFileName(), wrong.join(u'\n'), Milliseconds(defaults.hold),

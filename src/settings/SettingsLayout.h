@@ -6,7 +6,7 @@ namespace varno::settings {
 
 // The sections and entries of the settings file "varno.ini" and the object-list file
 // "rado.ini". Defaults: a missing entry reads as empty text, a missing count as 0, a missing
-// "AlwaysOnTop" as "NO", a missing key pace as the one in KeyPace.h.
+// "AlwaysOnTop" as "NO", a missing key pace as kPacedKeys of platform/KeyPacing.h.
 
 inline QString SettingsFileName() { return QStringLiteral("varno.ini"); }
 inline QString ObjectListFileName() { return QStringLiteral("rado.ini"); }

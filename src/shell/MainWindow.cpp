@@ -117,7 +117,7 @@ MainWindow::MainWindow(Services services, SettingsFolders folders, QWidget* pare
 
     linkDisplay_ = std::make_unique<WidgetLinkDisplay>(windowList_, statusLine_);
     panelContext_ = std::make_unique<PanelContext>(services_, *linkDisplay_, *this);
-    context_ = &panelContext_->context;
+    context_ = &panelContext_->appContext;
 
     BuildControls();
     ConnectPanelSwitches();
@@ -200,7 +200,7 @@ void MainWindow::ConnectPanelSwitches()
 }
 
 template <typename P>
-P& MainWindow::Built(P*& slot)
+P& MainWindow::BuiltOnFirstUse(P*& slot)
 {
     if (slot != nullptr)
         return *slot;
@@ -223,27 +223,27 @@ P& MainWindow::Built(P*& slot)
 
 StraightLinePanel& MainWindow::StraightLine()
 {
-    return Built(straightLine_);
+    return BuiltOnFirstUse(straightLine_);
 }
 
 FloorBuilderPanel& MainWindow::FloorBuilder()
 {
-    return Built(floorBuilder_);
+    return BuiltOnFirstUse(floorBuilder_);
 }
 
 MoveToCoordsPanel& MainWindow::MoveToCoords()
 {
-    return Built(moveToCoords_);
+    return BuiltOnFirstUse(moveToCoords_);
 }
 
 TeleMaticPanel& MainWindow::TeleMatic()
 {
-    return Built(teleMatic_);
+    return BuiltOnFirstUse(teleMatic_);
 }
 
 ScriptPanel& MainWindow::Script()
 {
-    return Built(script_);
+    return BuiltOnFirstUse(script_);
 }
 
 std::array<QWidget*, 6> MainWindow::Panels() const
@@ -264,7 +264,7 @@ void MainWindow::ShowPanel(QWidget* panel)
     }
 }
 
-void MainWindow::SayAlso(const QString& text)
+void MainWindow::ReportStartUpProblem(const QString& text)
 {
     statusLine_->setText(text);
     std::fprintf(stderr, "varno: %s\n", qPrintable(text));
@@ -279,7 +279,7 @@ bool MainWindow::Load()
     const auto paths = LocateSettingsFiles(folders_, services_.messages, &missing, &firstRun);
     if (!paths) {
         // For a script or a terminal that started varno, too.
-        SayAlso(MissingFileReason(folders_, firstRun, missing));
+        ReportStartUpProblem(MissingFileReason(folders_, firstRun, missing));
         // A failed start, for a script or a desktop launcher that started varno: not 0.
         services_.programEnd.EndWith(kExitNoSettingsFile, QString());
         return false;
@@ -296,7 +296,7 @@ bool MainWindow::Load()
                                             .arg(QDir::toNativeSeparators(paths->settingsPath)));
         return false;
     case InstanceLock::Claim::NotTaken:
-        SayAlso(instance_.FailureText());
+        ReportStartUpProblem(instance_.FailureText());
         services_.messages.ShowMessage(instance_.FailureText());
         break;
     case InstanceLock::Claim::Ours:
@@ -399,7 +399,7 @@ void MainWindow::ReadKeyPaceSetting()
 
 void MainWindow::UsePace()
 {
-    const KeyPace pace = PaceOf(paceChoice_, filePace_);
+    const KeyPacing pace = PaceOf(paceChoice_, filePace_);
     services_.keys.SetPacing(pace);
     Runs().SetKeyPace(pace, confirmLongerThanS_);
     const QString name = PaceChoiceName(paceChoice_);

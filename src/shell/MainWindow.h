@@ -5,7 +5,7 @@
 #include "run/AppContext.h"
 #include "settings/KeyPace.h"
 #include "settings/InstanceLock.h"
-#include "settings/SettingsFiles.h"
+#include "settings/SettingsLocations.h"
 
 #include <QMargins>
 #include <QSize>
@@ -87,7 +87,7 @@ protected:
 
 private:
     /// Puts a start-up problem in the status line and on standard error.
-    void SayAlso(const QString& text);
+    void ReportStartUpProblem(const QString& text);
     /// Writes the window's place and the on-top choice to the settings file.
     void WriteWindowSettings();
     void BuildControls();
@@ -111,7 +111,7 @@ private:
     QMargins FrameMargins() const;
     /// Builds the panel in `slot` if it is not there yet.
     template <typename P>
-    P& Built(P*& slot);
+    P& BuiltOnFirstUse(P*& slot);
     /// The panel frames built so far (null for the others), in the order ShowPanel sets them.
     std::array<QWidget*, 6> Panels() const;
     /// The controls out of reach while a tool runs.

@@ -94,7 +94,7 @@ void MoveToCoordsPanel::WalkToTarget(Run& run)
     // show the target by now, after the closing teleport of the stopped run.
     std::optional<std::pair<QString, QString>> start;
     if (current)
-        start = std::pair{current->NorthSouth, current->EastWest};
+        start = std::pair{current->northSouth, current->eastWest};
     const QString walkTo = target->text + QStringLiteral(" from ");
     if (const auto& stopped = context_.runs.StoppedRun();
         stopped && stopped->tool == kToolName && stopped->plan.fields.startsWith(walkTo)) {

@@ -29,9 +29,9 @@ private:
     void StartOrStopMove();
     /// The run's body: reads the target, walks to it axis by axis and teleports there.
     void WalkToTarget(Run& run);
-    /// One axis of the walk; gives up at the first step that finds a stop requested.
-    /// Walks one axis step by step; each step's place names the steps walked of each axis,
-    /// those of the axis before given by `walkedBefore` ("40 of 40 steps north, ").
+    /// Walks one axis step by step and gives up at the first step that finds a stop requested;
+    /// each step's place names the steps walked of each axis, those of the axis before given by
+    /// `walkedBefore` ("40 of 40 steps north, ").
     void WalkAxis(Run& run, const AxisWalk& walk, const QString& walkedBefore);
     /// "north", "south", "east" or "west": where the walk's steps go.
     static QString HeadingOf(const AxisWalk& walk);

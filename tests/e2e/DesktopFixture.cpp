@@ -92,7 +92,7 @@ bool DesktopFixture::Start(const QByteArray& settings)
     WriteSettings(settings);
     test::WriteWhole(executableFolder_.filePath(QStringLiteral("rado.ini")),
                "[ObjectList]\nNumberOfObjects=2\nOB 1=floor01.rwx\nOB 2=wall02.rwx\n");
-    window_ = std::make_unique<MainWindow>(services(), SettingsFolders{executableFolder_.path(), secondFolder_.path()});
+    window_ = std::make_unique<MainWindow>(services(), SettingsFolders{executableFolder_.path(), userFolder_.path()});
     if (!window_->Load())
         return false;
     return QTest::qWaitForWindowExposed(window_.get());

@@ -118,7 +118,7 @@ public:
         PanelContext panelContext;
         BrowserLink& link = panelContext.link;
         RunOwner& runs = panelContext.runs;
-        AppContext& context = panelContext.context;
+        AppContext& context = panelContext.appContext;
     };
     /// A new host with no panel on it yet, in place of the one before.
     PanelHost& OpenHost(QSize size = QSize(400, 400))
@@ -192,7 +192,7 @@ private:
     void QueueClick(std::function<void()> click);
 
     QTemporaryDir executableFolder_;
-    QTemporaryDir secondFolder_;
+    QTemporaryDir userFolder_;
     Time time_;
     std::unique_ptr<X11Connection> connection_;
     std::unique_ptr<X11WindowService> windows_;

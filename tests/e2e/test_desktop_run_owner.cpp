@@ -1,6 +1,6 @@
 // The run owner in the real main window, on an Xvfb of its own: the user's pointer clicks into
-// a run, another window takes the focus in the middle of one, and the searches and walks that
-// used to go wrong.
+// a run, another window takes the focus in the middle of one, and the searches and walks whose
+// edge cases a fake desktop does not show.
 
 #include "DesktopFixture.h"
 #include "PeerWindow.h"

@@ -6,6 +6,7 @@
 #include "browser_link/SendKeyString.h"
 #include "DesktopFixture.h"
 #include "PeerWindow.h"
+#include "fakes/KeyStringCases.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -380,52 +381,24 @@ private Q_SLOTS:
         QCOMPARE(browser_->Keys(), expected);
     }
 
-    void lettersKeepTheirCaseWhateverCapsLockSays_data()
-    {
-        QTest::addColumn<bool>("lockedBefore");
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<bool>("lockedAfter");
-        QTest::newRow("locked by the user after the sender started")
-            << true << QStringLiteral("aB 1!") << Characters(QStringLiteral("aB 1!")) << true;
-        QTest::newRow("toggled by the string itself")
-            << false << QStringLiteral("{CAPSLOCK}aB{CAPSLOCK}cD")
-            << QStringList{QStringLiteral("Caps_Lock"), QStringLiteral("a"), QStringLiteral("B"),
-                           QStringLiteral("Caps_Lock"), QStringLiteral("c"), QStringLiteral("D")}
-            << false;
-        QTest::newRow("the user's lock undone by the string")
-            << true << QStringLiteral("{capslock}aB")
-            << QStringList{QStringLiteral("Caps_Lock"), QStringLiteral("a"), QStringLiteral("B")}
-            << false;
-    }
+    void lettersKeepTheirCaseWhateverCapsLockSays_data() { cases::AddCapsLockRows(); }
 
     void lettersKeepTheirCaseWhateverCapsLockSays()
     {
-        QFETCH(bool, lockedBefore);
-        QFETCH(QString, keys);
-        QFETCH(QStringList, expected);
-        QFETCH(bool, lockedAfter);
+        const cases::CapsLockRow row = cases::FetchCapsLockRow();
         const auto unlock = qScopeGuard([&] { probe_.LockCaps(false); });
         QVERIFY(FocusBrowser());
         // Sent once unlocked first, so that the sender has seen the keyboard before the change.
         QVERIFY(SendKeyString(*keys_, QStringLiteral("x"), true));
         browser_->ClearLog();
-        probe_.LockCaps(lockedBefore);
-        QCOMPARE(probe_.CapsLocked(), lockedBefore);
-        QVERIFY(SendKeyString(*keys_, keys, true));
-        QCOMPARE(browser_->Keys(), expected);
-        QCOMPARE(probe_.CapsLocked(), lockedAfter);
+        probe_.LockCaps(row.lockedBefore);
+        QCOMPARE(probe_.CapsLocked(), row.lockedBefore);
+        QVERIFY(SendKeyString(*keys_, row.keys, true));
+        QCOMPARE(browser_->Keys(), row.typed);
+        QCOMPARE(probe_.CapsLocked(), row.lockedAfter);
     }
 
-    void malformedStringsSendNothing_data()
-    {
-        QTest::addColumn<QString>("keys");
-        QTest::newRow("unclosed brace") << QStringLiteral("ab{UP");
-        QTest::newRow("unknown key name") << QStringLiteral("ab{NOPE}");
-        QTest::newRow("modifier without a key") << QStringLiteral("ab%");
-        QTest::newRow("count beyond the limit") << QStringLiteral("{UP 1001}");
-        QTest::newRow("unclosed group") << QStringLiteral("+(ab");
-    }
+    void malformedStringsSendNothing_data() { cases::AddMalformedRows(); }
 
     void malformedStringsSendNothing()
     {

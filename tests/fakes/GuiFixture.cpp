@@ -70,7 +70,7 @@ void GuiFixture::WriteObjectList(const QByteArray& text)
 
 MainWindow& GuiFixture::Create()
 {
-    window = std::make_unique<MainWindow>(desktop.services(), SettingsFolders{folder.path(), secondFolder.path()});
+    window = std::make_unique<MainWindow>(desktop.services(), SettingsFolders{folder.path(), userFolder.path()});
     desktop.windows.ownWindowShown = true;
     return *window;
 }
@@ -192,6 +192,51 @@ QWidget* ControlAtPlace(const QWidget* panel)
         box && !QTest::qVerify(box->isEditable(), "isEditable()", "the box takes no typing", __FILE__, __LINE__))
         return nullptr;
     return widget;
+}
+
+void AddLookColumns()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QStringList>("look");
+}
+
+bool HasItsLook(const QWidget* control)
+{
+    QFETCH(QColor, colour);
+    QFETCH(QStringList, look);
+    if (colour.isValid()
+        && !QTest::qCompare(TextColour(control), colour, "TextColour(control)", "colour", __FILE__, __LINE__))
+        return false;
+    for (const QString& trait : look) {
+        bool shown = false;
+        if (trait == u"click-through")
+            shown = control->testAttribute(Qt::WA_TransparentForMouseEvents);
+        else if (trait == u"see-through")
+            shown = !control->autoFillBackground();
+        else if (trait == u"filled")
+            shown = control->autoFillBackground();
+        else if (trait == u"right-aligned")
+            shown = qobject_cast<const QLabel*>(control)
+                    && (qobject_cast<const QLabel*>(control)->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignRight;
+        else if (trait == u"7.5 pt")
+            shown = control->font().pointSizeF() == 7.5;
+        else if (trait == u"checked")
+            shown = qobject_cast<const QAbstractButton*>(control)
+                    && qobject_cast<const QAbstractButton*>(control)->isChecked();
+        else
+            qFatal("no look named %s", qPrintable(trait));
+        if (!QTest::qVerify(shown, qPrintable(trait), "the control does not show it", __FILE__, __LINE__))
+            return false;
+    }
+    return true;
+}
+
+void ControlAtPlaceWithItsLook(const QGroupBox* panel, const QString& title)
+{
+    if (!QTest::qCompare(panel->title(), title, "panel->title()", "title", __FILE__, __LINE__))
+        return;
+    if (const QWidget* control = ControlAtPlace(panel))
+        HasItsLook(control);
 }
 
 QRect PixelsOf(const QRect& twips)

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QRect>
@@ -118,7 +119,7 @@ struct GuiFixture {
 
     FakeDesktop desktop;
     QTemporaryDir folder;
-    QTemporaryDir secondFolder;
+    QTemporaryDir userFolder;
     // What a panel opened on its own runs on: a window list and status line for the browser
     // link, the run owner and the context.
     QWidget host;
@@ -129,7 +130,7 @@ struct GuiFixture {
     PanelContext panelContext;
     BrowserLink& link = panelContext.link;
     RunOwner& runs = panelContext.runs;
-    AppContext& context = panelContext.context;
+    AppContext& context = panelContext.appContext;
     std::unique_ptr<MainWindow> window;
 
 private:
@@ -184,6 +185,18 @@ QTestData& AddPlaceRow(const char* name, QStringView text, const QRect& twips);
 /// and to show its text (a box, as an editable one); nullptr once a check has failed, the
 /// failure recorded.
 QWidget* ControlAtPlace(const QWidget* panel);
+
+/// The look columns that follow a place row: `colour`, the text's colour (an invalid one is not
+/// checked), and `look`, what else the control shows: "click-through" (its clicks go to what
+/// lies beneath), "see-through" (no background of its own), "filled" (a background of its
+/// own), "right-aligned", "7.5 pt", "checked".
+void AddLookColumns();
+/// Checks `control` against the look columns of the current row; false once a check has
+/// failed, the failure recorded.
+bool HasItsLook(const QWidget* control);
+/// For a table of place and look columns: the current row's control at its place on `panel`,
+/// titled `title`, with its look.
+void ControlAtPlaceWithItsLook(const QGroupBox* panel, const QString& title);
 
 /// The pixels a control placed at `twips` takes.
 QRect PixelsOf(const QRect& twips);

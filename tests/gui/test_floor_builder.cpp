@@ -108,45 +108,41 @@ private:
     };
 
 private Q_SLOTS:
-    void controlsStandAtTheirPlaces_data()
+    void controlsStandAtTheirPlacesWithTheirLook_data()
     {
         AddPlaceColumns();
-        AddPlaceRow("Label5", u"Object Size", {240, 360, 1095, 255});
-        AddPlaceRow("FBOBSize", u"20", {1440, 300, 600, 315});
-        AddPlaceRow("Label6", u"Floor Width", {240, 720, 1095, 255});
-        AddPlaceRow("FBWidth", u"", {1440, 720, 585, 285});
-        AddPlaceRow("Label7", u"Floor Depth", {240, 1080, 1095, 255});
-        AddPlaceRow("FBDepth", u"", {1440, 1095, 585, 285});
-        AddPlaceRow("Status1", u"Status", {345, 1410, 1725, 255});
+        AddLookColumns();
+        const QColor any;
+        const QStringList plain;
+        AddPlaceRow("Label5", u"Object Size", {240, 360, 1095, 255}) << colours::kGreen << plain;
+        AddPlaceRow("FBOBSize", u"20", {1440, 300, 600, 315}) << any << plain;
+        AddPlaceRow("Label6", u"Floor Width", {240, 720, 1095, 255}) << colours::kBlue << plain;
+        AddPlaceRow("FBWidth", u"", {1440, 720, 585, 285}) << any << plain;
+        AddPlaceRow("Label7", u"Floor Depth", {240, 1080, 1095, 255}) << colours::kRed << plain;
+        AddPlaceRow("FBDepth", u"", {1440, 1095, 585, 285}) << any << plain;
+        AddPlaceRow("Status1", u"Status", {345, 1410, 1725, 255}) << colours::kGreen << plain;
         AddPlaceRow("Label10",
             u"Always start in upper left corner of floor/area.  Floor will be built to the RIGHT and "
-            "TOWARDS you.  Best to 'fly' up and look down on to when building.", {150, 1665, 2325, 975});
-        AddPlaceRow("Shape1", u"", {2445, 345, 1335, 1095});
-        AddPlaceRow("Shape2", u"", {2445, 345, 255, 255});
-        AddPlaceRow("Label8", u"Width", {2895, 240, 615, 255});
-        AddPlaceRow("Label9", u"Depth", {2190, 930, 585, 255});
-        AddPlaceRow("PickIt", u"Pick", {2835, 690, 630, 375});
-        AddPlaceRow("Command7", u"Start", {2760, 1515, 810, 570});
-        AddPlaceRow("Command8", u"Quit Program", {2730, 2745, 1095, 300});
+            "TOWARDS you.  Best to 'fly' up and look down on to when building.", {150, 1665, 2325, 975})
+            << colours::kDarkRed << plain;
+        AddPlaceRow("Shape1", u"", {2445, 345, 1335, 1095}) << any << QStringList{u"click-through"_s};
+        AddPlaceRow("Shape2", u"", {2445, 345, 255, 255}) << any << QStringList{u"click-through"_s};
+        AddPlaceRow("Label8", u"Width", {2895, 240, 615, 255}) << any << plain;
+        AddPlaceRow("Label9", u"Depth", {2190, 930, 585, 255}) << any << plain;
+        AddPlaceRow("PickIt", u"Pick", {2835, 690, 630, 375}) << any << plain;
+        AddPlaceRow("Command7", u"Start", {2760, 1515, 810, 570}) << any << plain;
+        AddPlaceRow("Command8", u"Quit Program", {2730, 2745, 1095, 300}) << any << plain;
     }
-    void controlsStandAtTheirPlaces()
+    void controlsStandAtTheirPlacesWithTheirLook()
     {
         Panel p;
-        QCOMPARE(p.panel->title(), QStringLiteral("Floor Builder"));
-        ControlAtPlace(p.panel);
+        ControlAtPlaceWithItsLook(p.panel, u"Floor Builder"_s);
     }
 
-    void controlsHaveTheirLook()
+    // The Pick button lies inside the floor sketch and still takes its clicks.
+    void pickTakesItsClicksInsideTheSketch()
     {
         Panel p;
-        QCOMPARE(TextColour(p.Status()), colours::kGreen);
-        QCOMPARE(TextColour(p.Get("Label5")), colours::kGreen);
-        QCOMPARE(TextColour(p.Get("Label6")), colours::kBlue);
-        QCOMPARE(TextColour(p.Get("Label7")), colours::kRed);
-        QCOMPARE(TextColour(p.Get("Label10")), colours::kDarkRed);
-        for (const char* shape : {"Shape1", "Shape2"})
-            QVERIFY2(p.Get(shape)->testAttribute(Qt::WA_TransparentForMouseEvents), shape);
-        // The Pick button lies inside the floor sketch and still takes its clicks.
         const QPoint onPick = p.Get("PickIt")->geometry().center();
         QCOMPARE(p.panel->childAt(onPick), p.Get("PickIt"));
     }

@@ -51,9 +51,9 @@ private Q_SLOTS:
             settings += "\n[Keys]\n" + section;
         f.WriteSettings(settings);
         f.desktop.windows.AddWindow(QStringLiteral("AlphaWorld")); // the start-up search sends it a key
-        std::vector<KeyPace> handed;
+        std::vector<KeyPacing> handed;
         std::size_t sentBefore = 0;
-        f.desktop.keys.onPacing = [&](const KeyPace& pace) {
+        f.desktop.keys.onPacing = [&](const KeyPacing& pace) {
             handed.push_back(pace);
             sentBefore = f.desktop.keys.sent.size();
         };

@@ -137,8 +137,8 @@ private Q_SLOTS:
         QCOMPARE(IsTransparent(control), transparent);
     }
 
-    // The instructions were laid out for a narrower font than a Linux desktop's; their last
-    // words once ran past the label's foot and were cut off.
+    // The instructions were laid out for a narrower font than a Linux desktop's: in a label too
+    // short for them their last words run past its foot and are cut off.
     void wrappedTextsFitTheirLabels()
     {
         GuiFixture f(GuiFixture::TypicalFiles);
@@ -444,7 +444,7 @@ private Q_SLOTS:
     {
         GuiFixture f(GuiFixture::TypicalFiles);
         QFile::remove(f.SettingsPath());
-        if (LocateSettingsFiles({f.folder.path(), f.secondFolder.path()}, f.desktop.messages))
+        if (LocateSettingsFiles({f.folder.path(), f.userFolder.path()}, f.desktop.messages))
             QSKIP("the settings search accepts a missing file: it is not in place yet");
         f.desktop.messages.messages.clear();
 
@@ -459,7 +459,7 @@ private Q_SLOTS:
         QVERIFY(f.desktop.keys.sent.empty());
         QVERIFY(f.desktop.windows.topmostCalls.empty());
         QVERIFY(!QFile::exists(f.SettingsPath()));
-        QVERIFY(QDir(f.secondFolder.path()).isEmpty());
+        QVERIFY(QDir(f.userFolder.path()).isEmpty());
     }
 
     void firstRunCopiesTheInstalledDefaults()
@@ -469,7 +469,7 @@ private Q_SLOTS:
         for (const char* name : {"varno.ini", "rado.ini"})
             QVERIFY(QFile::rename(f.folder.filePath(QString::fromLatin1(name)),
                                   defaults.filePath(QString::fromLatin1(name))));
-        const SettingsFolders folders{f.folder.path(), f.secondFolder.filePath(QStringLiteral("varno")),
+        const SettingsFolders folders{f.folder.path(), f.userFolder.filePath(QStringLiteral("varno")),
                                       defaults.path()};
         f.desktop.windows.SetTitles({QStringLiteral("Active Worlds - AW at 1N 2E facing N")});
         f.window = std::make_unique<MainWindow>(f.desktop.services(), folders);
@@ -482,9 +482,9 @@ private Q_SLOTS:
         // system's users write the folder (ShownFolder: "~" for the home folder on POSIX
         // systems, Windows' separators and "%APPDATA%" on Windows).
         const QString notice = f.Find<QLabel>("Label1")->text();
-        QCOMPARE(notice, QStringLiteral("Your settings files are now in ") + ShownFolder(folders.secondFolder));
+        QCOMPARE(notice, QStringLiteral("Your settings files are now in ") + ShownFolder(folders.userFolder));
         QCOMPARE(f.Find<QComboBox>("ObjectList")->count(), 3);
-        QVERIFY(QFile::exists(folders.secondFolder + QStringLiteral("/varno.ini")));
+        QVERIFY(QFile::exists(folders.userFolder + QStringLiteral("/varno.ini")));
 
         // Only once: the next start finds the copies and says nothing about them.
         f.window = std::make_unique<MainWindow>(f.desktop.services(), folders);

@@ -113,7 +113,7 @@ private Q_SLOTS:
         WriteWhole(leftover, "a save under way");
         FakeDesktop other;
         other.windows.AddWindow(MainWindowCaption()); // the first one's window
-        MainWindow second(other.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
+        MainWindow second(other.services(), SettingsFolders{f.folder.path(), f.userFolder.path()});
         QVERIFY(!second.Load());
         QCOMPARE(other.programEnd.ends, 1);
         // A success, with a word on the terminal, which is all that a second start shows.
@@ -127,7 +127,7 @@ private Q_SLOTS:
         // Once the first has ended, a new one starts.
         f.window.reset();
         FakeDesktop next;
-        MainWindow third(next.services(), SettingsFolders{f.folder.path(), f.secondFolder.path()});
+        MainWindow third(next.services(), SettingsFolders{f.folder.path(), f.userFolder.path()});
         QVERIFY(third.Load());
     }
 
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QFile::remove(f.SettingsPath());
         QTemporaryDir defaults;
         WriteWhole(defaults.filePath(u"varno.ini"_s), kSettings);
-        const QString config = f.secondFolder.filePath(u"varno"_s);
+        const QString config = f.userFolder.filePath(u"varno"_s);
         WriteWhole(config, "a file where the folder should be");
         f.window = std::make_unique<MainWindow>(f.desktop.services(),
                                            SettingsFolders{f.folder.path(), config, defaults.path()});

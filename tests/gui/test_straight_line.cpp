@@ -77,59 +77,45 @@ private:
     };
 
 private Q_SLOTS:
-    void controlsStandAtTheirPlaces_data()
+    void controlsStandAtTheirPlacesWithTheirLook_data()
     {
         AddPlaceColumns();
-        AddPlaceRow("Status", u"Status", {135, 225, 1215, 255});
-        AddPlaceRow("Command_Ok", u"&Start", {2880, 225, 735, 510});
-        AddPlaceRow("Label2", u"How many?", {60, 480, 1290, 255});
-        AddPlaceRow("Text1", u"", {1350, 420, 600, 315});
-        AddPlaceRow("Increment", u"Inc", {1980, 315, 495, 255});
-        AddPlaceRow("Decrement", u"Dec", {1980, 555, 495, 255});
-        AddPlaceRow("Label4", u"How far apart?", {45, 855, 1320, 255});
-        AddPlaceRow("StepSZsl", u"20", {1350, 780, 615, 315});
-        AddPlaceRow("Label21", u"Object(s) MUST be selected FIRST!", {2655, 765, 1230, 510});
-        AddPlaceRow("CCW", u"CCW", {135, 1395, 540, 345});
-        AddPlaceRow("Label20", u"<-- 90 -->", {660, 1425, 855, 255});
-        AddPlaceRow("CW", u"CW", {1440, 1395, 495, 315});
-        AddPlaceRow("Shape3", u"", {2295, 1350, 1590, 1335});
-        AddPlaceRow("Label13", u"Single-Select", {2475, 1395, 1140, 240});
-        AddPlaceRow("MakeLine", u"Make Line", {2520, 1665, 1200, 240});
-        AddPlaceRow("MakeCopy", u"Copy It!", {2520, 1890, 1050, 225});
-        AddPlaceRow("Label3", u"Multi-Select", {2610, 2160, 1095, 240});
-        AddPlaceRow("MakeMove", u"Move It!", {2520, 2340, 1110, 285});
-        AddPlaceRow("Command4", u"Back", {660, 1815, 735, 255});
-        AddPlaceRow("Command2", u"Left", {135, 2175, 540, 255});
-        AddPlaceRow("Command3", u"Right", {1380, 2175, 570, 255});
-        AddPlaceRow("Command5", u"Forward", {660, 2535, 735, 255});
-        AddPlaceRow("RightArrow", u"", {765, 2025, 480, 480});
-        AddPlaceRow("LeftArrow", u"", {765, 2025, 480, 480});
-        AddPlaceRow("BackArrow", u"", {765, 2025, 480, 480});
-        AddPlaceRow("ForwardArrow", u"", {765, 2025, 480, 480});
-        AddPlaceRow("Command1", u"&Quit Program", {2520, 2745, 1140, 285});
+        AddLookColumns();
+        const QColor any;
+        const QStringList plain;
+        AddPlaceRow("Status", u"Status", {135, 225, 1215, 255}) << colours::kMediumRed << QStringList{u"filled"_s};
+        AddPlaceRow("Command_Ok", u"&Start", {2880, 225, 735, 510}) << any << plain;
+        AddPlaceRow("Label2", u"How many?", {60, 480, 1290, 255}) << colours::kBlue << QStringList{u"right-aligned"_s};
+        AddPlaceRow("Text1", u"", {1350, 420, 600, 315}) << any << plain;
+        AddPlaceRow("Increment", u"Inc", {1980, 315, 495, 255}) << any << plain;
+        AddPlaceRow("Decrement", u"Dec", {1980, 555, 495, 255}) << any << plain;
+        AddPlaceRow("Label4", u"How far apart?", {45, 855, 1320, 255}) << any << plain;
+        AddPlaceRow("StepSZsl", u"20", {1350, 780, 615, 315}) << any << plain;
+        AddPlaceRow("Label21", u"Object(s) MUST be selected FIRST!", {2655, 765, 1230, 510})
+            << colours::kDarkRed << QStringList{u"see-through"_s, u"7.5 pt"_s};
+        AddPlaceRow("CCW", u"CCW", {135, 1395, 540, 345}) << any << plain;
+        AddPlaceRow("Label20", u"<-- 90 -->", {660, 1425, 855, 255}) << any << plain;
+        AddPlaceRow("CW", u"CW", {1440, 1395, 495, 315}) << any << plain;
+        AddPlaceRow("Shape3", u"", {2295, 1350, 1590, 1335}) << any << QStringList{u"click-through"_s};
+        AddPlaceRow("Label13", u"Single-Select", {2475, 1395, 1140, 240}) << any << QStringList{u"see-through"_s};
+        AddPlaceRow("MakeLine", u"Make Line", {2520, 1665, 1200, 240}) << colours::kRed << QStringList{u"checked"_s};
+        AddPlaceRow("MakeCopy", u"Copy It!", {2520, 1890, 1050, 225}) << any << plain;
+        AddPlaceRow("Label3", u"Multi-Select", {2610, 2160, 1095, 240}) << any << QStringList{u"see-through"_s};
+        AddPlaceRow("MakeMove", u"Move It!", {2520, 2340, 1110, 285}) << colours::kBlue << plain;
+        AddPlaceRow("Command4", u"Back", {660, 1815, 735, 255}) << any << plain;
+        AddPlaceRow("Command2", u"Left", {135, 2175, 540, 255}) << any << plain;
+        AddPlaceRow("Command3", u"Right", {1380, 2175, 570, 255}) << any << plain;
+        AddPlaceRow("Command5", u"Forward", {660, 2535, 735, 255}) << any << plain;
+        AddPlaceRow("RightArrow", u"", {765, 2025, 480, 480}) << any << plain;
+        AddPlaceRow("LeftArrow", u"", {765, 2025, 480, 480}) << any << plain;
+        AddPlaceRow("BackArrow", u"", {765, 2025, 480, 480}) << any << plain;
+        AddPlaceRow("ForwardArrow", u"", {765, 2025, 480, 480}) << any << plain;
+        AddPlaceRow("Command1", u"&Quit Program", {2520, 2745, 1140, 285}) << any << plain;
     }
-    void controlsStandAtTheirPlaces()
+    void controlsStandAtTheirPlacesWithTheirLook()
     {
         Panel p;
-        QCOMPARE(p.panel->title(), QStringLiteral("Straight Line"));
-        ControlAtPlace(p.panel);
-    }
-
-    void labelsHaveTheirLook()
-    {
-        Panel p;
-        QCOMPARE(TextColour(p.Status()), colours::kMediumRed);
-        QCOMPARE(TextColour(p.Get("Label2")), colours::kBlue);
-        QCOMPARE(TextColour(p.Get("Label21")), colours::kDarkRed);
-        QCOMPARE(TextColour(p.Get("MakeLine")), colours::kRed);
-        QCOMPARE(TextColour(p.Get("MakeMove")), colours::kBlue);
-        QCOMPARE(p.Get("Label21")->font().pointSizeF(), 7.5);
-        QCOMPARE(p.Get<QLabel>("Label2")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-        for (const char* transparent : {"Label21", "Label13", "Label3"})
-            QVERIFY2(!p.Get(transparent)->autoFillBackground(), transparent);
-        QVERIFY(p.Get("Status")->autoFillBackground());
-        QVERIFY(p.Get("Shape3")->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QVERIFY(p.Get<QRadioButton>("MakeLine")->isChecked());
+        ControlAtPlaceWithItsLook(p.panel, u"Straight Line"_s);
     }
 
     void directionButtonsShowOneArrow_data()

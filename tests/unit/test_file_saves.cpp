@@ -7,7 +7,7 @@
 #include "platform/files/FileIniStore.h"
 #include "settings/InstanceLock.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsFiles.h"
+#include "settings/SettingsLocations.h"
 #include "settings/TeleMaticList.h"
 
 #include <QDir>

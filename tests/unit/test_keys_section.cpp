@@ -83,7 +83,7 @@ private Q_SLOTS:
         QFETCH(int, holdUs);
         QFETCH(int, gapUs);
         QFETCH(qint64, expectedUs);
-        const KeyPace pace{std::chrono::microseconds(holdUs), std::chrono::microseconds(gapUs)};
+        const KeyPacing pace{std::chrono::microseconds(holdUs), std::chrono::microseconds(gapUs)};
         QCOMPARE(TimeOfKeys(keys, pace).count(), expectedUs);
     }
 };

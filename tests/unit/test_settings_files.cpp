@@ -1,7 +1,7 @@
 #include "fakes/FakeDesktop.h"
 #include "fakes/SystemUser.h"
 #include "platform/files/SystemFolders.h"
-#include "settings/SettingsFiles.h"
+#include "settings/SettingsLocations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,13 +53,13 @@ private Q_SLOTS:
         QTest::newRow("executable's folder wins")
             << QStringList{varno, rado} << QStringList{varno, rado} << QStringLiteral("exe/varno.ini")
             << QStringLiteral("exe/rado.ini") << QStringList{};
-        QTest::newRow("both in the second folder")
+        QTest::newRow("both in the user folder")
             << QStringList{} << QStringList{varno, rado} << QStringLiteral("second/varno.ini")
             << QStringLiteral("second/rado.ini") << QStringList{};
-        QTest::newRow("settings beside, object list in the second folder")
+        QTest::newRow("settings beside, object list in the user folder")
             << QStringList{varno} << QStringList{rado} << QStringLiteral("exe/varno.ini")
             << QStringLiteral("second/rado.ini") << QStringList{};
-        QTest::newRow("object list beside, settings in the second folder")
+        QTest::newRow("object list beside, settings in the user folder")
             << QStringList{rado} << QStringList{varno} << QStringLiteral("second/varno.ini")
             << QStringLiteral("exe/rado.ini") << QStringList{};
         QTest::newRow("upper-case names kept as stored")
@@ -199,7 +199,7 @@ private Q_SLOTS:
         // The folders with the system's separators; the system's reason in its own words, which
         // the table gives for POSIX systems.
         QString expected = QString(reason).replace(QStringLiteral("<exe>"), QDir::toNativeSeparators(exe.path()))
-                               .replace(QStringLiteral("<second>"), QDir::toNativeSeparators(folders.secondFolder))
+                               .replace(QStringLiteral("<second>"), QDir::toNativeSeparators(folders.userFolder))
                                .replace(QStringLiteral("<defaults>"), QDir::toNativeSeparators(defaultsFolder));
         const QString told = MissingFileReason(folders, copy, missing);
         if (!SystemSettingsFolder().isEmpty() && expected.endsWith(QStringLiteral(": Not a directory.")))
@@ -240,7 +240,7 @@ private Q_SLOTS:
             qputenv("XDG_CONFIG_HOME", saved);
         else
             qunsetenv("XDG_CONFIG_HOME");
-        QCOMPARE(folders.secondFolder, second);
+        QCOMPARE(folders.userFolder, second);
         QCOMPARE(folders.executableFolder, QCoreApplication::applicationDirPath());
         // Beside a build there are none: the build folder holds no share/varno.
         QCOMPARE(folders.defaultsFolder,

@@ -90,10 +90,10 @@ private Q_SLOTS:
         QFETCH(QString, northSouth);
         QFETCH(QString, eastWest);
         QFETCH(QString, facing);
-        QCOMPARE(readout->PositionText, position);
-        QCOMPARE(readout->NorthSouth, northSouth);
-        QCOMPARE(readout->EastWest, eastWest);
-        QCOMPARE(readout->Facing, facing);
+        QCOMPARE(readout->positionText, position);
+        QCOMPARE(readout->northSouth, northSouth);
+        QCOMPARE(readout->eastWest, eastWest);
+        QCOMPARE(readout->facing, facing);
     }
 
     void readsToken_data()

@@ -9,7 +9,7 @@
 #include "platform/files/SystemFolders.h"
 #include "settings/InstanceLock.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsFiles.h"
+#include "settings/SettingsLocations.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,7 +181,7 @@ private Q_SLOTS:
 
         const SettingsFolders folders = SettingsFolders::ForThisProgram();
         QCOMPARE(folders.systemFolder, SystemSettingsFolder());
-        QCOMPARE(folders.secondFolder, UserSettingsFolder());
+        QCOMPARE(folders.userFolder, UserSettingsFolder());
         // An installed varno keeps its defaults in "defaults" beside the executable.
         QCOMPARE(folders.defaultsFolder, QCoreApplication::applicationDirPath() + QStringLiteral("/defaults"));
     }

@@ -2,6 +2,7 @@
 // modifiers, type a string, and the events of one key in the order one SendInput sends them.
 
 #include "browser_link/KeyNotation.h"
+#include "fakes/KeyStringCases.h"
 #include "platform/win32/Win32KeyPlan.h"
 
 #include <QStringList>
@@ -50,6 +51,12 @@ std::vector<KeyStroke> Strokes(const QString& keys)
     return ParseKeyString(keys).value_or(std::vector<KeyStroke>{});
 }
 
+/// The US layout, which Wine gives a test.
+HKL UsLayout()
+{
+    return LoadKeyboardLayoutW(L"00000409", 0);
+}
+
 } // namespace
 
 class TestWin32KeyPlan final : public QObject {
@@ -80,10 +87,42 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         QFETCH(bool, capsLocked);
         QFETCH(QStringList, plan);
-        const HKL us = LoadKeyboardLayoutW(L"00000409", 0);
-        const auto planned = win32::PlanKeys(Strokes(keys), us, capsLocked);
+        const auto planned = win32::PlanKeys(Strokes(keys), UsLayout(), capsLocked);
         QVERIFY(planned);
         QCOMPARE(Described(*planned), plan);
+    }
+
+    // The plan read as the US layout types it, Caps Lock toggled by each VK_CAPITAL: what a
+    // receiver reads, as the X11 sender's peer reads it.
+    void lettersKeepTheirCaseWhateverCapsLockSays_data() { cases::AddCapsLockRows(); }
+    void lettersKeepTheirCaseWhateverCapsLockSays()
+    {
+        const cases::CapsLockRow row = cases::FetchCapsLockRow();
+        const HKL us = UsLayout();
+        const auto planned = win32::PlanKeys(Strokes(row.keys), us, row.lockedBefore);
+        QVERIFY(planned);
+        bool locked = row.lockedBefore;
+        QStringList received;
+        for (const win32::PlannedKey& key : *planned) {
+            for (int press = 0; press < key.repeat; ++press) {
+                if (key.vk == VK_CAPITAL) {
+                    received << u"Caps_Lock"_s;
+                    locked = !locked;
+                    continue;
+                }
+                QVERIFY(key.vk != 0);
+                BYTE state[256] = {};
+                for (WORD modifier : key.modifiers)
+                    state[modifier] = 0x80;
+                state[VK_CAPITAL] = locked ? 0x01 : 0x00;
+                wchar_t text[4] = {};
+                const int units = ToUnicodeEx(key.vk, MapVirtualKeyExW(key.vk, MAPVK_VK_TO_VSC, us), state, text, 4, 0, us);
+                QVERIFY(units > 0);
+                received << QString::fromWCharArray(text, units);
+            }
+        }
+        QCOMPARE(received, row.typed);
+        QCOMPARE(locked, row.lockedAfter);
     }
 
     // One key's events: its modifiers down in order, the key down and up, the modifiers up

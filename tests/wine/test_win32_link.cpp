@@ -3,6 +3,8 @@
 
 #include "Win32Peer.h"
 #include "browser_link/KeyNotation.h"
+#include "browser_link/SendKeyString.h"
+#include "fakes/KeyStringCases.h"
 #include "platform/win32/Win32KeySender.h"
 #include "platform/KeyTarget.h"
 #include "platform/win32/Win32WindowService.h"
@@ -306,6 +308,19 @@ private Q_SLOTS:
         QCOMPARE(outcome.keysSent, Keys(keys).Presses());
         // With wait, the peer has taken every key when the send returns.
         QCOMPARE(peer.Log(), expected);
+    }
+
+    void malformedStringsSendNothing_data() { cases::AddMalformedRows(); }
+
+    void malformedStringsSendNothing()
+    {
+        QFETCH(QString, keys);
+        Win32Peer peer(QStringLiteral("Active Worlds - Malformed"));
+        QVERIFY(peer.IsReady());
+        QVERIFY(windows_.ActivateByTitle(QStringLiteral("Active Worlds - Malformed")));
+        QVERIFY(!SendKeyString(keys_, keys, true));
+        QTest::qWait(50);
+        QCOMPARE(peer.Log(), QStringList());
     }
 
     // The receiver reads the keys as they come or trails them (slow: it takes that long over

@@ -1,7 +1,7 @@
 #include "platform/files/AtomicFile.h"
 
 #include "platform/win32/files/Win32Errors.h"
-#include "platform/win32/files/Win32FileClaims.h"
+#include "platform/win32/files/Win32FileClaim.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -14,10 +14,10 @@ struct SettingsFolders {
     /// The folder of the running executable.
     QString executableFolder;
     /// The user's configuration folder, $XDG_CONFIG_HOME/varno, or ~/.config/varno when that
-    /// variable is unset, empty or relative (%APPDATA%\varno on Windows): the second folder,
+    /// variable is unset, empty or relative (%APPDATA%\varno on Windows): the user folder,
     /// writable by its user. Empty when there is none (no HOME either).
-    QString secondFolder;
-    /// The installed sample files, copied into the second folder on a first run; empty (or a
+    QString userFolder;
+    /// The installed sample files, copied into the user folder on a first run; empty (or a
     /// folder that does not exist, as beside a plain build) when there are none.
     QString defaultsFolder = {};
     /// A folder of the system searched between the two (the Windows directory on Windows);
@@ -40,7 +40,7 @@ std::optional<QString> FindFileNamed(const QString& folder, const QString& name)
 
 /// What the first run's copy did.
 struct FirstRunCopy {
-    /// The second folder, when anything was copied into it.
+    /// The user folder, when anything was copied into it.
     std::optional<QString> copiedTo;
     /// Why a file that neither folder holds was not copied, by its name ("rado.ini"): a phrase
     /// that names the folder and the reason ("could not make the folder /home/u/.config/varno:
@@ -49,12 +49,12 @@ struct FirstRunCopy {
 };
 
 /// The first run of an installed program: each of the two files that neither folder holds is
-/// copied from the defaults folder, when it is there, into the second folder (made when
+/// copied from the defaults folder, when it is there, into the user folder (made when
 /// missing), whole or not at all.
 FirstRunCopy CopyInstalledDefaults(const SettingsFolders& folders);
 
 /// Finds "varno.ini" and then "rado.ini", each by itself, as a regular file, first in the
-/// executable's folder, then in the system folder and last in the second folder, the name
+/// executable's folder, then in the system folder and last in the user folder, the name
 /// matched without regard to case and kept as stored. When one is missing it shows its message,
 /// sets `missing` to its name and gives nothing; the caller then ends the program without
 /// showing the window or writing anything. The message names an entry of that name that is no

@@ -1,4 +1,4 @@
-#include "settings/SettingsFiles.h"
+#include "settings/SettingsLocations.h"
 
 #include "platform/MessageBoxes.h"
 #include "platform/files/SystemFolders.h"
@@ -101,10 +101,10 @@ std::optional<QString> NoFileReason(const QString& folder, const QString& name)
 
 namespace {
 
-/// `name` in the executable's folder, else in the system folder, else in the second folder.
+/// `name` in the executable's folder, else in the system folder, else in the user folder.
 std::optional<QString> FindSettingsFile(const SettingsFolders& folders, const QString& name)
 {
-    for (const QString& folder : {folders.executableFolder, folders.systemFolder, folders.secondFolder}) {
+    for (const QString& folder : {folders.executableFolder, folders.systemFolder, folders.userFolder}) {
         if (auto path = FindFileNamed(folder, name))
             return path;
     }
@@ -114,7 +114,7 @@ std::optional<QString> FindSettingsFile(const SettingsFolders& folders, const QS
 /// Why the first entry named `name` in the folders searched is no file varno can read.
 std::optional<QString> NoSettingsFileReason(const SettingsFolders& folders, const QString& name)
 {
-    for (const QString& folder : {folders.executableFolder, folders.systemFolder, folders.secondFolder}) {
+    for (const QString& folder : {folders.executableFolder, folders.systemFolder, folders.userFolder}) {
         if (auto reason = NoFileReason(folder, name))
             return reason;
     }
@@ -136,10 +136,10 @@ std::optional<QString> MakeFolder(const QString& folder)
     return std::nullopt;
 }
 
-// Copies the default `name` into the second folder; why not, when it cannot.
+// Copies the default `name` into the user folder; why not, when it cannot.
 std::optional<QString> CopyDefault(const SettingsFolders& folders, const QString& name)
 {
-    if (folders.secondFolder.isEmpty())
+    if (folders.userFolder.isEmpty())
         return QStringLiteral("HOME is not set, so there is no folder of yours (~/.config/varno) to copy it into");
     if (folders.defaultsFolder.isEmpty() || !QFileInfo(folders.defaultsFolder).isDir())
         return QStringLiteral("there are no installed defaults to copy (no folder %1)").arg(Shown(folders.defaultsFolder));
@@ -152,14 +152,14 @@ std::optional<QString> CopyDefault(const SettingsFolders& folders, const QString
     const QByteArray text = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return QStringLiteral("could not read %1: %2").arg(Shown(*source), in.errorString());
-    if (auto problem = MakeFolder(folders.secondFolder))
+    if (auto problem = MakeFolder(folders.userFolder))
         return problem;
     // Whatever holds the name there (a folder, a FIFO, a link to nothing) is the user's: it is
     // named, never replaced.
-    if (auto held = NoFileReason(folders.secondFolder, name))
+    if (auto held = NoFileReason(folders.userFolder, name))
         return held;
     // Whole or not at all: a full disk must not leave half a settings file to be found.
-    const QString target = JoinPath(folders.secondFolder, name);
+    const QString target = JoinPath(folders.userFolder, name);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
         return QStringLiteral("could not write %1: %2").arg(Shown(target), out.errorString());
@@ -177,7 +177,7 @@ FirstRunCopy CopyInstalledDefaults(const SettingsFolders& folders)
         if (auto problem = CopyDefault(folders, name))
             copy.problems.insert(name, *problem);
         else
-            copy.copiedTo = folders.secondFolder;
+            copy.copiedTo = folders.userFolder;
     }
     return copy;
 }
@@ -215,7 +215,7 @@ std::optional<SettingsPaths> LocateSettingsFiles(const SettingsFolders& folders,
 QString MissingFileReason(const SettingsFolders& folders, const FirstRunCopy& copy, const QString& name)
 {
     QStringList searched{Shown(folders.executableFolder)};
-    for (const QString& folder : {folders.systemFolder, folders.secondFolder}) {
+    for (const QString& folder : {folders.systemFolder, folders.userFolder}) {
         if (!folder.isEmpty())
             searched << Shown(folder);
     }
