@@ -125,6 +125,16 @@ struct Program {
         return window->Load() && QTest::qWaitForWindowExposed(window.get());
     }
 
+    /// The Straight Line panel, Make Line to the right by steps of 20, `count` items.
+    bool OpenLine(const QString& count)
+    {
+        if (!Click(QStringLiteral("SLButton")) || !Click(QStringLiteral("MakeLine")) || !Click(QStringLiteral("Command3")))
+            return false;
+        test::SetTextOf(Find<QWidget>(QStringLiteral("Text1")), count);
+        test::SetTextOf(Find<QWidget>(QStringLiteral("StepSZsl")), QStringLiteral("20"));
+        return true;
+    }
+
     template <typename T>
     T* Find(const QString& name) const
     {
@@ -194,11 +204,7 @@ private Q_SLOTS:
         SetWindowPos(peer.Window(), nullptr, 700, 100, 300, 300, SWP_NOZORDER);
         Program program;
         QVERIFY(program.Open({}));
-        QVERIFY(program.Click(QStringLiteral("SLButton")));
-        QVERIFY(program.Click(QStringLiteral("MakeLine")));
-        QVERIFY(program.Click(QStringLiteral("Command3")));
-        test::SetTextOf(program.Find<QWidget>(QStringLiteral("Text1")), QStringLiteral("100"));
-        test::SetTextOf(program.Find<QWidget>(QStringLiteral("StepSZsl")), QStringLiteral("20"));
+        QVERIFY(program.OpenLine(QStringLiteral("100")));
         QAbstractButton* start = program.Find<QAbstractButton>(QStringLiteral("Command_Ok"));
         const QPoint stop = start->mapToGlobal(start->rect().center());
         const HWND browser = peer.Window();
@@ -253,11 +259,7 @@ private Q_SLOTS:
         SetWindowPos(peer.Window(), nullptr, 700, 100, 300, 300, SWP_NOZORDER);
         Program program;
         QVERIFY(program.Open({}));
-        QVERIFY(program.Click(QStringLiteral("SLButton")));
-        QVERIFY(program.Click(QStringLiteral("MakeLine")));
-        QVERIFY(program.Click(QStringLiteral("Command3")));
-        test::SetTextOf(program.Find<QWidget>(QStringLiteral("Text1")), QStringLiteral("3"));
-        test::SetTextOf(program.Find<QWidget>(QStringLiteral("StepSZsl")), QStringLiteral("20"));
+        QVERIFY(program.OpenLine(QStringLiteral("3")));
         const HWND browser = peer.Window();
         std::thread user([browser] { KeysOver(browser, QStringLiteral("keydown x sleep 1.5 keyup x")); });
         const bool held = Eventually([] { return (GetAsyncKeyState('X') & 0x8000) != 0; }, 10000);

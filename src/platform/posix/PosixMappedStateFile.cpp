@@ -9,19 +9,6 @@
 
 namespace varno {
 
-MappedStateFile::~MappedStateFile()
-{
-    Unmap();
-}
-
-std::optional<QByteArray> MappedStateFile::Read(qsizetype maxSize)
-{
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.read(maxSize + 1);
-}
-
 char* MappedStateFile::Map(qsizetype size)
 {
     Unmap();

@@ -1,7 +1,6 @@
 #include "platform/files/MappedStateFile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <windows.h>
 
@@ -15,19 +14,6 @@ std::wstring NativePath(const QString& path)
 }
 
 } // namespace
-
-MappedStateFile::~MappedStateFile()
-{
-    Unmap();
-}
-
-std::optional<QByteArray> MappedStateFile::Read(qsizetype maxSize)
-{
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.read(maxSize + 1);
-}
 
 char* MappedStateFile::Map(qsizetype size)
 {
