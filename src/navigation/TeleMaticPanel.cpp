@@ -186,7 +186,7 @@ void TeleMaticPanel::TeleportToSelectedPlace()
     }
 
     // Refused while another run types: a teleport inside it would mix two key sequences.
-    context_.runs.RunAlone(QStringLiteral("the teleport"), [this, &location](Run& run) {
+    context_.runs.RunAlone(QStringLiteral("the teleport"), [&location](Run& run) {
         if (!run.LocateBrowser(SearchVariant::Teleport))
             return;
         KeyUnit teleport;

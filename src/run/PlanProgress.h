@@ -14,7 +14,7 @@ namespace varno {
 /// A tool's run as it is told before its first key: what it does in the user's words, its key
 /// presses in all, and the fields its plan was made from (the same fields make the same plan).
 struct PlanSummary {
-    QString what; ///< "Lay 10 000 copies"
+    QString what; ///< "Lay 10000 copies"
     int keys = 0;
     QString fields;
 };

@@ -29,7 +29,7 @@ QString FailureMessage(const SendOutcome& outcome, int keysSent, int keysPlanned
 /// Why a run stopped when the user touched keyboard or mouse: "You pressed a key".
 QString TouchReason(UserAction touch);
 
-/// The question before a long run: "Lay 10 000 copies: 220 001 keys, about 18 minutes. Start now?"
+/// The question before a long run: "Lay 10000 copies: 220001 keys, about 22 minutes. Start now?"
 QString LongRunQuestion(const PlanSummary& plan, std::chrono::microseconds time);
 
 /// The question when a stopped run is started again with the same fields: where it stopped,
@@ -37,8 +37,8 @@ QString LongRunQuestion(const PlanSummary& plan, std::chrono::microseconds time)
 QString GoOnQuestion(const StoppedPlace& stopped, std::chrono::microseconds restTime,
                      std::chrono::microseconds wholeTime);
 
-/// The desktop notice at the end of a long run: "Floor Builder done: 220 001 keys in 21:04",
-/// "Floor Builder stopped: 1 240 of 6 000 keys in 0:25".
+/// The desktop notice at the end of a long run: "Floor Builder done: 220001 keys in 21:04",
+/// "Floor Builder stopped: 1240 of 6000 keys in 0:25".
 QString EndNotice(const QString& tool, bool done, int keysSent, int keysPlanned, double seconds);
 
 } // namespace varno
