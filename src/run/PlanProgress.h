@@ -27,7 +27,7 @@ struct StoppedPlace {
     int unit = 0;     ///< the first unit of the plan not delivered whole; -1: go on by keysSent alone
     int presses = 0;  ///< the presses of that unit that were delivered
     int keysSent = 0; ///< the plan's presses delivered in all
-    QString place;    ///< where the last delivered key went: "row 3, copy 7"
+    QString place;    ///< where the last delivered key went: "row 3 of 10, 27 of 100 copies"
     QDateTime cutAt;  ///< when the run was cut, as near as it is known
     /// What a key cost beyond the pace where the run was cut; 0 when unknown.
     std::chrono::microseconds extraPerKey{0};
@@ -46,7 +46,7 @@ public:
     /// `presses` more of the current unit went out.
     void Delivered(int presses);
 
-    /// Where the last delivered key of the plan went ("row 3, copy 7"); empty before any.
+    /// Where the last delivered key of the plan went ("row 3 of 10, 27 of 100 copies"); empty before any.
     QString Place() const;
     /// The plan's presses delivered in all, those of an earlier run included.
     int KeysDelivered() const { return delivered_; }

@@ -56,7 +56,7 @@ public:
     /// Sends the unit whole, unless the run has failed; false when it failed now or before.
     /// Actions waiting for the run (CW, Pick) act before it.
     bool Send(const KeyUnit& unit);
-    /// Sends the plan's next unit, at `place` ("row 3, copy 7"): the unit is counted, a stop
+    /// Sends the plan's next unit, at `place` ("row 3 of 10, 27 of 100 copies"): the unit is counted, a stop
     /// tells this place, and a run that goes on from a stopped one sends only what that one
     /// did not. Call Start first.
     bool Send(const KeyUnit& unit, const QString& place);

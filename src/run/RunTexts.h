@@ -10,7 +10,7 @@
 
 namespace varno {
 
-/// " (row 3, copy 7)" after a count of keys; nothing when the place is unknown.
+/// " (row 3 of 10, 27 of 100 copies)" after a count of keys; nothing when the place is unknown.
 QString PlaceSuffix(const QString& place);
 
 /// The status line while a run waits for a key of the user's to come up.
@@ -19,7 +19,7 @@ QString KeyHeldStatus();
 /// run says it at length.
 QString BusyStatus(const QString& busyWith);
 
-/// A tool's status label after a stop: "Stopped at row 3, copy 7", "Stopped" without a place.
+/// A tool's status label after a stop: "Stopped at row 3 of 10, 27 of 100 copies", "Stopped" without a place.
 QString StoppedStatus(const QString& place);
 
 /// The message that says why a run stopped and how far it got: "The browser window went away:
