@@ -196,6 +196,22 @@ XProbe::~XProbe()
         XCloseDisplay(display_);
 }
 
+QStringList XProbe::KeysDown()
+{
+    QStringList down;
+    if (display_ == nullptr)
+        return down;
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    for (int code = 8; code < 256; ++code) {
+        if ((keys[code / 8] >> (code % 8)) & 1) {
+            const char* name = XKeysymToString(XkbKeycodeToKeysym(display_, static_cast<KeyCode>(code), 0, 0));
+            down << QString::fromLatin1(name != nullptr ? name : "?");
+        }
+    }
+    return down;
+}
+
 QStringList XProbe::ModifiersDown()
 {
     QStringList down;

@@ -80,6 +80,8 @@ public:
     XProbe(const XProbe&) = delete;
     XProbe& operator=(const XProbe&) = delete;
 
+    /// The keys down on the server now, by their keysyms' names.
+    QStringList KeysDown();
     /// The keysym names of the modifier keys that are down now.
     QStringList ModifiersDown();
     /// Presses or releases a key as the user would (through XTest, from this connection).

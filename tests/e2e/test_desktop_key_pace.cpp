@@ -85,10 +85,16 @@ private Q_SLOTS:
             if (i > 0)
                 (letters[i].down ? gaps : holds).push_back(letters[i].ms - letters[i - 1].ms);
         }
-        // The server counts whole milliseconds; a busy machine only makes the pauses longer.
+        // The server counts whole milliseconds. A busy machine makes a pause longer, but a
+        // release the server reads late also shortens the gap after it: from a press to the
+        // next one the whole pace is kept, whenever the release came between.
+        std::vector<qint64> cycles;
+        for (std::size_t i = 0; i < gaps.size(); ++i)
+            cycles.push_back(holds[i] + gaps[i]);
         const QString seen = QStringLiteral("holds %1, gaps %2").arg(Median(holds)).arg(Median(gaps));
         QVERIFY2(*std::min_element(holds.begin(), holds.end()) >= holdMs - 1, qPrintable(seen));
-        QVERIFY2(*std::min_element(gaps.begin(), gaps.end()) >= gapMs - 1, qPrintable(seen));
+        QVERIFY2(*std::min_element(cycles.begin(), cycles.end()) >= holdMs + gapMs - 1, qPrintable(seen));
+        QVERIFY2(Median(gaps) >= gapMs - 1, qPrintable(seen));
         QVERIFY2(Median(holds) <= 2 * holdMs + 10, qPrintable(seen));
         QVERIFY2(Median(gaps) <= 2 * gapMs + 10, qPrintable(seen));
     }
@@ -155,6 +161,8 @@ private Q_SLOTS:
         QVERIFY(windows.ActivateByTitle(kBrowser));
         XProbe probe;
         QVERIFY(Eventually([&] { return probe.HasFocus(browser.Window()); }));
+        // No key of an earlier test's program is still down: the sender would give way to it.
+        QVERIFY2(Eventually([&] { return probe.KeysDown().isEmpty(); }), qPrintable(probe.KeysDown().join(u' ')));
         QVERIFY(SendKeyString(keys, QStringLiteral("AB%cd+{UP 2}"), true));
 
         QStringList strokes;
