@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds (warnings as errors), and runs every test: a short fuzz
 # run of each parser, the unit and GUI tests once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and last the whole suite (unit, gui offscreen, e2e each under
-# an Xvfb of its own) in the normal build; then the Windows build's tests under Wine.
+# UndefinedBehaviorSanitizer, the whole suite (unit, gui offscreen, e2e each under
+# an Xvfb of its own) in the normal build; then the Windows build's tests under Wine, and last
+# the Windows zip and installer made and the installer checked under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${VARNO_BUILD_DIR:-$root/build}
@@ -22,3 +23,9 @@ ctest --output-on-failure -j "$(nproc)" --timeout 600
 cd "${VARNO_WINDOWS_BUILD_DIR:-$root/build-windows}"
 # Each test under Wine is a handful of processes (Xvfb, the Wine server, Wine's own services).
 ctest --output-on-failure -j "$(( ($(nproc) + 1) / 2 ))" --timeout 600
+
+# The Windows zip and installer, and the installer met under Wine as a user meets it: an
+# upgrade over the version before, the Start-menu entry for every user, a running varno
+# refused, the uninstall (scripts/check-package-windows.sh).
+VARNO_WINDOWS_BUILD_DIR=${VARNO_WINDOWS_BUILD_DIR:-$root/build-windows} \
+  "$root/scripts/package-windows.sh" -DVARNO_WERROR=ON -DVARNO_BUILD_TESTS=ON
