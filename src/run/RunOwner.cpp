@@ -269,8 +269,10 @@ bool Run::WaitForUserKeys()
     // touch (another client's key on our keyboard shows only here): the run ends at once.
     owner_.LookAtUser();
     if (keysSent_ > 0 && !owner_.stopRequested_) {
-        if (!failure_)
+        if (!failure_) {
             failure_ = SendOutcome::Failed(SendOutcome::Result::UserInput, 0);
+            userTouch_ = UserAction::Key;
+        }
         return false;
     }
     owner_.link_.ShowStatus(KeyHeldStatus());

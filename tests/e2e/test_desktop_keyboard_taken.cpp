@@ -221,7 +221,9 @@ private Q_SLOTS:
         if (tap.joinable())
             tap.join();
 
-        const QStringList keys = case_.browser->WaitForKeys(0);
+        // The user's x reaches the browser too, on a busy machine after the run has ended.
+        QVERIFY(Eventually([&] { return case_.browser->Keys().contains(QStringLiteral("x")); }));
+        const QStringList keys = case_.browser->Keys();
         const qsizetype user = keys.indexOf(QStringLiteral("x"));
         QVERIFY2(user >= 0, qPrintable(keys.join(u' ')));
         QVERIFY2(keys.size() - user - 1 <= 1, qPrintable(QString::number(keys.size() - user - 1)));

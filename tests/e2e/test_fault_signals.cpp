@@ -102,7 +102,8 @@ private Q_SLOTS:
         };
         QVERIFY2(Eventually(inTheMiddle, 8000), qPrintable(browser.Keys().join(u' ') + app.Errors()));
         ::kill(static_cast<pid_t>(app.Process().processId()), signal);
-        QVERIFY(app.Process().waitForFinished(3000));
+        // The rest of a line of 130 capitals first: a second on a quiet machine, more on a busy one.
+        QVERIFY(app.Process().waitForFinished(10000));
         QCOMPARE(app.Process().exitStatus(), QProcess::CrashExit); // ended by the signal itself
 
         QVERIFY2(probe_.ModifiersDown().isEmpty(), qPrintable(probe_.ModifiersDown().join(u' ')));

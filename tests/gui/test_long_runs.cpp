@@ -455,7 +455,7 @@ private Q_SLOTS:
         QVERIFY(typedAtTheKey > 0);
         QCOMPARE(rig.desktop.keys.typed.size(), typedAtTheKey);
         QCOMPARE(rig.desktop.messages.messages.size(), 1);
-        QVERIFY2(rig.desktop.messages.messages.front().startsWith(QStringLiteral("You pressed a key")),
+        QVERIFY2(rig.desktop.messages.messages.front().startsWith(QStringLiteral("You pressed a key: stopped after ")),
                  qPrintable(rig.desktop.messages.messages.front()));
         QVERIFY(!rig.running.running);
     }
