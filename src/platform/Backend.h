@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace varno {
 
@@ -41,6 +42,16 @@ public:
     class Watch {
     public:
         virtual ~Watch() = default;
+    };
+    /// A watch that owns what it watches with: the watcher lives as long as the watch.
+    template <typename Watcher>
+    class Owning final : public Watch {
+    public:
+        template <typename... Args>
+        explicit Owning(Args&&... args) : watcher_(std::forward<Args>(args)...) {}
+
+    private:
+        Watcher watcher_;
     };
     /// Hands a request from outside to end the program (a terminating signal) to `onRequest`
     /// from the event loop, with the call that then ends the program as the request asked.

@@ -16,17 +16,6 @@ namespace varno {
 
 namespace {
 
-/// A watch that is the owner of what it watches with.
-template <typename Watcher>
-class Owning final : public Backend::Watch {
-public:
-    template <typename... Args>
-    explicit Owning(Args&&... args) : watcher_(std::forward<Args>(args)...) {}
-
-private:
-    Watcher watcher_;
-};
-
 class Win32Backend final : public Backend {
 public:
     bool Open() override

@@ -46,17 +46,6 @@ bool CanReachXDisplay()
     return true;
 }
 
-/// A watch that is the owner of what it watches with.
-template <typename Watcher>
-class Owning final : public Backend::Watch {
-public:
-    template <typename... Args>
-    explicit Owning(Args&&... args) : watcher_(std::forward<Args>(args)...) {}
-
-private:
-    Watcher watcher_;
-};
-
 class X11Backend final : public Backend {
 public:
     // Reading the font configuration (a few milliseconds of files and parsing, needed for
